@@ -1,0 +1,19 @@
+// The game's build-time settings. Each value comes from the build
+// (cmake/BuildSettings.cmake) unless the environment variable of the same
+// name overrides it, which development and tests use.
+#pragma once
+#include <string>
+
+namespace BuildSettings {
+std::string serverUrl();          // GUMMYRACE_SERVER_URL
+std::string shareUrl();           // GUMMYRACE_SHARE_URL
+std::string sharedSecret();       // GUMMYRACE_SHARED_SECRET, 20 bytes
+std::string adBannerId();         // GUMMYRACE_AD_BANNER_ID
+std::string adInterstitialId();   // GUMMYRACE_AD_INTERSTITIAL_ID
+std::string billingPublicKey();   // GUMMYRACE_BILLING_PUBLIC_KEY
+int versionCode();                // GUMMYRACE_VERSION_CODE
+std::string channel();            // GUMMYRACE_CHANNEL
+
+// Overrides a value for the rest of the process (command-line --server).
+void setServerUrl(const std::string& url);
+}  // namespace BuildSettings
