@@ -1,6 +1,6 @@
 #include "match/LevelManager.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "engine/base/Log.h"
 
