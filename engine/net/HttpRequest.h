@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("engine/base/Ref.h")
 #include "engine/base/Ref.h"
-#else
-#include "engine/net/NetRefFallback.h"
-#endif
 
 namespace engine {
 class HttpClient;
