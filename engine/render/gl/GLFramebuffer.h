@@ -18,6 +18,13 @@ class GLFramebuffer {
   GLFramebuffer& operator=(const GLFramebuffer&) = delete;
 
   GLuint framebuffer() const { return _fbo; }
+  // Hands the colour texture to the caller, who deletes it; the framebuffer
+  // keeps drawing into it for as long as the texture lives.
+  GLuint releaseTexture() {
+    GLuint t = _texture;
+    _texture = 0;
+    return t;
+  }
   GLuint texture() const { return _texture; }
   int width() const { return _width; }
   int height() const { return _height; }

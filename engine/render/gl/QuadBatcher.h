@@ -1,6 +1,7 @@
-// Collects textured, coloured quads and draws each run of quads sharing a
-// texture, program, uniform set and blend mode with one glDrawElements call.
-// Vertices arrive in world space; the program's "u_MVPMatrix" is the projection.
+// Collects the engine's textured, coloured quads and draws each run of quads
+// sharing a texture, program, uniform set and blend mode with one
+// glDrawElements call. Vertices arrive in world space; the program's
+// "u_MVPMatrix" is the projection.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -8,21 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/render/RenderCommand.h"
+
 namespace engine {
 namespace gl {
 
 class GLProgram;
-
-struct QuadVertex {
-  float x, y;
-  float u, v;
-  uint8_t r, g, b, a;
-};
-
-// Corners in the order bottom-left, bottom-right, top-right, top-left.
-struct Quad {
-  QuadVertex corner[4];
-};
 
 struct BatchKey {
   GLuint texture = 0;
@@ -30,7 +22,7 @@ struct BatchKey {
   // Identity of the uniform values applied with the program (null: only the
   // projection and the texture).
   const void* uniforms = nullptr;
-  GLenum blendSrc = GL_ONE;
+  GLenum blendSrc = GL_SRC_ALPHA;
   GLenum blendDst = GL_ONE_MINUS_SRC_ALPHA;
 
   bool operator==(const BatchKey& o) const {
@@ -52,6 +44,7 @@ class QuadBatcher {
   void add(const BatchKey& key, const Quad* quads, size_t count);
   // Draws what is pending. Call before any other GL drawing or state change.
   void flush();
+  bool empty() const { return _vertices.empty(); }
 
   // Called after the program is bound for a batch whose key has uniforms.
   std::function<void(const BatchKey&)> applyUniforms;
@@ -61,14 +54,14 @@ class QuadBatcher {
   void resetStats() { _drawCalls = 0; _quadsDrawn = 0; }
 
  private:
-  void ensureIndices(size_t quads);
+  void ensureIndices();
 
-  std::vector<QuadVertex> _vertices;
+  std::vector<Vertex> _vertices;  // four per quad: bl, br, tl, tr
   BatchKey _key;
   float _projection[16];
   GLuint _vbo = 0;
   GLuint _ibo = 0;
-  size_t _indexQuads = 0;
+  bool _indicesReady = false;
   int _drawCalls = 0;
   int _quadsDrawn = 0;
 };
