@@ -6,6 +6,11 @@
 
 #include "app/JavaBridge.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 #include "player/Localization.h"
 #include "core/Singleton.h"
 
@@ -76,4 +81,41 @@ std::string filterEmoji(const std::string& text) {
 }
 
 float getStatusBarHeight() { return 0.0f; }
+
+void scaleToSize(engine::Node* node, float width, float height) {
+  if (!node) return;
+  const engine::Size& size = node->getContentSize();
+  if (size.width != 0.0f) node->setScaleX(width / size.width);
+  if (size.height != 0.0f) node->setScaleY(height / size.height);
+}
+
+void setCascadeOpacityEnabledRecursively(engine::Node* node, bool enabled) {
+  if (!node) return;
+  node->setCascadeOpacityEnabled(enabled);
+  for (const auto& child : node->getChildren()) setCascadeOpacityEnabledRecursively(child.get(), enabled);
+}
+
+void downloadImage(const std::string& url, std::function<void(engine::RefPtr<engine::Texture2D>)> done) {
+  engine::RefPtr<engine::HttpRequest> request(new engine::HttpRequest());
+  request->setUrl(url);
+  request->setRequestType(engine::HttpRequest::Type::GET);
+  request->setResponseCallback([url, done](engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response || !response->isSucceed() || response->getResponseCode() / 100 != 2) {
+      GR_LOGW("downloadImage: %s failed", url.c_str());
+      return;
+    }
+    const std::vector<char>* body = response->getResponseData();
+    if (!body || body->empty()) {
+      GR_LOGW("downloadImage: %s is empty", url.c_str());
+      return;
+    }
+    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::create();
+    if (!texture->initWithImageData(reinterpret_cast<const unsigned char*>(body->data()), body->size())) {
+      GR_LOGW("downloadImage: %s is not a picture", url.c_str());
+      return;
+    }
+    if (done) done(texture);
+  });
+  engine::HttpClient::getInstance()->send(request);
+}
 }  // namespace Util

@@ -2,9 +2,16 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "core/JellyType.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+class Texture2D;
+}  // namespace engine
 
 namespace Util {
 // "red", "yellow", "blue", "white", "orange", "avatar" for types 1..6 (or the
@@ -29,4 +36,15 @@ std::string filterEmoji(const std::string& text);
 
 // The status bar's height in points; nothing is drawn under one here.
 float getStatusBarHeight();
+
+// Scales the node so that it is drawn exactly width x height points. An axis
+// along which the node has no content size keeps its scale.
+void scaleToSize(engine::Node* node, float width, float height);
+// Sets cascading opacity on the node and every descendant, depth first.
+void setCascadeOpacityEnabledRecursively(engine::Node* node, bool enabled);
+
+// Fetches a picture with a plain GET (queued, no signature) and hands the
+// decoded texture to `done`, which then holds it. Nothing is called when the
+// download fails, is empty or is not a picture. `done` runs on the main thread.
+void downloadImage(const std::string& url, std::function<void(engine::RefPtr<engine::Texture2D>)> done);
 }  // namespace Util
