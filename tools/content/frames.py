@@ -4,7 +4,7 @@ order the frames are defined; make_sheet.py renders and packs them."""
 import math
 import random
 
-from PIL import ImageChops, ImageFilter
+from PIL import ImageChops, ImageFilter, ImageFont
 
 import glyphs as G
 from art import (rgb, mix, lighter, darker, union, subtract, intersect, grow, shrink,
@@ -967,19 +967,19 @@ def title(text, font, size, sub):
         # Candy letters: thick dark rim, bright face, glossy top.
         cx, cy = w / 2, h * 0.42
         f_size = size
-        probe = c.text_mask(text, f_size, cx, cy, font=font).getbbox()
-        if probe and (probe[2] - probe[0]) > w * 0.9 * c.s:
-            f_size = f_size * w * 0.9 * c.s / (probe[2] - probe[0])
+        width = ImageFont.truetype(font, int(f_size * c.s)).getlength(text) / c.s
+        if width > w * 0.86:
+            f_size = f_size * w * 0.86 / width
         face = c.text_mask(text, f_size, cx, cy, font=font)
-        rim = grow(face, 16 * c.s)
+        rim = grow(face, f_size * 0.09 * c.s)
         c.shadow(rim, dy=12, blur=10, alpha=130)
         c.paint(rim, rgb("5a1a8a"))
-        c.paint(grow(face, 7 * c.s), WHITE)
+        c.paint(grow(face, f_size * 0.04 * c.s), WHITE)
         c.paint(face, c.vgrad(rgb("ffe04a"), rgb("ff6a2a"), cy - f_size * 0.5, cy + f_size * 0.5))
         hl = intersect(face, c.poly([(0, 0), (w, 0), (w, cy - f_size * 0.05), (0, cy - f_size * 0.12)]))
         c.paint(hl, (255, 255, 255, 110))
-        sub_m = c.text_mask(sub, size * 0.3, cx, h * 0.82, font=font)
-        c.paint(grow(sub_m, 8 * c.s), rgb("5a1a8a"))
+        sub_m = c.text_mask(sub, f_size * 0.3, cx, h * 0.82, font=font)
+        c.paint(grow(sub_m, f_size * 0.045 * c.s), rgb("5a1a8a"))
         c.paint(sub_m, c.vgrad(rgb("7ff0ff"), rgb("2f9cff"), h * 0.74, h * 0.9))
     return draw
 
