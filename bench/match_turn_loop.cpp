@@ -47,6 +47,7 @@ void startMatch(int moves, uint32_t seed) {
     engine::Director* d = engine::Director::getInstance();
     d->setFrameSize(1228, 2048);
     d->setDesignResolutionSize(1228, 2048);
+    MatchDriver::provideStandInFrames();
     GameLevel::getInstance()->init();
     ready = true;
   }

@@ -46,8 +46,8 @@ void CellObject::reset() {
   lastHitMove = -1.0f;
   changeTimer = -1.0f;
   spreadOnClear = false;
-  if (blockSprite->getParent()) blockSprite->removeFromParent();
-  if (markSprite->getParent()) markSprite->removeFromParent();
+  detachNode(blockSprite.get());
+  detachNode(markSprite.get());
   if (jelly) {
     JellyObject* j = jelly;
     jelly = nullptr;
@@ -109,7 +109,7 @@ void CellObject::setMark(int layers) {
   if (layers == mark) return;
   mark = layers;
   if (mark < 1) {
-    if (markSprite->getParent()) markSprite->removeFromParent();
+    detachNode(markSprite.get());
     auto& h = MatchHooks::get();
     if (h.notifyDirtCleared) h.notifyDirtCleared();
     if (LevelTarget* t = GameLevel::getInstance()->getTarget()) t->onMarkRemoved(this);
@@ -254,7 +254,7 @@ void CellObject::_removeBlock() {
       if (jelly) jelly->setNet(false);
     } else {
       _emitBlockCrashParticle();
-      if (blockSprite->getParent()) blockSprite->removeFromParent();
+      detachNode(blockSprite.get());
     }
     block = false;
   }

@@ -168,6 +168,7 @@ void GameLevel::start(Level* level, int levelIndex) {
   _registerAccelerometer();
   if (h.playMatchBGM) h.playMatchBGM();
   reset();
+  JellyObject::refreshCarFrames();  // the player may have changed cars since the last level
   _level = level;
   HUD::getInstance()->resetLevelId();
   _over = false;

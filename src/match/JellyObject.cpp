@@ -58,8 +58,8 @@ JellyObject::JellyObject(JellyType type) : _type(type), _tween(new TweenHelper()
   _body = engine::Sprite::createWithSpriteFrameName(_bodyFrameName());
   _body->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
   scaleToSize(_body.get(), _size, _size);
-  _netOverlay = engine::Sprite::create("net.png");
-  _shieldOverlay = engine::Sprite::create("shield.png");
+  _netOverlay = engine::Sprite::createWithSpriteFrameName("net.png");
+  _shieldOverlay = engine::Sprite::createWithSpriteFrameName("shield.png");
 
   const int t = static_cast<int>(type);
   char ring[40];
@@ -82,17 +82,33 @@ JellyObject::~JellyObject() { delete _tween; }
 
 engine::Node* JellyObject::getBody() const { return _body.get(); }
 
-std::string JellyObject::getJellySpriteFrameName(JellyType type) {
-  const int t = static_cast<int>(type);
-  if (t < 1 || t > 5) return std::string();
+namespace {
+std::string g_carFrames[7];
+bool g_carFramesRead = false;
+}  // namespace
+
+void JellyObject::refreshCarFrames() {
   auto& h = MatchHooks::get();
-  std::string name = h.carFrameName ? h.carFrameName(type) : std::string();
-  return name.empty() ? std::string("jelly_placeholder.png") : name;
+  for (int t = 1; t <= 5; ++t) {
+    std::string name = h.carFrameName ? h.carFrameName(JellyType(t)) : std::string();
+    g_carFrames[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
+  }
+  g_carFrames[AVATAR] = "avatar.png";
+  g_carFramesRead = true;
 }
 
-std::string JellyObject::_bodyFrameName() const {
-  if (static_cast<int>(_type) == AVATAR) return "avatar.png";
-  return getJellySpriteFrameName(_type);
+const std::string& JellyObject::getJellySpriteFrameName(JellyType type) {
+  static const std::string none;
+  const int t = static_cast<int>(type);
+  if (t < 1 || t > 5) return none;
+  if (!g_carFramesRead) refreshCarFrames();
+  return g_carFrames[t];
+}
+
+const std::string& JellyObject::_bodyFrameName() const {
+  if (!g_carFramesRead) refreshCarFrames();
+  const int t = static_cast<int>(_type);
+  return g_carFrames[(t >= 1 && t <= AVATAR) ? t : 1];
 }
 
 void JellyObject::setBodyPosition(engine::Vec2 p) {
@@ -107,7 +123,7 @@ void JellyObject::init(CellObject* cell, engine::Vec2 point) {
   GameLevel::getInstance()->getLayer(MatchLayer::Piece)->addChild(_body.get());
   showBodyFrame(_bodyFrameName());
   _stencil = false;
-  if (_previewBar->getParent()) _previewBar->removeFromParent();
+  detachNode(_previewBar.get());
 }
 
 void JellyObject::reset() {
@@ -120,12 +136,16 @@ void JellyObject::reset() {
   _bonusType = BonusType(0);
   setNet(false);
   setShield(false);
-  if (_body->getParent()) _body->removeFromParent();
-  if (_ring->getParent()) _ring->removeFromParent();
+  detachNode(_body.get());
+  detachNode(_ring.get());
   setComboSelectBonusType(BonusType(0));
   _awardBonusType = BonusType(0);
-  if (_marker->getParent()) _marker->removeFromParent();
+  detachNode(_marker.get());
   _ring->stopAllActions();
+  // Going back to stock: the bar's fade-out would never be advanced there.
+  _barFading = false;
+  detachNode(_previewBar.get());
+  _markerTurning = false;
   _leaving = false;
   _leaveElapsed = 0.0f;
   _forceType = FORCE_NONE;
@@ -147,8 +167,42 @@ void JellyObject::resetBodyTexture(engine::Texture2D* texture) {
 }
 
 void JellyObject::_turnMarker(float degrees) {
-  _marker->stopAllActions();
-  _marker->runAction(engine::EaseOut::create(engine::RotateTo::create(0.2f, degrees), 2.0f));
+  _markerTurning = true;
+  _markerFrom = _marker->getRotation();
+  _markerTo = degrees;
+  _markerElapsed = 0.0f;
+}
+
+void JellyObject::_fadeBar(uint8_t to, float duration, bool detachAtEnd) {
+  _barFading = true;
+  _barFrom = static_cast<float>(_previewBar->getOpacity());
+  _barTo = static_cast<float>(to);
+  _barElapsed = 0.0f;
+  _barDuration = duration;
+  _barDetachAtEnd = detachAtEnd;
+}
+
+void JellyObject::_advanceLooks(float dt) {
+  if (_markerTurning) {
+    _markerElapsed = std::min(_markerElapsed + dt, 0.2f);
+    const float t = std::pow(_markerElapsed / 0.2f, 0.5f);  // ease-out, rate 2
+    _marker->setRotation(_markerFrom + (_markerTo - _markerFrom) * t);
+    if (_markerElapsed >= 0.2f) _markerTurning = false;
+  }
+  if (_barFading) {
+    _barElapsed = std::min(_barElapsed + dt, _barDuration);
+    const float t = _barDuration > 0 ? _barElapsed / _barDuration : 1.0f;
+    _previewBar->setOpacity(static_cast<uint8_t>(_barFrom + (_barTo - _barFrom) * t));
+    if (_barElapsed >= _barDuration) {
+      _barFading = false;
+      if (_barDetachAtEnd) detachNode(_previewBar.get());
+    }
+  }
+  if (_selected && _ring->getParent()) {
+    // One turn every 7 s.
+    _ringAngle = std::fmod(_ringAngle + dt * 360.0f / 7.0f, 360.0f);
+    _ring->setRotation(_ringAngle);
+  }
 }
 
 void JellyObject::setBonusType(BonusType type) {
@@ -164,7 +218,7 @@ void JellyObject::setBonusType(BonusType type) {
     _marker->setRotation(angle);
     _turnMarker(angle);
   } else {
-    if (_marker->getParent()) _marker->removeFromParent();
+    detachNode(_marker.get());
   }
 }
 
@@ -174,8 +228,7 @@ void JellyObject::setComboSelectBonusType(BonusType type) {
   GameLevel* gl = GameLevel::getInstance();
   if (b == 1 || b == 2) {
     if (!_previewBar->getParent()) gl->getLayer(MatchLayer::Preview)->addChild(_previewBar.get());
-    _previewBar->stopAllActions();
-    _previewBar->runAction(engine::FadeTo::create(0.1f, 255));
+    _fadeBar(255, 0.1f, false);
     const float cx = _cell ? static_cast<float>(_cell->x) : 0.0f;
     const float cy = _cell ? static_cast<float>(_cell->y) : 0.0f;
     if (b == 1) {
@@ -187,11 +240,7 @@ void JellyObject::setComboSelectBonusType(BonusType type) {
     }
     _turnMarker(b == 1 ? 0.0f : 90.0f);
   } else {
-    if (_previewBar->getParent()) {
-      _previewBar->stopAllActions();
-      _previewBar->runAction(engine::Sequence::create(
-          {engine::FadeTo::create(0.4f, 0), engine::RemoveSelf::create()}));
-    }
+    if (_previewBar->getParent()) _fadeBar(0, 0.4f, true);
     const int own = static_cast<int>(_bonusType);
     if (own != 0) _turnMarker(own == 1 ? 0.0f : 90.0f);
   }
@@ -205,13 +254,14 @@ void JellyObject::select() {
   if (!_ring->getParent()) {
     _ring->setPosition(_bodyPos);
     GameLevel::getInstance()->getLayer(MatchLayer::Ring)->addChild(_ring.get());
-    _ring->runAction(engine::RepeatForever::create(engine::RotateBy::create(7.0f, 360.0f)));
+    _ringAngle = 0.0f;
+    _ring->setRotation(0.0f);
   }
 }
 
 void JellyObject::unselect() {
   _selected = false;
-  if (_ring->getParent()) _ring->removeFromParent();
+  detachNode(_ring.get());
   _ring->stopAllActions();
   _awardBonusType = _previewBonusType;
   setComboSelectBonusType(BonusType(0));
@@ -224,7 +274,7 @@ void JellyObject::setNet(bool on) {
     const engine::Size cs = _body->getContentSize();
     _netOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
   } else if (_netOverlay->getParent()) {
-    _netOverlay->removeFromParent();
+    detachNode(_netOverlay.get());
   }
   // A net hides the shield picture while both are set.
   _shieldOverlay->setVisible(!_netShown);
@@ -238,7 +288,7 @@ void JellyObject::setShield(bool on) {
     _shieldOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
     _shieldOverlay->setVisible(!_netShown);
   } else if (_shieldOverlay->getParent()) {
-    _shieldOverlay->removeFromParent();
+    detachNode(_shieldOverlay.get());
   }
 }
 
@@ -291,6 +341,7 @@ void JellyObject::stopMove() {
 }
 
 void JellyObject::update(float dt) {
+  _advanceLooks(dt);
   if (_leaving) {
     _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);
     float t = _leaveElapsed / LEAVE_DURATION;

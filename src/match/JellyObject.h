@@ -3,6 +3,7 @@
 // a bonus marker, a bonus preview bar and net/shield overlays. It moves between
 // cells with its own tween (falls accelerate, slides are linear) and, as an
 // avatar, leaves the board at the bottom. Pieces only come from JellyPool.
+#include <cstdint>
 #include <string>
 
 #include "core/BonusType.h"
@@ -86,18 +87,25 @@ class JellyObject {
   engine::Sprite* getRing() const { return _ring.get(); }
   engine::Sprite* getMarker() const { return _marker.get(); }
   engine::Sprite* getPreviewBar() const { return _previewBar.get(); }
+  bool isMarkerTurning() const { return _markerTurning; }
+  float getMarkerTarget() const { return _markerTo; }
 
   // The body's applied force, as last played.
   Force getForceType() const { return _forceType; }
   engine::Vec2 getForce() const { return _force; }
   void playBody(float x, float y, Force kind, float duration);
 
-  static std::string getJellySpriteFrameName(JellyType type);
+  // The car frame for types 1-5 (the placeholder when the player's car is not
+  // known), "" for others; read again from the player by refreshCarFrames().
+  static const std::string& getJellySpriteFrameName(JellyType type);
+  static void refreshCarFrames();
   static int createdCount();
 
  private:
-  std::string _bodyFrameName() const;
+  const std::string& _bodyFrameName() const;
   void _turnMarker(float degrees);
+  void _fadeBar(uint8_t to, float duration, bool detachAtEnd);
+  void _advanceLooks(float dt);
 
   JellyType _type;
   CellObject* _cell = nullptr;
@@ -125,6 +133,14 @@ class JellyObject {
   Force _forceType = FORCE_NONE;
   engine::Vec2 _force{0, 0};
   float _forceCountdown = 0.0f;
+  // The piece's small animations, advanced with the piece itself so they cost
+  // no engine action: the marker's turn, the preview bar's fade, the ring's spin.
+  bool _markerTurning = false;
+  float _markerFrom = 0.0f, _markerTo = 0.0f, _markerElapsed = 0.0f;
+  bool _barFading = false;
+  bool _barDetachAtEnd = false;
+  float _barFrom = 0.0f, _barTo = 0.0f, _barElapsed = 0.0f, _barDuration = 0.0f;
+  float _ringAngle = 0.0f;
   // Leaving the board at the bottom (avatars).
   bool _leaving = false;
   float _leaveElapsed = 0.0f;

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <cstdio>
+#include <string>
+
 #include "engine/platform/Director.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
@@ -11,6 +17,44 @@
 MatchDriver::MatchDriver(float frameTime, bool throughDirector)
     : _frameTime(frameTime), _throughDirector(throughDirector) {
   _touch.reserve(4);
+}
+
+int MatchDriver::provideStandInFrames(float side) {
+  std::vector<std::string> names = {
+      "tile.png", "cell_stone.png", "cell_block1.png", "cell_block2.png", "cell_dirt.png", "cell_dirt2.png",
+      "cell_block_particle.png", "jelly_placeholder.png", "avatar.png", "bonus_marker.png", "bonus_select.png",
+      "bonus_sweep.png", "bonus_indicator.png", "hud_progress_bar.png", "hud_score_bar_scale.png",
+      "hud_progress_bar_scale.png", "hud_star.png", "hud_star_blank.png", "hud_target_base.png",
+      "hud_btn_pause.png", "net.png", "shield.png"};
+  char name[40];
+  for (int t = 1; t <= 5; ++t) {
+    std::snprintf(name, sizeof name, "select_circle_%d.png", t);
+    names.emplace_back(name);
+    for (int i = 0; i < 5; ++i) {
+      std::snprintf(name, sizeof name, "chain_jelly%d_%d.png", t, i);
+      names.emplace_back(name);
+    }
+  }
+  for (int i = 1; i <= 4; ++i) {
+    std::snprintf(name, sizeof name, "explosion%d.png", i);
+    names.emplace_back(name);
+  }
+  engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+  static engine::RefPtr<engine::Texture2D> texture;
+  const int px = static_cast<int>(side);
+  if (!texture) {
+    texture = engine::Texture2D::create();
+    std::vector<unsigned char> pixels(static_cast<size_t>(px) * static_cast<size_t>(px) * 4, 255);
+    texture->initWithRGBA(px, px, pixels.data());
+  }
+  int added = 0;
+  for (const std::string& n : names) {
+    if (cache->getSpriteFrameByName(n)) continue;
+    auto frame = engine::SpriteFrame::createWithTexture(texture.get(), engine::Rect(0, 0, side, side));
+    cache->addSpriteFrame(frame.get(), n);
+    ++added;
+  }
+  return added;
 }
 
 void MatchDriver::step(int frames) {

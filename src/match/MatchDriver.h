@@ -17,6 +17,12 @@ class MatchDriver {
   // frame runs, which is all the rules need.
   explicit MatchDriver(float frameTime = 1.0f / 60.0f, bool throughDirector = false);
 
+  // Registers a plain square picture under every frame name the match draws
+  // that the sprite-frame cache does not hold, so a headless match without the
+  // sprite sheet has real sizes (and logs no missing frames). Returns how many
+  // were added.
+  static int provideStandInFrames(float side = 100.0f);
+
   void step(int frames = 1);
   // Steps until nothing is moving, clearing or flying (or `maxSeconds` pass).
   bool settle(float maxSeconds = 30.0f);

@@ -1,6 +1,7 @@
 #include "match/MatchHooks.h"
 
 #include "core/Singleton.h"
+#include "engine/scene/Node.h"
 #include "player/Localization.h"
 
 MatchHooks& MatchHooks::get() {
@@ -17,4 +18,8 @@ bool matchIsChinese() { return Singleton<Localization>::getInstance()->isChinese
 void matchPlaySound(const char* name) {
   auto& h = MatchHooks::get();
   if (h.playSound) h.playSound(name);
+}
+
+void detachNode(engine::Node* node) {
+  if (node && node->getParent()) node->getParent()->removeChild(node, false);
 }

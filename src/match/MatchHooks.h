@@ -81,3 +81,6 @@ constexpr const char* TARGET_COLLECTED = "target_collected";
 std::string matchText(const std::string& key);
 bool matchIsChinese();
 void matchPlaySound(const char* name);
+// Takes a node off its parent without stopping its actions or timers: pieces and
+// effects are detached and reattached all the time and keep their state.
+void detachNode(engine::Node* node);

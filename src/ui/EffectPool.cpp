@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/Node.h"
+#include "match/MatchHooks.h"
 
 namespace {
 int g_effectsCreated = 0;
@@ -41,14 +42,14 @@ bool EffectPool::recycle(engine::Node* object) {
   auto it = std::find(_inUse.begin(), _inUse.end(), object);
   if (it == _inUse.end()) return false;
   _inUse.erase(it);
-  if (object->getParent()) object->removeFromParent();
+  detachNode(object);
   _free.push_back(engine::RefPtr<engine::Node>(object));
   return true;
 }
 
 void EffectPool::recycleAll() {
   for (engine::Node* obj : _inUse) {
-    if (obj->getParent()) obj->removeFromParent();
+    detachNode(obj);
     _free.push_back(engine::RefPtr<engine::Node>(obj));
   }
   _inUse.clear();

@@ -20,6 +20,7 @@
 #include "match/LevelTarget.h"
 #include "match/MatchHooks.h"
 #include "match/MatchRandom.h"
+#include "ui/EffectPool.h"
 
 namespace {
 constexpr float DESIGN_W = 1228.0f;
@@ -190,6 +191,9 @@ void HUD::reset() {
   _touchEnabled = false;
   _scoreBarTarget = 0.0f;
   _goalBarTarget = 0.0f;
+  _scoreBarElapsed = -1.0f;
+  _goalBarElapsed = -1.0f;
+  for (float& p : _pulseTime) p = -1.0f;
   if (!_inited) return;
   for (auto& m : _starMarks) m->setSpriteFrame("hud_star_blank.png");
   _scoreBar->stopAllActions();
@@ -249,10 +253,10 @@ void HUD::updateBar() {
   if (!_inited || !target) return;
   int lit = 0;
   const float fraction = barFraction(gl->getScore(), target->star1, target->star2, target->star3, _starMarkPos, &lit);
-  if (fraction * 100.0f > _scoreBar->getPercentage() && _scoreBar->getNumberOfRunningActions() == 0 &&
-      fraction > _scoreBarTarget) {
+  if (fraction * 100.0f > _scoreBar->getPercentage() && _scoreBarElapsed < 0.0f) {
     _scoreBarTarget = fraction;
-    _scoreBar->runAction(engine::ProgressTo::create(0.2f, fraction * 100.0f));
+    _scoreBarFrom = _scoreBar->getPercentage();
+    _scoreBarElapsed = 0.0f;
   }
   for (int i = _starsShown; i < lit; ++i) {
     _starMarks[i]->setSpriteFrame("hud_star.png");
@@ -261,10 +265,38 @@ void HUD::updateBar() {
   }
   if (lit > _starsShown) _starsShown = lit;
   const float g = std::min(100.0f, target->getProgress() * 100.0f);
-  if (g > _goalBar->getPercentage() && _goalBar->getNumberOfRunningActions() == 0 && g > _goalBarTarget * 100.0f) {
+  if (g > _goalBar->getPercentage() && _goalBarElapsed < 0.0f) {
     _goalBarTarget = g / 100.0f;
-    _goalBar->runAction(engine::ProgressTo::create(0.2f, g));
+    _goalBarFrom = _goalBar->getPercentage();
+    _goalBarElapsed = 0.0f;
     playTargetCollectedAni();
+  }
+}
+
+void HUD::_advance(float dt) {
+  engine::Label* lines[3] = {_limitLabel.get(), _scoreLabel.get(), _goalLabel.get()};
+  for (int i = 0; i < 3; ++i) {
+    if (_pulseTime[i] < 0.0f) continue;
+    _pulseTime[i] += dt;
+    const float t = _pulseTime[i];
+    float scale;
+    if (t < 0.05f) scale = 1.0f + 0.5f * EffectPool::easeOut(t / 0.05f, 2.0f);
+    else if (t < 0.1f) scale = 1.5f - 0.5f * EffectPool::easeOut((t - 0.05f) / 0.05f, 2.0f);
+    else {
+      scale = 1.0f;
+      _pulseTime[i] = -1.0f;
+    }
+    lines[i]->setScale(scale);
+  }
+  if (_scoreBarElapsed >= 0.0f) {
+    _scoreBarElapsed = std::min(_scoreBarElapsed + dt, 0.2f);
+    _scoreBar->setPercentage(_scoreBarFrom + (_scoreBarTarget * 100.0f - _scoreBarFrom) * (_scoreBarElapsed / 0.2f));
+    if (_scoreBarElapsed >= 0.2f) _scoreBarElapsed = -1.0f;
+  }
+  if (_goalBarElapsed >= 0.0f) {
+    _goalBarElapsed = std::min(_goalBarElapsed + dt, 0.2f);
+    _goalBar->setPercentage(_goalBarFrom + (_goalBarTarget * 100.0f - _goalBarFrom) * (_goalBarElapsed / 0.2f));
+    if (_goalBarElapsed >= 0.2f) _goalBarElapsed = -1.0f;
   }
 }
 
@@ -272,6 +304,7 @@ void HUD::update(float dt, bool force) {
   GameLevel* gl = GameLevel::getInstance();
   LevelTarget* target = gl->getTarget();
   if (!target) return;
+  if (_inited) _advance(dt);
   updateBar();
   if (target->getProgress() >= LevelTarget::COMPLETE) {
     if (!target->isPlayOn() || _starsShown >= 3 || static_cast<int>(gl->getRemaining()) <= 0 || gl->isTimeMode())
@@ -282,27 +315,22 @@ void HUD::update(float dt, bool force) {
   if (force || limit != _shownLimit) {
     _shownLimit = limit;
     _limitLabel->setString(matchText(gl->isTimeMode() ? "TIME" : "MOVES") + ": " + std::to_string(limit));
-    if (!gl->isTimeMode()) _pulse(_limitLabel.get());
+    if (!gl->isTimeMode()) _pulse(0);
   }
   if (force || gl->getScore() != _shownScore) {
     _shownScore = gl->getScore();
     _scoreLabel->setString(matchText("SCORE") + ": " + std::to_string(_shownScore));
-    _pulse(_scoreLabel.get());
+    _pulse(1);
   }
   const float progress = target->getProgress();
   if (force || progress != _shownProgress) {
     _shownProgress = progress;
     _goalLabel->setString(matchText("GOAL") + ": " + target->getProgressText());
-    _pulse(_goalLabel.get());
+    _pulse(2);
   }
 }
 
-void HUD::_pulse(engine::Node* node) {
-  node->stopAllActions();
-  node->setScale(1.0f);
-  node->runAction(engine::Sequence::create({engine::EaseOut::create(engine::ScaleTo::create(0.05f, 1.5f), 2.0f),
-                                            engine::EaseOut::create(engine::ScaleTo::create(0.05f, 1.0f), 2.0f)}));
-}
+void HUD::_pulse(int which) { _pulseTime[which] = 0.0f; }
 
 void HUD::resetLevelId() {
   if (_inited) _levelLabel->setPosition(_pos(0.5f, 0.9f));

@@ -100,7 +100,8 @@ class HUD {
   void _unselectAllPropBtn();
   void _slideIn(engine::Label* text, void (HUD::*hide)());
   void _slideOut(engine::Label* text);
-  void _pulse(engine::Node* node);
+  void _pulse(int which);
+  void _advance(float dt);
   engine::Vec2 _pos(float fx, float fy) const;
   engine::Vec2 _designPos(float fx, float fy) const;
 
@@ -139,6 +140,11 @@ class HUD {
   std::vector<bool> _propSelected;
   std::vector<engine::RefPtr<engine::EventListenerTouchOneByOne>> _propListeners;
   PropHooks _propHooks;
+  // Pulses of the limit, score and goal lines and the two bars' rises, advanced
+  // by update() so they follow the match's clock.
+  float _pulseTime[3] = {-1.0f, -1.0f, -1.0f};
+  float _scoreBarFrom = 0.0f, _scoreBarElapsed = -1.0f;
+  float _goalBarFrom = 0.0f, _goalBarElapsed = -1.0f;
   float _scoreBarTarget = 0.0f;
   float _goalBarTarget = 0.0f;
   float _barWidth = 0.0f;

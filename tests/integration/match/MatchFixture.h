@@ -46,6 +46,7 @@ class MatchTest : public ::testing::Test {
     d->setFrameSize(1228, 2048);
     d->setDesignResolutionSize(1228, 2048);
     MatchHooks::get() = MatchHooks();
+    MatchDriver::provideStandInFrames();
     GameLevel::getInstance()->init();
   }
   void TearDown() override { GameLevel::getInstance()->finish(); }

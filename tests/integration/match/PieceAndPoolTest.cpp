@@ -97,11 +97,24 @@ TEST_F(MatchTest, PreviewBarSitsOnTheLineItFires) {
   j->setComboSelectBonusType(BONUS_COLUMN);
   EXPECT_EQ(j->getPreviewBar()->getPosition(), gl()->gridToStage(2, 3.5f));
   EXPECT_FLOAT_EQ(j->getPreviewBar()->getRotation(), 90.0f);
-  j->getMarker()->stopAllActions();
+  EXPECT_TRUE(j->isMarkerTurning());
+  j->update(0.25f);
+  EXPECT_FLOAT_EQ(j->getMarker()->getRotation(), 90.0f);
   j->getMarker()->setRotation(33.0f);
   j->setComboSelectBonusType(BONUS_NONE);  // no own bonus: the marker is left alone
+  EXPECT_FALSE(j->isMarkerTurning());
+  j->update(0.39f);
+  EXPECT_NE(j->getPreviewBar()->getParent(), nullptr);  // still fading out
+  j->update(0.02f);
+  EXPECT_EQ(j->getPreviewBar()->getParent(), nullptr);
   EXPECT_FLOAT_EQ(j->getMarker()->getRotation(), 33.0f);
-  EXPECT_EQ(j->getMarker()->getNumberOfRunningActions(), 0u);
+  // With a bonus of its own the marker turns back to it.
+  j->setBonusType(BONUS_ROW);
+  j->setComboSelectBonusType(BONUS_COLUMN);
+  j->update(0.25f);
+  j->setComboSelectBonusType(BONUS_NONE);
+  EXPECT_TRUE(j->isMarkerTurning());
+  EXPECT_FLOAT_EQ(j->getMarkerTarget(), 0.0f);
 }
 
 TEST_F(MatchTest, PoolFallsBackToAnEnabledColour) {
