@@ -11,6 +11,7 @@
 #include "core/Security.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture2D.h"
 #include "items/Task.h"
 #include "player/AdConfigRequest.h"
 #include "player/AdConfigResponse.h"
@@ -257,5 +258,34 @@ TEST_F(RequestFrame, AccountSyncSendsOnlyTheChangedCounters) {
   // Nothing changed: still one upload, with an empty array.
   player->syncGross();
   ASSERT_TRUE(pumpUntil([&] { return count(R"({"gross":[]})") == 1; }));
+}
+}  // namespace
+
+namespace {
+const unsigned char kPng2x2[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+    "\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63"
+    "\xf8\xcf\xc0\xf0\x1f\x84\x41\x08\x0c\x01\x45\xcc\x07\xf9\xca\x27\x19\xcf\x00\x00\x00\x00"
+    "\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  server.reply("/pic/me.png", std::string(reinterpret_cast<const char*>(kPng2x2),
+                                          sizeof kPng2x2 - 1));
+  Player* player = Env::player();
+  player->login(1, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
+  ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
+  EXPECT_EQ(player->getAvatar()->getPixelsWide(), 2);
+  // The picture request is a plain GET: no signature.
+  bool sawPicture = false;
+  for (const auto& s : server.seen()) {
+    if (s.path == "/pic/me.png") {
+      sawPicture = true;
+      EXPECT_EQ(s.sign, "");
+    }
+  }
+  EXPECT_TRUE(sawPicture);
+  player->logout();
+  EXPECT_EQ(player->getAvatar(), nullptr);
 }
 }  // namespace

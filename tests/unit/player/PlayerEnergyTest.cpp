@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -137,5 +139,22 @@ TEST_F(Energy, SetWithoutSyncKeepsTheStoredValue) {
   EXPECT_EQ(Env::store()->getIntegerForKey("energy"), 5);
   // The recovery clock is persisted whatever the flag.
   EXPECT_EQ(Env::store()->getIntegerForKey("recover_time"), env.now);
+}
+}  // namespace
+
+namespace {
+TEST(EnergyClock, TheFrameLoopDrivesTheRecovery) {
+  playertest::Env env;
+  env.loginGuest();
+  Player* player = playertest::Env::player();
+  player->setEnergy(3, true);
+  engine::Director* director = engine::Director::getInstance();
+  director->getScheduler()->update(1.0f / 60);
+  EXPECT_EQ(player->getEnergy(), 3);
+  env.now += 600;
+  director->getScheduler()->update(1.0f / 60);
+  EXPECT_EQ(player->getEnergy(), 4);
+  EXPECT_EQ(player->getRecoverTimeLeft(), 600);
+  EXPECT_TRUE(director->getScheduler()->isScheduled(Player::SCHEDULE_KEY, player));
 }
 }  // namespace
