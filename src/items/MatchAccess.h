@@ -1,7 +1,7 @@
-// The operations the props need from the running match. The match installs
-// an implementation while a level is loaded; with none installed every cell
-// and match prop is refused. Cells are the board's CellObject pointers, passed
-// through untouched.
+// The operations the props need from the running match: the GameLevel while
+// a level is being played, or whatever setCurrent installed (tools and tests);
+// with no match every cell and match prop is refused. Cells are the board's
+// CellObject pointers, passed through untouched.
 #pragma once
 
 class MatchAccess {
@@ -22,5 +22,6 @@ class MatchAccess {
   virtual void setPaused(bool paused) = 0;
 
   static MatchAccess* current();
+  // Replaces the GameLevel until called again with null.
   static void setCurrent(MatchAccess* match);
 };
