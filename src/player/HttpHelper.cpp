@@ -137,8 +137,13 @@ void HttpHelper::Response::readInt(const rapidjson::Document& doc, const char* n
 
 // --- HttpHelper --------------------------------------------------------------
 
-HttpHelper::HttpHelper() : _baseUrl(BuildSettings::serverUrl()) {
-  while (!_baseUrl.empty() && _baseUrl.back() == '/') _baseUrl.pop_back();
+HttpHelper::HttpHelper() = default;
+
+std::string HttpHelper::getBaseUrl() const {
+  // Read at each request so a later --server override applies.
+  std::string url = _baseUrl.empty() ? BuildSettings::serverUrl() : _baseUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
 }
 
 void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
@@ -156,7 +161,7 @@ void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
   http->setHeaders({"Content-Type: application/json; charset=utf-8"});
   const std::string body = req.getJSONSerializedBody();
   http->setRequestData(body.data(), body.size());
-  http->setUrl(_baseUrl + req.getURL() + "?sign=" + Security::getSign(body));
+  http->setUrl(getBaseUrl() + req.getURL() + "?sign=" + Security::getSign(body));
   http->setTag(req.getURL());
   if (immediate) {
     client->sendImmediate(http);

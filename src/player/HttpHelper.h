@@ -99,7 +99,8 @@ class HttpHelper {
 
   HttpHelper();
 
-  const std::string& getBaseUrl() const { return _baseUrl; }
+  // The build setting's server address unless one was set here.
+  std::string getBaseUrl() const;
   void setBaseUrl(const std::string& url) { _baseUrl = url; }
 
   // Signs and sends req; onResponse (may be empty: fire and forget) runs on

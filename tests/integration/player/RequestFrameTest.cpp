@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/BuildSettings.h"
 #include "core/Security.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
@@ -287,5 +288,34 @@ TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
   EXPECT_TRUE(sawPicture);
   player->logout();
   EXPECT_EQ(player->getAvatar(), nullptr);
+}
+}  // namespace
+
+namespace {
+TEST(RequestFrameAddress, ComesFromTheBuildSettingByDefault) {
+  TestServer server;
+  Env env(false);
+  BuildSettings::setServerUrl(server.url() + "/");
+  AdConfigRequest req;
+  bool got = false;
+  Singleton<HttpHelper>::getInstance()->request(
+      req, [&](engine::HttpResponse*) { got = true; }, true, 10);
+  ASSERT_TRUE(pumpUntil([&] { return got; }));
+  ASSERT_EQ(server.seen().size(), 1u);
+  EXPECT_EQ(server.seen()[0].path, "/config/ad");
+  engine::HttpClient::destroyInstance();
+}
+
+TEST(RequestFrameAddress, FireAndForgetNeedsNoHandler) {
+  TestServer server;
+  Env env(false);
+  Singleton<HttpHelper>::getInstance()->setBaseUrl(server.url());
+  Env::player()->loginWithGuest();
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const auto& s : server.seen())
+      if (s.path == "/login/guestLogin") return true;
+    return false;
+  }));
+  engine::HttpClient::destroyInstance();
 }
 }  // namespace
