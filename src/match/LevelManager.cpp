@@ -1,0 +1,124 @@
+#include "match/LevelManager.h"
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Log.h"
+
+LevelManager::LevelManager() : _store(FILE_NAME) {}
+
+LevelManager::~LevelManager() = default;
+
+void LevelManager::prepareLocal(bool appUpdated) {
+  _store.prepareLocal(appUpdated);
+  _version = _store.getVersion();
+}
+
+void LevelManager::_prepareLocalFromInterior() const { _store._prepareLocalFromInterior(); }
+
+bool LevelManager::updateFromServer(const std::string& text) {
+  // The version stays the prepared one until the next launch reads the file.
+  return _store.updateFromServer(text);
+}
+
+void LevelManager::init() {
+  if (_currentLevelId != NO_LEVEL) {
+    // The match holds a pointer to its record; rebuilding now would pull it away.
+    GR_LOGW("LevelManager::init refused while level %d is played", _currentLevelId);
+    return;
+  }
+  _levels.clear();
+
+  const std::string& text = _store.getContentText();
+  rapidjson::Document doc;
+  doc.Parse(text.data(), text.size());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    GR_LOGE("level file is not a JSON object");
+    return;
+  }
+  auto it = doc.FindMember("levels");
+  if (it == doc.MemberEnd() || !it->value.IsArray()) {
+    GR_LOGE("level file has no \"levels\" array");
+    return;
+  }
+
+  const auto& entries = it->value;
+  for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
+    if (!entries[i].IsString()) {
+      GR_LOGW("level entry %u is not a string, skipped", static_cast<unsigned>(i));
+      continue;
+    }
+    auto level = std::make_unique<Level>();
+    const std::string s(entries[i].GetString(), entries[i].GetStringLength());
+    if (!level->initWithString(s)) {
+      GR_LOGW("level entry %u skipped: layout of %zu characters (needs %d) or no colour 1-5",
+              static_cast<unsigned>(i), level->layout.size(), Level::LAYOUT_LENGTH);
+      continue;
+    }
+    level->setMapPosition(static_cast<int>(_levels.size()));
+    _levels.push_back(std::move(level));
+  }
+
+  if (_levels.empty()) return;
+  // The closing record repeats the last level one map slot further on.
+  auto closing = std::make_unique<Level>(*_levels.back());
+  closing->setMapPosition(static_cast<int>(_levels.size()));
+  _levels.push_back(std::move(closing));
+}
+
+Level* LevelManager::createLevel() {
+  _levels.push_back(std::make_unique<Level>());
+  return _levels.back().get();
+}
+
+Level* LevelManager::getLevel(unsigned index) const {
+  return index < _levels.size() ? _levels[index].get() : nullptr;
+}
+
+void LevelManager::loadLevel(unsigned index) {
+  const int i = index == static_cast<unsigned>(NO_LEVEL) ? _levelIdToLoad : static_cast<int>(index);
+  if (i == NO_LEVEL) return;
+  // The closing record (the last one) is a map placeholder, never played.
+  const int playable = static_cast<int>(_levels.size()) - 1;
+  if (i < 0 || i >= playable) {
+    GR_LOGE("LevelManager::loadLevel: %d is not a playable level (%d levels)", i,
+            playable < 0 ? 0 : playable);
+    _levelIdToLoad = NO_LEVEL;
+    return;
+  }
+  _currentLevelId = i;
+  if (_hooks.startMatch) _hooks.startMatch(_levels[static_cast<size_t>(i)].get(), static_cast<unsigned>(i));
+  _levelIdToLoad = NO_LEVEL;
+}
+
+void LevelManager::unloadCurrentLevel() {
+  if (_currentLevelId == NO_LEVEL) return;
+  if (_hooks.finishMatch) _hooks.finishMatch();
+  _currentLevelId = NO_LEVEL;
+}
+
+bool LevelManager::isLastLevel() const {
+  return _currentLevelId != NO_LEVEL && static_cast<int>(_levels.size()) == _currentLevelId + 2;
+}
+
+void LevelManager::restartCurrentLevel() {
+  if (_hooks.switchToGaming) _hooks.switchToGaming();
+  _levelIdToLoad = _currentLevelId;
+  auto load = [this] { loadLevel(); };
+  if (_hooks.coverScreen) {
+    _hooks.coverScreen(load);
+  } else {
+    load();
+  }
+}
+
+void LevelManager::startNextLevel() {
+  if (_hooks.switchToGaming) _hooks.switchToGaming();
+  if (_currentLevelId >= static_cast<int>(_levels.size()) - 1) return;
+  _levelIdToLoad = _currentLevelId + 1;
+  auto load = [this] { loadLevel(); };
+  if (_hooks.coverScreen) {
+    _hooks.coverScreen(load);
+  } else {
+    load();
+  }
+}

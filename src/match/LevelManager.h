@@ -1,0 +1,88 @@
+// The level catalogue: every Level of the level file "levels.json" in play
+// order, followed by one closing record (the placeholder shown on the map
+// after the last playable level, never loaded), and the switching between
+// levels on behalf of the map and the match dialogs.
+//
+// The calls out of the catalogue into the match, the menu state machine and
+// the menus go through Hooks, which the app wires at start-up.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ContentStore.h"
+#include "core/JsonContentStore.h"
+#include "match/Level.h"
+
+class LevelManager : public ContentStore {
+ public:
+  static constexpr const char* FILE_NAME = "levels.json";
+  static constexpr int NO_LEVEL = -1;
+
+  struct Hooks {
+    // Starts the match on a record: GameLevel::start(level, index).
+    std::function<void(Level* level, unsigned index)> startMatch;
+    // Ends the match: GameLevel::finish().
+    std::function<void()> finishMatch;
+    // Switches the "menu" state machine to "gaming", ending the current state
+    // first (so "gaming" -> "gaming" runs its end and start again).
+    std::function<void()> switchToGaming;
+    // Hides the menus behind the transition curtain and runs `whileCovered`
+    // once the screen is covered: MenuManager::show(MENU_NONE, true, whileCovered).
+    // When unset, `whileCovered` runs at once.
+    std::function<void(std::function<void()> whileCovered)> coverScreen;
+  };
+
+  LevelManager();
+  ~LevelManager() override;
+  LevelManager(const LevelManager&) = delete;
+  LevelManager& operator=(const LevelManager&) = delete;
+
+  void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
+  const Hooks& getHooks() const { return _hooks; }
+
+  // The content store (enciphered working copy in the writable directory).
+  void prepareLocal(bool appUpdated) override;
+  void _prepareLocalFromInterior() const;
+  bool updateFromServer(const std::string& text) override;
+  int getVersion() const override { return _version; }
+  const std::string& getContentText() const override { return _store.getContentText(); }
+
+  // Builds the catalogue from the content text, replacing any earlier one.
+  // Level strings that cannot make a board (layout under 128 characters, no
+  // colour 1-5) and entries that are not strings are skipped with a log line.
+  void init() override;
+
+  // Appends a new zero-filled record and returns it.
+  Level* createLevel();
+  // Null when `index` is not below getLevelAmount().
+  Level* getLevel(unsigned index) const;
+  // The number of records, the closing one included (0 for no level at all).
+  unsigned getLevelAmount() const { return static_cast<unsigned>(_levels.size()); }
+
+  void setLevelIdToLoad(unsigned index) { _levelIdToLoad = static_cast<int>(index); }
+  int getLevelIdToLoad() const { return _levelIdToLoad; }
+  int getCurrentLevelId() const { return _currentLevelId; }
+
+  // With -1 (all bits set) loads the index to load, if any. Records the index
+  // as being played, starts the match and clears the index to load. An index
+  // that is not a playable level is refused with a log line.
+  void loadLevel(unsigned index = static_cast<unsigned>(NO_LEVEL));
+  // Ends the match when a level is being played.
+  void unloadCurrentLevel();
+  // True while the last playable level is being played.
+  bool isLastLevel() const;
+  // Plays the current level again behind the curtain.
+  void restartCurrentLevel();
+  // Moves on to the level after the current one behind the curtain.
+  void startNextLevel();
+
+ private:
+  JsonContentStore _store;
+  std::vector<std::unique_ptr<Level>> _levels;
+  int _levelIdToLoad = NO_LEVEL;
+  int _currentLevelId = NO_LEVEL;
+  int _version = 0;
+  Hooks _hooks;
+};
