@@ -1,0 +1,7 @@
+// Every action in one include.
+#pragma once
+#include "engine/action/Action.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"

@@ -1,0 +1,24 @@
+#include "engine/render/RenderBackend.h"
+
+#include <set>
+
+#include "engine/render/FontManager.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+namespace {
+std::set<const RenderBackend*>& alive() {
+  static std::set<const RenderBackend*> s;
+  return s;
+}
+}  // namespace
+
+RenderBackend::RenderBackend() { alive().insert(this); }
+RenderBackend::~RenderBackend() { alive().erase(this); }
+
+bool RenderBackend::isAlive(const RenderBackend* b) { return b && alive().count(b) != 0; }
+
+RefPtr<Texture2D> RenderBackend::createLabelTexture(const TextDefinition& text, float scale) {
+  return FontManager::getInstance()->rasterize(text, scale);
+}
+}  // namespace engine

@@ -1,0 +1,94 @@
+// The commands a frame's visit puts in the Renderer's list, executed in order
+// by the back end. Quads carry world-space (design point) vertices.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/render/TextDefinition.h"
+
+namespace engine {
+class Texture2D;
+class ProgramState;
+class RenderTarget;
+class Renderer;
+
+struct Vertex {
+  Vec3 position;
+  Color4B color;
+  float u = 0, v = 0;  // v = 0 is the top row of the texture
+};
+struct Quad {
+  Vertex bl, br, tl, tr;
+};
+
+class RenderCommand {
+ public:
+  enum class Type { QUAD, CUSTOM, GROUP, LABEL };
+  explicit RenderCommand(Type t) : _type(t) {}
+  virtual ~RenderCommand() = default;
+  Type getType() const { return _type; }
+
+ private:
+  Type _type;
+};
+
+// Textured (or, with a null texture, plain-colour) quads drawn with one program
+// state and blend function. The Renderer appends consecutive quads with equal
+// texture, program state and blend to one command.
+class QuadCommand : public RenderCommand {
+ public:
+  QuadCommand() : RenderCommand(Type::QUAD) {}
+  Texture2D* texture = nullptr;
+  ProgramState* programState = nullptr;  // null = the back end's default program
+  BlendFunc blend;
+  std::vector<Quad> quads;
+};
+
+// Code the back end runs at this place in the list (custom GL drawing). Nodes
+// own their CustomCommands; destroying one, or Renderer::withdraw, takes it out
+// of a list that has not run yet.
+class CustomCommand : public RenderCommand {
+ public:
+  CustomCommand() : RenderCommand(Type::CUSTOM) {}
+  ~CustomCommand() override;
+  CustomCommand(const CustomCommand&) = delete;
+  CustomCommand& operator=(const CustomCommand&) = delete;
+
+  std::function<void()> func;
+  Mat4 transform;  // the node's world transform when queued
+  bool isQueued() const { return _renderer != nullptr; }
+
+ private:
+  friend class Renderer;
+  Renderer* _renderer = nullptr;
+};
+
+// Marks the start or end of a group: drawing into a render target, or clipping
+// to a rectangle (world points).
+class GroupCommand : public RenderCommand {
+ public:
+  enum class Op { BEGIN_RENDER_TARGET, END_RENDER_TARGET, BEGIN_SCISSOR, END_SCISSOR };
+  GroupCommand() : RenderCommand(Type::GROUP) {}
+  Op op = Op::BEGIN_RENDER_TARGET;
+  RenderTarget* target = nullptr;  // render-target ops
+  Color4F clearColor = Color4F(0, 0, 0, 0);
+  bool clear = true;
+  Rect scissorRect;  // BEGIN_SCISSOR
+};
+
+// A label's text. The back end makes the texture when *textureSlot is empty
+// (the label empties it whenever the text or its look changes) and draws it
+// over (0,0)-(contentSize) under transform, tinted by color.
+class LabelCommand : public RenderCommand {
+ public:
+  LabelCommand() : RenderCommand(Type::LABEL) {}
+  const TextDefinition* definition = nullptr;
+  RefPtr<Texture2D>* textureSlot = nullptr;
+  Mat4 transform;
+  Color4B color;  // displayed colour and opacity of the label
+  Size contentSize;
+  BlendFunc blend;
+};
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+namespace {
+SpriteFrameCache* g_cache = nullptr;
+
+const Value* find(const ValueMap& m, const char* key) {
+  auto it = m.find(key);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Reads the numbers of "{a,b}" or "{{a,b},{c,d}}"; every character must be
+// part of the shape, so "{1,2" or "{1,x}" fail.
+bool parseNumbers(const std::string& text, float* out, int count) {
+  int n = 0, depth = 0;
+  bool expectNumber = true;
+  const char* p = text.c_str();
+  while (*p) {
+    char c = *p;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++p;
+    } else if (c == '{') {
+      if (!expectNumber) return false;
+      ++depth;
+      ++p;
+    } else if (c == '}') {
+      if (expectNumber || --depth < 0) return false;
+      ++p;
+    } else if (c == ',') {
+      if (expectNumber) return false;
+      expectNumber = true;
+      ++p;
+    } else {
+      if (!expectNumber || n >= count || depth == 0) return false;
+      char* end = nullptr;
+      float v = std::strtof(p, &end);
+      if (end == p) return false;
+      out[n++] = v;
+      p = end;
+      expectNumber = false;
+    }
+  }
+  return depth == 0 && n == count && !expectNumber;
+}
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+  if (!g_cache) g_cache = new SpriteFrameCache();
+  return g_cache;
+}
+
+void SpriteFrameCache::destroyInstance() {
+  delete g_cache;
+  g_cache = nullptr;
+}
+
+bool SpriteFrameCache::parseVec2(const std::string& text, Vec2& out) {
+  float v[2];
+  if (text.empty() || text.front() != '{' || text.find('{', 1) != std::string::npos) return false;
+  if (!parseNumbers(text, v, 2)) return false;
+  out = Vec2(v[0], v[1]);
+  return true;
+}
+
+bool SpriteFrameCache::parseRect(const std::string& text, Rect& out) {
+  float v[4];
+  if (text.size() < 2 || text[0] != '{') return false;
+  if (!parseNumbers(text, v, 4)) return false;
+  out = Rect(v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Texture2D* texture) {
+  const Value* frames = find(dict, "frames");
+  if (!frames || frames->getType() != Value::Type::MAP) {
+    GR_LOGE("SpriteFrameCache: the sheet has no \"frames\" dictionary");
+    return 0;
+  }
+  int added = 0;
+  for (const auto& kv : frames->asValueMap()) {
+    if (kv.second.getType() != Value::Type::MAP) {
+      GR_LOGW("SpriteFrameCache: frame '%s' is not a dictionary, skipped", kv.first.c_str());
+      continue;
+    }
+    const ValueMap& f = kv.second.asValueMap();
+    const Value* rectV = find(f, "frame");
+    if (!rectV) rectV = find(f, "textureRect");
+    const Value* offsetV = find(f, "offset");
+    if (!offsetV) offsetV = find(f, "spriteOffset");
+    const Value* sizeV = find(f, "sourceSize");
+    if (!sizeV) sizeV = find(f, "spriteSourceSize");
+    const Value* rotV = find(f, "rotated");
+    if (!rotV) rotV = find(f, "textureRotated");
+
+    Rect rect;
+    if (!rectV || !parseRect(rectV->asString(), rect) || rect.size.width < 0 || rect.size.height < 0) {
+      GR_LOGW("SpriteFrameCache: frame '%s' has no valid rectangle, skipped", kv.first.c_str());
+      continue;
+    }
+    Vec2 offset;
+    if (offsetV && !parseVec2(offsetV->asString(), offset)) {
+      GR_LOGW("SpriteFrameCache: frame '%s' has a malformed offset, using {0,0}", kv.first.c_str());
+      offset = Vec2();
+    }
+    Vec2 source(rect.size.width, rect.size.height);
+    if (sizeV && !parseVec2(sizeV->asString(), source)) {
+      GR_LOGW("SpriteFrameCache: frame '%s' has a malformed source size", kv.first.c_str());
+      source = Vec2(rect.size.width, rect.size.height);
+    }
+    bool rotated = rotV && rotV->asBool();
+    if (texture) {
+      // A frame outside its texture would sample garbage; keep the sheet's other frames.
+      float w = rotated ? rect.size.height : rect.size.width;
+      float h = rotated ? rect.size.width : rect.size.height;
+      if (rect.origin.x < 0 || rect.origin.y < 0 || rect.origin.x + w > texture->getPixelsWide() ||
+          rect.origin.y + h > texture->getPixelsHigh()) {
+        GR_LOGW("SpriteFrameCache: frame '%s' lies outside its texture, skipped", kv.first.c_str());
+        continue;
+      }
+    }
+    _frames[kv.first] = SpriteFrame::createWithTexture(texture, rect, rotated, offset, Size(source.x, source.y));
+    ++added;
+  }
+  return added;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+  ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(plist);
+  if (dict.empty()) {
+    GR_LOGE("SpriteFrameCache: cannot read the sheet '%s'", plist.c_str());
+    return false;
+  }
+  if (!texture) {
+    std::string textureFile;
+    if (const Value* meta = find(dict, "metadata"))
+      if (const Value* name = find(meta->asValueMap(), "textureFileName")) textureFile = name->asString();
+    if (textureFile.empty()) {
+      size_t dot = plist.find_last_of('.');
+      textureFile = plist.substr(0, dot) + ".png";
+    } else {
+      textureFile = directoryOf(plist) + textureFile;
+    }
+    texture = TextureCache::getInstance()->addImage(textureFile);
+    if (!texture) {
+      GR_LOGE("SpriteFrameCache: the sheet '%s' names a missing texture '%s'", plist.c_str(),
+              textureFile.c_str());
+      return false;
+    }
+  }
+  int n = addSpriteFramesWithDictionary(dict, texture);
+  if (n == 0) return false;
+  _loadedFiles.insert(plist);
+  return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  if (_loadedFiles.count(plist)) return true;
+  return addSpriteFramesWithFile(plist, static_cast<Texture2D*>(nullptr));
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+  Texture2D* t = TextureCache::getInstance()->addImage(textureFile);
+  if (!t) return false;
+  return addSpriteFramesWithFile(plist, t);
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+  return _loadedFiles.count(plist) != 0;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+  if (frame) _frames[name].reset(frame);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+  auto it = _frames.find(name);
+  return it == _frames.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+
+void SpriteFrameCache::removeSpriteFrames() {
+  _frames.clear();
+  _loadedFiles.clear();
+}
+}  // namespace engine

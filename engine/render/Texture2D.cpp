@@ -1,0 +1,103 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() {
+  if (_name && RenderBackend::isAlive(_owner)) _owner->deleteTexture(_name);
+}
+
+bool Texture2D::adoptSurface(void* p) {
+  auto* surface = static_cast<SDL_Surface*>(p);
+  if (!surface) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) {
+    GR_LOGE("Texture2D: cannot convert to RGBA: %s", SDL_GetError());
+    return false;
+  }
+  SDL_LockSurface(rgba);
+  _width = rgba->w;
+  _height = rgba->h;
+  _pixels.resize(size_t(_width) * _height * 4);
+  for (int y = 0; y < _height; ++y)
+    std::memcpy(&_pixels[size_t(y) * _width * 4], static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                size_t(_width) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  _dirty = true;
+  return true;
+}
+
+bool Texture2D::initWithImageFile(const std::string& path) {
+  std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+  if (full.empty()) {
+    GR_LOGE("Texture2D: picture '%s' not found", path.c_str());
+    return false;
+  }
+  if (!adoptSurface(IMG_Load(full.c_str()))) {
+    GR_LOGE("Texture2D: cannot decode '%s': %s", full.c_str(), IMG_GetError());
+    return false;
+  }
+  _path = full;
+  return true;
+}
+
+bool Texture2D::initWithImageData(const unsigned char* bytes, size_t len) {
+  if (!bytes || len == 0 || len > size_t(INT32_MAX)) {
+    GR_LOGE("Texture2D: no picture data");
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(len));
+  if (!rw || !adoptSurface(IMG_Load_RW(rw, 1))) {
+    GR_LOGE("Texture2D: cannot decode picture data: %s", IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    GR_LOGE("Texture2D: bad size %dx%d", w, h);
+    return false;
+  }
+  _width = w;
+  _height = h;
+  _pixels.assign(size_t(w) * h * 4, 0);
+  if (pixels) std::memcpy(_pixels.data(), pixels, _pixels.size());
+  _dirty = true;
+  return true;
+}
+
+bool Texture2D::updateRGBA(const unsigned char* pixels) {
+  if (!pixels || _width == 0) return false;
+  _pixels.assign(pixels, pixels + size_t(_width) * _height * 4);
+  _dirty = true;
+  return true;
+}
+
+Size Texture2D::getContentSize() const {
+  float s = Director::getInstance()->getContentScaleFactor();
+  return Size(_width / s, _height / s);
+}
+
+void Texture2D::setName(unsigned name, RenderBackend* owner) {
+  _name = name;
+  _owner = owner;
+}
+
+void Texture2D::markUploaded(bool dropPixels) {
+  _dirty = false;
+  if (dropPixels) std::vector<uint8_t>().swap(_pixels);
+}
+}  // namespace engine
