@@ -75,9 +75,12 @@ TEST(JavaBridge, MissingMethodOrMismatchedCallLeavesTheDefault) {
   EXPECT_FALSE(JavaBridge::callStaticVoidMethod(kUtils, "nope", "()V"));
 
   // A method that goes away stops answering.
-  ASSERT_TRUE(JavaBridge::callStaticIntMethod(kUtils, "getVersionCode", "()I").has_value());
-  JavaBridge::unregisterMethod(kUtils, "getVersionCode", "()I");
-  EXPECT_FALSE(JavaBridge::callStaticIntMethod(kUtils, "getVersionCode", "()I").has_value());
+  ASSERT_TRUE(JavaBridge::registerMethod(kUtils, "getLuckyNumber", "(J)I", [](const std::vector<JavaValue>& a) {
+    return JavaValue(static_cast<int>(a[0].asLong() + 1));
+  }));
+  EXPECT_EQ(JavaBridge::callStaticIntMethod(kUtils, "getLuckyNumber", "(J)I", 6), 7);  // int widens to long
+  JavaBridge::unregisterMethod(kUtils, "getLuckyNumber", "(J)I");
+  EXPECT_FALSE(JavaBridge::callStaticIntMethod(kUtils, "getLuckyNumber", "(J)I", 6).has_value());
   EXPECT_FALSE(JavaBridge::registerMethod(kUtils, "bad", "(Ljava/lang/Object;)V",
                                           [](const std::vector<JavaValue>&) { return JavaValue(); }));
   EXPECT_FALSE(JavaBridge::tryCallStaticBoolMethod(kUtils, "isMissing", "()Z").has_value());
