@@ -1,0 +1,100 @@
+#include "match/CellChain.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "match/CellObject.h"
+#include "match/GameLevel.h"
+#include "match/JellyObject.h"
+#include "ui/ChainPool.h"
+
+JellyType CellChain::_getJellyType() const {
+  if (_cells.empty() || !_cells.front()->jelly) return JellyType(0);
+  return _cells.front()->jelly->getType();
+}
+
+void CellChain::onRollOver(CellObject* cell) {
+  auto it = std::find(_cells.begin(), _cells.end(), cell);
+  if (it != _cells.end()) {
+    const size_t keep = static_cast<size_t>(it - _cells.begin()) + 1;
+    for (size_t i = keep; i < _cells.size(); ++i) {
+      if (_cells[i]->jelly) _cells[i]->jelly->unselect();
+      if (!_links.empty()) {
+        ChainPool::getInstance()->returnObject(_links.back());
+        _links.pop_back();
+      }
+    }
+    _cells.resize(keep);
+    updateBonusChain();
+    return;
+  }
+  if (!_cells.empty()) {
+    CellObject* last = _cells.back();
+    const bool sameType = cell->jelly && cell->jelly->getType() == _getJellyType();
+    const bool touches = std::abs(cell->x - last->x) <= 1 && std::abs(cell->y - last->y) <= 1;
+    if (!sameType || !touches) {
+      updateBonusChain();
+      return;
+    }
+  }
+  _cells.push_back(cell);
+  if (cell->jelly) cell->jelly->select();
+  if (_cells.size() >= 2) {
+    CellObject* prev = _cells[_cells.size() - 2];
+    engine::Sprite* link = ChainPool::getInstance()->getObject(
+        cell->jelly ? cell->jelly->getType() : JellyType(0), prev->getPosInStage(), cell->getPosInStage());
+    if (link) _links.push_back(link);
+  }
+  updateBonusChain();
+}
+
+void CellChain::reset() {
+  for (CellObject* c : _cells)
+    if (c->jelly) c->jelly->unselect();
+  _cells.clear();
+  for (engine::Sprite* s : _links) ChainPool::getInstance()->returnObject(s);
+  _links.clear();
+  updateBonusChain();
+}
+
+void CellChain::clearChain() {
+  GameLevel::getInstance()->clearChain(_cells);
+  reset();
+}
+
+void CellChain::updateBonusChain() {
+  GameLevel* gl = GameLevel::getInstance();
+  gl->resetJellyComboSelectBonusType();
+  if (_cells.empty()) return;
+  _work.clear();
+  CellObject* lastBonus = nullptr;
+  for (CellObject* c : _cells) {
+    if (!c->jelly) continue;
+    if (static_cast<int>(c->jelly->getBonusType()) != 0 && !c->jelly->isShielded()) {
+      _work.push_back(c);
+      lastBonus = c;
+    }
+    c->jelly->setComboSelectBonusType(c->jelly->getBonusType());
+  }
+  if (_work.empty()) return;
+  CellObject* last = _cells.back();
+  if (lastBonus != last) {
+    lastBonus->jelly->setComboSelectBonusType(BonusType(0));
+    if (last->jelly) last->jelly->setComboSelectBonusType(lastBonus->jelly->getBonusType());
+    _work.erase(std::find(_work.begin(), _work.end(), lastBonus));
+    _work.push_back(last);
+  }
+  for (size_t i = 0; i < _work.size(); ++i) {
+    CellObject* w = _work[i];
+    const bool row = w->jelly && static_cast<int>(w->jelly->getComboSelectBonusType()) == 1;
+    for (int k = 0; k < (row ? GameLevel::FIELD_W : GameLevel::FIELD_H); ++k) {
+      CellObject* c = row ? gl->getCell(k, w->y) : gl->getCell(w->x, k);
+      if (!c || !c->jelly) continue;
+      if (static_cast<int>(c->jelly->getBonusType()) == 0 || c->jelly->isShielded()) continue;
+      if (c == lastBonus) continue;
+      if (std::find(_work.begin(), _work.end(), c) != _work.end()) continue;
+      _work.push_back(c);
+      c->jelly->setComboSelectBonusType(BonusType(row ? 2 : 1));
+    }
+  }
+}

@@ -1,0 +1,275 @@
+#include "match/CellObject.h"
+
+#include "engine/scene/ParticleBurst.h"
+#include "engine/scene/Sprite.h"
+#include "match/GameLevel.h"
+#include "match/JellyObject.h"
+#include "match/JellyPool.h"
+#include "match/LevelTarget.h"
+#include "match/MatchHooks.h"
+#include "match/MatchRandom.h"
+#include "match/Level.h"
+#include "ui/BonusSweepPool.h"
+#include "ui/ExplosionAnimationPool.h"
+#include "ui/ScoreTextPool.h"
+
+namespace {
+int g_cellsCreated = 0;
+constexpr int AVATAR = 6;
+}  // namespace
+
+int CellObject::createdCount() { return g_cellsCreated; }
+
+CellObject::CellObject(int cx, int cy) : x(cx), y(cy) {
+  ++g_cellsCreated;
+  blockSprite = engine::Sprite::createWithSpriteFrameName("cell_block1.png");
+  blockSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  markSprite = engine::Sprite::createWithSpriteFrameName("cell_dirt.png");
+  markSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  reset();
+}
+
+CellObject::~CellObject() = default;
+
+void CellObject::reset() {
+  block = false;
+  tempBlock = false;
+  mark = 0;
+  hp = 0;
+  netColor = JellyType(0);
+  clearStamp = 0;
+  pendingScore = 0;
+  nextType = JellyType(0);
+  clearTimer = -1.0f;
+  crackTimer = -1.0f;
+  tempBlockTimer = -1.0f;
+  lastHitMove = -1.0f;
+  changeTimer = -1.0f;
+  spreadOnClear = false;
+  if (blockSprite->getParent()) blockSprite->removeFromParent();
+  if (markSprite->getParent()) markSprite->removeFromParent();
+  if (jelly) {
+    JellyObject* j = jelly;
+    jelly = nullptr;
+    JellyPool::getInstance()->returnObject(j);
+  }
+}
+
+engine::Vec2 CellObject::getPosInStage() const {
+  return GameLevel::getInstance()->gridToStage(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool CellObject::hasBlockSprite() const { return blockSprite->getParent() != nullptr; }
+
+void CellObject::setJellyObject(JellyObject* j) {
+  jelly = j;
+  if (j) j->setCell(this);
+}
+
+void CellObject::setTempBlock(bool on, float seconds) {
+  tempBlock = on;
+  tempBlockTimer = seconds;
+}
+
+void CellObject::setBlock(int newHp, bool net, bool hidden) {
+  GameLevel* gl = GameLevel::getInstance();
+  hp = net ? 0 : newHp;
+  block = true;
+  if (net) {
+    const Level* level = gl->getLevel();
+    int color = 0;
+    do {
+      color = static_cast<int>(MatchRandom::lrand() % 5 + 1);
+    } while (level && !(color < static_cast<int>(level->colors.size()) && level->colors[color]));
+    netColor = JellyType(color);
+    if (jelly) {
+      // A jelly already here is replaced by the netted one.
+      JellyObject* old = jelly;
+      jelly = nullptr;
+      JellyPool::getInstance()->returnObject(old);
+    }
+    JellyPool::getInstance()->getObject(this, getPosInStage(), netColor, 0.0f);
+    if (jelly) {
+      jelly->setMoving(false);
+      jelly->setNet(true);
+    }
+  } else {
+    netColor = JellyType(0);
+    if (jelly) jelly->setNet(false);
+  }
+  if (!hidden && !net) {
+    const char* frame = hp == 0 ? "cell_stone.png" : (hp == 1 ? "cell_block1.png" : "cell_block2.png");
+    blockSprite->setSpriteFrame(frame);
+    blockSprite->setPosition(getPosInStage());
+    if (!blockSprite->getParent()) gl->getLayer(MatchLayer::Piece)->addChild(blockSprite.get());
+  }
+}
+
+void CellObject::setMark(int layers) {
+  if (layers == mark) return;
+  mark = layers;
+  if (mark < 1) {
+    if (markSprite->getParent()) markSprite->removeFromParent();
+    auto& h = MatchHooks::get();
+    if (h.notifyDirtCleared) h.notifyDirtCleared();
+    if (LevelTarget* t = GameLevel::getInstance()->getTarget()) t->onMarkRemoved(this);
+  } else {
+    markSprite->setSpriteFrame(mark == 1 ? "cell_dirt.png" : "cell_dirt2.png");
+    markSprite->setPosition(getPosInStage());
+    if (!markSprite->getParent())
+      GameLevel::getInstance()->getLayer(MatchLayer::Mud)->addChild(markSprite.get());
+  }
+}
+
+void CellObject::prepareToClear(float delay, bool spread) {
+  spreadOnClear = spreadOnClear || spread;
+  if (clearTimer > 0.0f && clearTimer <= delay) return;
+  clearTimer = delay;
+}
+
+void CellObject::prepareToChangeType(float seconds, JellyType type) {
+  if (!jelly || jelly->getType() != type) {
+    changeTimer = seconds;
+    nextType = type;
+  }
+}
+
+void CellObject::changeJellyType(JellyType type) {
+  if (!jelly || jelly->getType() == type) return;
+  const bool shielded = jelly->isShielded();
+  const BonusType bonus = jelly->getBonusType();
+  const bool net = jelly->hasNet();
+  JellyObject* old = jelly;
+  jelly = nullptr;
+  JellyPool::getInstance()->returnObject(old);
+  JellyObject* fresh = JellyPool::getInstance()->getObject(this, getPosInStage(), type, 0.0f);
+  if (!fresh) return;
+  fresh->playJellyIdleAnimation();
+  fresh->setIsShielded(shielded);
+  fresh->setBonusType(bonus);
+  fresh->setNet(net);
+}
+
+void CellObject::tryPlayScoreAnimation() {
+  if (pendingScore > 0) {
+    ScoreTextPool::getInstance()->getObject(getPosInStage(), pendingScore);
+    pendingScore = 0;
+  }
+}
+
+void CellObject::update(float dt) {
+  if (tempBlock) {
+    tempBlockTimer -= dt;
+    if (tempBlockTimer < 0.0f) setTempBlock(false, -1.0f);
+  }
+  if (clearTimer > 0.0f) {
+    clearTimer -= dt;
+    if (clearTimer <= 0.0f) _clearCell(spreadOnClear);
+  }
+  if (crackTimer > 0.0f) {
+    crackTimer -= dt;
+    if (crackTimer <= 0.0f) {
+      crackTimer = -1.0f;
+      if (block && hp > 0) _removeBlock();
+    }
+  }
+  if (jelly) jelly->update(dt);
+  if (changeTimer > 0.0f) {
+    changeTimer -= dt;
+    if (changeTimer <= 0.0f) {
+      changeTimer = -1.0f;
+      if (jelly) changeJellyType(nextType);
+    }
+  }
+}
+
+void CellObject::_clearCell(bool spread) {
+  GameLevel* gl = GameLevel::getInstance();
+  bool cleared = false;
+  bool absorbed = false;
+  if (jelly) {
+    const engine::Vec2 pos = getPosInStage();
+    if (static_cast<int>(netColor) != 0) {
+      ExplosionAnimationPool::getInstance()->getObject(pos);
+    } else if (static_cast<int>(jelly->getType()) == AVATAR) {
+      if (jelly->isShielded()) ExplosionAnimationPool::getInstance()->getObject(pos);
+    } else if (jelly->isShielded()) {
+      ExplosionAnimationPool::getInstance()->getObject(pos);
+    } else {
+      tryPlayScoreAnimation();
+      if (static_cast<int>(jelly->getAwardBonusType()) != 0)
+        BonusSweepPool::getInstance()->getObject(jelly->getAwardBonusType(), jelly->getBodyPosition());
+      ExplosionAnimationPool::getInstance()->getObject(pos);
+      auto& h = MatchHooks::get();
+      if (h.notifyJellyCleared) h.notifyJellyCleared(jelly->getType(), 1, static_cast<int>(clearStamp));
+      if (LevelTarget* t = gl->getTarget()) t->onJellyRemoved(jelly);
+      JellyObject* j = jelly;
+      jelly = nullptr;
+      JellyPool::getInstance()->returnObject(j);
+      cleared = true;
+    }
+  }
+  if (jelly && jelly->isShielded()) {
+    jelly->setIsShielded(false);
+    absorbed = true;
+  }
+  if (cleared && mark > 0) setMark(mark - 1);
+  spreadOnClear = false;
+
+  if (block && hp > 0) {
+    if (!absorbed) _removeBlock();
+    return;
+  }
+  if (!absorbed && block && static_cast<int>(netColor) != 0) _removeBlock();
+
+  if (!spread) return;
+  const int dx[4] = {1, -1, 0, 0};
+  const int dy[4] = {0, 0, 1, -1};
+  for (int i = 0; i < 4; ++i) {
+    CellObject* n = gl->getCell(x + dx[i], y + dy[i]);
+    if (!n || !n->block || n->hp <= 0) continue;
+    n->crackTimer = 0.01f;
+    float t = n->tempBlockTimer > tempBlockTimer ? n->tempBlockTimer : tempBlockTimer;
+    if (!(t > 0.0f)) t = GameLevel::JELLY_KILL_DELAY * 1.1f;
+    n->setTempBlock(true, t);
+  }
+}
+
+void CellObject::_removeBlock() {
+  GameLevel* gl = GameLevel::getInstance();
+  const bool hadNet = static_cast<int>(netColor) != 0;
+  if (!hadNet) {
+    if (!(block && hp > 0)) return;
+    if (lastHitMove == static_cast<float>(gl->getMovesMade())) return;
+  }
+  const bool hadSprite = hasBlockSprite();
+  lastHitMove = static_cast<float>(gl->getMovesMade());
+  --hp;
+  if (hadNet) {
+    netColor = JellyType(0);
+    setTempBlock(true, 0.15f);
+  }
+  if (hp <= 0) {
+    if (hadNet) {
+      if (jelly) jelly->setNet(false);
+    } else {
+      _emitBlockCrashParticle();
+      if (blockSprite->getParent()) blockSprite->removeFromParent();
+    }
+    block = false;
+  }
+  if (hp == 1) {
+    _emitBlockCrashParticle();
+    blockSprite->setSpriteFrame("cell_block1.png");
+  }
+  if (hadSprite && !hasBlockSprite()) {
+    auto& h = MatchHooks::get();
+    if (h.notifyCrystalCleared) h.notifyCrystalCleared();
+    if (LevelTarget* t = gl->getTarget()) t->onBlockRemoved();
+  }
+}
+
+void CellObject::_emitBlockCrashParticle() {
+  matchPlaySound(MatchSound::CRACK);
+  GameLevel::getInstance()->emitCrackBurst(blockSprite->getPosition());
+}

@@ -1,0 +1,319 @@
+#include "match/JellyObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
+#include "match/CellObject.h"
+#include "match/GameLevel.h"
+#include "match/JellyPool.h"
+#include "match/LevelTarget.h"
+#include "match/MatchHooks.h"
+#include "match/MatchRandom.h"
+
+namespace {
+int g_jelliesCreated = 0;
+constexpr int AVATAR = 6;
+constexpr float LEAVE_DURATION = 0.3f;
+
+void scaleToSize(engine::Node* node, float w, float h) {
+  const engine::Size cs = node->getContentSize();
+  if (cs.width > 0) node->setScaleX(w / cs.width);
+  if (cs.height > 0) node->setScaleY(h / cs.height);
+}
+}  // namespace
+
+int JellyObject::createdCount() { return g_jelliesCreated; }
+
+// --- tween -------------------------------------------------------------------
+
+void JellyObject::TweenHelper::start(engine::Vec2 from, engine::Vec2 to, float d, bool lin) {
+  startPoint = from;
+  endPoint = to;
+  elapsed = 0.0f;
+  duration = d;
+  linear = lin;
+}
+
+void JellyObject::TweenHelper::update(float dt, JellyObject* piece) {
+  elapsed = std::min(elapsed + dt, duration);
+  float t = duration > 0.0f ? elapsed / duration : 1.0f;
+  if (!linear) t = t * t * t;
+  piece->setBodyPosition(engine::Vec2{(1.0f - t) * startPoint.x + t * endPoint.x,
+                                      (1.0f - t) * startPoint.y + t * endPoint.y});
+  if (elapsed >= duration) piece->stopMove();
+}
+
+// --- piece -------------------------------------------------------------------
+
+JellyObject::JellyObject(JellyType type) : _type(type), _tween(new TweenHelper()) {
+  ++g_jelliesCreated;
+  GameLevel* gl = GameLevel::getInstance();
+  _size = static_cast<float>(gl->getCellSize()) * 0.91f;
+  _body = engine::Sprite::createWithSpriteFrameName(_bodyFrameName());
+  _body->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  scaleToSize(_body.get(), _size, _size);
+  _netOverlay = engine::Sprite::create("net.png");
+  _shieldOverlay = engine::Sprite::create("shield.png");
+
+  const int t = static_cast<int>(type);
+  char ring[40];
+  std::snprintf(ring, sizeof ring, "select_circle_%d.png", (t >= 1 && t <= 5) ? t : 1);
+  _ring = engine::Sprite::createWithSpriteFrameName(ring);
+  _ring->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  const float ringSide = static_cast<float>(gl->getCellSize()) * 1.1f;
+  scaleToSize(_ring.get(), ringSide, ringSide);
+
+  _marker = engine::Sprite::createWithSpriteFrameName("bonus_marker.png");
+  _marker->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  _previewBar = engine::Sprite::createWithSpriteFrameName("bonus_select.png");
+  _previewBar->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  _previewBar->setScaleX(14.0f);
+  _previewBar->setScaleY(1.0f);
+  reset();
+}
+
+JellyObject::~JellyObject() { delete _tween; }
+
+engine::Node* JellyObject::getBody() const { return _body.get(); }
+
+std::string JellyObject::getJellySpriteFrameName(JellyType type) {
+  const int t = static_cast<int>(type);
+  if (t < 1 || t > 5) return std::string();
+  auto& h = MatchHooks::get();
+  std::string name = h.carFrameName ? h.carFrameName(type) : std::string();
+  return name.empty() ? std::string("jelly_placeholder.png") : name;
+}
+
+std::string JellyObject::_bodyFrameName() const {
+  if (static_cast<int>(_type) == AVATAR) return "avatar.png";
+  return getJellySpriteFrameName(_type);
+}
+
+void JellyObject::setBodyPosition(engine::Vec2 p) {
+  _bodyPos = p;
+  _body->setPosition(p);
+}
+
+void JellyObject::init(CellObject* cell, engine::Vec2 point) {
+  reset();
+  if (cell) cell->setJellyObject(this);
+  setBodyPosition(point);
+  GameLevel::getInstance()->getLayer(MatchLayer::Piece)->addChild(_body.get());
+  showBodyFrame(_bodyFrameName());
+  _stencil = false;
+  if (_previewBar->getParent()) _previewBar->removeFromParent();
+}
+
+void JellyObject::reset() {
+  _idleTime = 0.0f;
+  _cell = nullptr;
+  _moving = false;
+  _shielded = false;
+  _moveCount = 0;
+  _selected = false;
+  _bonusType = BonusType(0);
+  setNet(false);
+  setShield(false);
+  if (_body->getParent()) _body->removeFromParent();
+  if (_ring->getParent()) _ring->removeFromParent();
+  setComboSelectBonusType(BonusType(0));
+  _awardBonusType = BonusType(0);
+  if (_marker->getParent()) _marker->removeFromParent();
+  _ring->stopAllActions();
+  _leaving = false;
+  _leaveElapsed = 0.0f;
+  _forceType = FORCE_NONE;
+  _force = engine::Vec2{0, 0};
+  _forceCountdown = 0.0f;
+}
+
+void JellyObject::showBodyFrame(const std::string& frame) {
+  _body->setSpriteFrame(frame);
+  scaleToSize(_body.get(), _size, _size);
+}
+
+void JellyObject::resetBodyTexture(engine::Texture2D* texture) {
+  if (!texture) return;
+  _body->setTexture(texture);
+  const engine::Size cs = texture->getContentSize();
+  _body->setTextureRect(engine::Rect{engine::Vec2{0, 0}, cs});
+  scaleToSize(_body.get(), _size, _size);
+}
+
+void JellyObject::_turnMarker(float degrees) {
+  _marker->stopAllActions();
+  _marker->runAction(engine::EaseOut::create(engine::RotateTo::create(0.2f, degrees), 2.0f));
+}
+
+void JellyObject::setBonusType(BonusType type) {
+  if (type == _bonusType) return;
+  _bonusType = type;
+  playJellyIdleAnimation();
+  const int b = static_cast<int>(type);
+  if (b == 1 || b == 2) {
+    if (!_marker->getParent()) _body->addChild(_marker.get());
+    const engine::Size cs = _body->getContentSize();
+    _marker->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
+    const float angle = b == 1 ? 0.0f : 90.0f;
+    _marker->setRotation(angle);
+    _turnMarker(angle);
+  } else {
+    if (_marker->getParent()) _marker->removeFromParent();
+  }
+}
+
+void JellyObject::setComboSelectBonusType(BonusType type) {
+  if (type == _previewBonusType) return;
+  const int b = static_cast<int>(type);
+  GameLevel* gl = GameLevel::getInstance();
+  if (b == 1 || b == 2) {
+    if (!_previewBar->getParent()) gl->getLayer(MatchLayer::Preview)->addChild(_previewBar.get());
+    _previewBar->stopAllActions();
+    _previewBar->runAction(engine::FadeTo::create(0.1f, 255));
+    const float cx = _cell ? static_cast<float>(_cell->x) : 0.0f;
+    const float cy = _cell ? static_cast<float>(_cell->y) : 0.0f;
+    if (b == 1) {
+      _previewBar->setPosition(gl->gridToStage(3.5f, cy));
+      _previewBar->setRotation(0.0f);
+    } else {
+      _previewBar->setPosition(gl->gridToStage(cx, 3.5f));
+      _previewBar->setRotation(90.0f);
+    }
+    _turnMarker(b == 1 ? 0.0f : 90.0f);
+  } else {
+    if (_previewBar->getParent()) {
+      _previewBar->stopAllActions();
+      _previewBar->runAction(engine::Sequence::create(
+          {engine::FadeTo::create(0.4f, 0), engine::RemoveSelf::create()}));
+    }
+    const int own = static_cast<int>(_bonusType);
+    if (own != 0) _turnMarker(own == 1 ? 0.0f : 90.0f);
+  }
+  _previewBonusType = type;
+}
+
+void JellyObject::select() {
+  if (_selected) return;
+  _selected = true;
+  matchPlaySound(MatchSound::JELLY_SELECTED);
+  if (!_ring->getParent()) {
+    _ring->setPosition(_bodyPos);
+    GameLevel::getInstance()->getLayer(MatchLayer::Ring)->addChild(_ring.get());
+    _ring->runAction(engine::RepeatForever::create(engine::RotateBy::create(7.0f, 360.0f)));
+  }
+}
+
+void JellyObject::unselect() {
+  _selected = false;
+  if (_ring->getParent()) _ring->removeFromParent();
+  _ring->stopAllActions();
+  _awardBonusType = _previewBonusType;
+  setComboSelectBonusType(BonusType(0));
+}
+
+void JellyObject::setNet(bool on) {
+  _netShown = on;
+  if (on) {
+    if (!_netOverlay->getParent()) _body->addChild(_netOverlay.get());
+    const engine::Size cs = _body->getContentSize();
+    _netOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
+  } else if (_netOverlay->getParent()) {
+    _netOverlay->removeFromParent();
+  }
+  // A net hides the shield picture while both are set.
+  _shieldOverlay->setVisible(!_netShown);
+}
+
+void JellyObject::setShield(bool on) {
+  _shieldShown = on;
+  if (on) {
+    if (!_shieldOverlay->getParent()) _body->addChild(_shieldOverlay.get());
+    const engine::Size cs = _body->getContentSize();
+    _shieldOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
+    _shieldOverlay->setVisible(!_netShown);
+  } else if (_shieldOverlay->getParent()) {
+    _shieldOverlay->removeFromParent();
+  }
+}
+
+void JellyObject::setIsShielded(bool on) {
+  if (on && _cell && static_cast<int>(_cell->netColor) != 0) return;
+  _shielded = on;
+  setShield(on);
+}
+
+void JellyObject::playBody(float x, float y, Force kind, float duration) {
+  if (kind == FORCE_NONE && _forceType == FORCE_NONE) return;
+  _force = engine::Vec2{x, y};
+  _forceType = kind;
+  _forceCountdown = kind == FORCE_NONE ? 0.0f : duration;
+}
+
+void JellyObject::playJellyIdleAnimation() {
+  const float r1 = static_cast<float>(MatchRandom::lrandUniform());
+  const float r2 = static_cast<float>(MatchRandom::lrandUniform());
+  playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
+}
+
+void JellyObject::moveTo(engine::Vec2 point, bool linear) {
+  _moving = true;
+  _idleTime = 0.0f;
+  const int k = std::max(0, std::min(_moveCount, 4));
+  float duration = 0.3f * std::pow(0.6f, static_cast<float>(k));
+  ++_moveCount;
+  const float dx = point.x - _bodyPos.x;
+  const float dy = point.y - _bodyPos.y;
+  if (std::sqrt(dx * dx + dy * dy) < 1.0f) duration = 0.01f;
+  _tween->start(_bodyPos, point, duration, linear);
+  if (static_cast<int>(_type) != AVATAR) playBody(0.0f, 1.0f, FORCE_DIRECTION, 0.0f);
+}
+
+void JellyObject::stopMove() {
+  _moving = false;
+  _idleTime = 0.0f;
+  if (static_cast<int>(_type) != AVATAR) {
+    playBody(0.0f, 0.0f, FORCE_NONE, 0.0f);
+    return;
+  }
+  if (_cell && _cell->y == GameLevel::FIELD_H - 1 && !_leaving) {
+    _leaving = true;
+    _leaveElapsed = 0.0f;
+    _leaveFrom = _bodyPos;
+    _leaveTo = GameLevel::getInstance()->gridToStage(static_cast<float>(_cell->x),
+                                                     static_cast<float>(GameLevel::FIELD_H));
+  }
+}
+
+void JellyObject::update(float dt) {
+  if (_leaving) {
+    _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);
+    float t = _leaveElapsed / LEAVE_DURATION;
+    t = t * t;  // ease-in, rate 2
+    setBodyPosition(engine::Vec2{(1 - t) * _leaveFrom.x + t * _leaveTo.x,
+                                 (1 - t) * _leaveFrom.y + t * _leaveTo.y});
+    if (_leaveElapsed >= LEAVE_DURATION) {
+      _leaving = false;
+      if (_cell) _cell->setJellyObject(nullptr);
+      JellyPool::getInstance()->returnObject(this);
+      if (LevelTarget* target = GameLevel::getInstance()->getTarget()) target->onTargetPush();
+      return;
+    }
+  }
+  if (_forceCountdown > 0.0f) {
+    _forceCountdown -= dt;
+    if (_forceCountdown <= 0.0f) playBody(0.0f, 0.0f, FORCE_NONE, 0.0f);
+  }
+  if (!_moving) {
+    _idleTime += dt;
+    if (_idleTime >= 0.5f) _moveCount = 0;
+    if (MatchRandom::lrandUniform() < 0.0001) playJellyIdleAnimation();
+  } else {
+    _tween->update(dt, this);
+  }
+}

@@ -1,0 +1,133 @@
+#pragma once
+// One piece on the board: a car picture on a jelly body with a selection ring,
+// a bonus marker, a bonus preview bar and net/shield overlays. It moves between
+// cells with its own tween (falls accelerate, slides are linear) and, as an
+// avatar, leaves the board at the bottom. Pieces only come from JellyPool.
+#include <string>
+
+#include "core/BonusType.h"
+#include "core/JellyType.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class Node;
+class Sprite;
+class Texture2D;
+}
+class CellObject;
+
+class JellyObject {
+ public:
+  // Force kinds of the body, as the jelly renderer numbers them.
+  enum Force { FORCE_NONE = 0, FORCE_TOUCH = 1, FORCE_DIRECTION = 2 };
+
+  class TweenHelper {
+   public:
+    void start(engine::Vec2 from, engine::Vec2 to, float duration, bool linear);
+    // Advances and places the piece's body; ends the move when done.
+    void update(float dt, JellyObject* piece);
+    engine::Vec2 startPoint{0, 0};
+    engine::Vec2 endPoint{0, 0};
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+    bool linear = false;
+  };
+
+  explicit JellyObject(JellyType type);
+  ~JellyObject();
+  JellyObject(const JellyObject&) = delete;
+  JellyObject& operator=(const JellyObject&) = delete;
+
+  void init(CellObject* cell, engine::Vec2 point);
+  void reset();
+
+  void setBonusType(BonusType type);
+  BonusType getBonusType() const { return _bonusType; }
+  void setComboSelectBonusType(BonusType type);
+  BonusType getComboSelectBonusType() const { return _previewBonusType; }
+  void setAwardBonusType(BonusType type) { _awardBonusType = type; }
+  BonusType getAwardBonusType() const { return _awardBonusType; }
+
+  void select();
+  void unselect();
+  bool isSelected() const { return _selected; }
+
+  void setNet(bool on);
+  bool hasNet() const { return _netShown; }
+  void setShield(bool on);
+  void setIsShielded(bool on);
+  bool isShielded() const { return _shielded; }
+
+  void resetBodyTexture(engine::Texture2D* texture);
+  void showBodyFrame(const std::string& frame);
+  void setBodyStencil(bool on) { _stencil = on; }
+  bool getBodyStencil() const { return _stencil; }
+  void playJellyIdleAnimation();
+
+  void moveTo(engine::Vec2 point, bool linear);
+  void stopMove();
+  void update(float dt);
+
+  JellyType getType() const { return _type; }
+  CellObject* getCell() const { return _cell; }
+  void setCell(CellObject* cell) { _cell = cell; }
+  bool isMoving() const { return _moving; }
+  void setMoving(bool moving) { _moving = moving; }
+  bool isLeaving() const { return _leaving; }
+  int getMoveCount() const { return _moveCount; }
+  float getIdleTime() const { return _idleTime; }
+  float getSize() const { return _size; }
+  const TweenHelper& getTween() const { return *_tween; }
+
+  engine::Vec2 getBodyPosition() const { return _bodyPos; }
+  void setBodyPosition(engine::Vec2 p);
+  engine::Node* getBody() const;
+  engine::Sprite* getRing() const { return _ring.get(); }
+  engine::Sprite* getMarker() const { return _marker.get(); }
+  engine::Sprite* getPreviewBar() const { return _previewBar.get(); }
+
+  // The body's applied force, as last played.
+  Force getForceType() const { return _forceType; }
+  engine::Vec2 getForce() const { return _force; }
+  void playBody(float x, float y, Force kind, float duration);
+
+  static std::string getJellySpriteFrameName(JellyType type);
+  static int createdCount();
+
+ private:
+  std::string _bodyFrameName() const;
+  void _turnMarker(float degrees);
+
+  JellyType _type;
+  CellObject* _cell = nullptr;
+  bool _selected = false;
+  bool _moving = false;
+  bool _shielded = false;
+  float _idleTime = 0.0f;
+  int _moveCount = 0;
+  TweenHelper* _tween;
+  float _size = 0.0f;
+  engine::RefPtr<engine::Sprite> _body;
+  engine::RefPtr<engine::Sprite> _ring;
+  engine::RefPtr<engine::Sprite> _marker;
+  engine::RefPtr<engine::Sprite> _previewBar;
+  engine::RefPtr<engine::Sprite> _netOverlay;
+  engine::RefPtr<engine::Sprite> _shieldOverlay;
+  BonusType _bonusType = BonusType(0);
+  BonusType _previewBonusType = BonusType(0);
+  BonusType _awardBonusType = BonusType(0);
+
+  engine::Vec2 _bodyPos{0, 0};
+  bool _netShown = false;
+  bool _shieldShown = false;
+  bool _stencil = false;
+  Force _forceType = FORCE_NONE;
+  engine::Vec2 _force{0, 0};
+  float _forceCountdown = 0.0f;
+  // Leaving the board at the bottom (avatars).
+  bool _leaving = false;
+  float _leaveElapsed = 0.0f;
+  engine::Vec2 _leaveFrom{0, 0};
+  engine::Vec2 _leaveTo{0, 0};
+};

@@ -1,0 +1,131 @@
+#include "match/MatchDriver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/platform/Director.h"
+#include "match/CellObject.h"
+#include "match/GameLevel.h"
+#include "match/JellyObject.h"
+
+MatchDriver::MatchDriver(float frameTime, bool throughDirector)
+    : _frameTime(frameTime), _throughDirector(throughDirector) {
+  _touch.reserve(4);
+}
+
+void MatchDriver::step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (_throughDirector) engine::Director::getInstance()->mainLoop(_frameTime);
+    else GameLevel::getInstance()->frame(_frameTime);
+    _elapsed += _frameTime;
+  }
+}
+
+bool MatchDriver::settle(float maxSeconds) {
+  GameLevel* gl = GameLevel::getInstance();
+  const float end = _elapsed + maxSeconds;
+  step(1);
+  while (_elapsed < end) {
+    if (gl->isSettled()) return true;
+    step(1);
+  }
+  return gl->isSettled();
+}
+
+bool MatchDriver::waitForTouch(float maxSeconds) {
+  GameLevel* gl = GameLevel::getInstance();
+  const float end = _elapsed + maxSeconds;
+  while (_elapsed < end) {
+    if (gl->isTouchAllowed()) return true;
+    if (gl->isOver()) return false;
+    step(1);
+  }
+  return gl->isTouchAllowed();
+}
+
+engine::Vec2 MatchDriver::cellCentre(int x, int y) const {
+  return GameLevel::getInstance()->gridToStage(static_cast<float>(x), static_cast<float>(y));
+}
+
+void MatchDriver::_send(int phase, int x, int y, int id) {
+  _touch.clear();
+  _touch.emplace_back(id, cellCentre(x, y));
+  GameLevel* gl = GameLevel::getInstance();
+  if (phase == 0) gl->touchesBegan(_touch);
+  else if (phase == 1) gl->touchesMoved(_touch);
+  else gl->touchesEnded(_touch);
+}
+
+void MatchDriver::press(int x, int y, int id) { _send(0, x, y, id); }
+
+void MatchDriver::move(int x, int y, int id) { _send(1, x, y, id); }
+
+void MatchDriver::release(int x, int y, int id) { _send(2, x, y, id); }
+
+void MatchDriver::drag(const std::vector<std::pair<int, int>>& cells, int id) {
+  if (cells.empty()) return;
+  press(cells.front().first, cells.front().second, id);
+  for (size_t i = 1; i < cells.size(); ++i) move(cells[i].first, cells[i].second, id);
+  release(cells.back().first, cells.back().second, id);
+}
+
+std::vector<std::pair<int, int>> MatchDriver::findChain(int maxLength) const {
+  GameLevel* gl = GameLevel::getInstance();
+  std::vector<std::pair<int, int>> best;
+  bool seen[GameLevel::FIELD_W][GameLevel::FIELD_H] = {};
+  for (int x = 0; x < GameLevel::FIELD_W; ++x)
+    for (int y = 0; y < GameLevel::FIELD_H; ++y) {
+      if (seen[x][y]) continue;
+      // Depth-first walk through same-coloured neighbours: every step of the
+      // walk is a legal chain step, backtracking aside, so follow one path.
+      std::vector<std::pair<int, int>> path;
+      bool used[GameLevel::FIELD_W][GameLevel::FIELD_H] = {};
+      CellObject* start = gl->getCell(x, y);
+      if (!gl->_isValidForMatch(start)) continue;
+      const JellyType type = start->jelly->getType();
+      int cx = x, cy = y;
+      path.emplace_back(cx, cy);
+      used[cx][cy] = true;
+      seen[cx][cy] = true;
+      for (;;) {
+        if (static_cast<int>(path.size()) >= maxLength) break;
+        bool stepped = false;
+        for (int j = 0; j < 9 && !stepped; ++j) {
+          const int nx = cx + (j % 3) - 1, ny = cy + (j / 3) - 1;
+          CellObject* n = gl->getCell(nx, ny);
+          if (!n || used[nx][ny] || !gl->_isValidForMatch(n) || n->jelly->getType() != type) continue;
+          used[nx][ny] = true;
+          seen[nx][ny] = true;
+          path.emplace_back(nx, ny);
+          cx = nx;
+          cy = ny;
+          stepped = true;
+        }
+        if (!stepped) break;
+      }
+      if (path.size() > best.size()) best = path;
+    }
+  return best.size() >= static_cast<size_t>(GameLevel::MIN_MATCH_SIZE) ? best
+                                                                         : std::vector<std::pair<int, int>>();
+}
+
+int MatchDriver::playToEnd(float maxSeconds) {
+  GameLevel* gl = GameLevel::getInstance();
+  const float end = _elapsed + maxSeconds;
+  int moves = 0;
+  while (_elapsed < end && !gl->hasWon() && !gl->hasLost()) {
+    if (!gl->isTouchAllowed()) {
+      step(1);
+      continue;
+    }
+    const auto chain = findChain();
+    if (chain.empty()) {
+      step(1);
+      continue;
+    }
+    drag(chain);
+    ++moves;
+    step(1);
+  }
+  return moves;
+}

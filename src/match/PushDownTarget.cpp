@@ -1,0 +1,47 @@
+#include "match/PushDownTarget.h"
+
+#include "match/GameLevel.h"
+#include "match/Level.h"
+#include "match/MatchHooks.h"
+#include "match/MatchRandom.h"
+
+PushDownTarget::PushDownTarget(int a) : amount(a) {
+  icon = "avatar.png";
+  _tryToActive();
+}
+
+std::string PushDownTarget::getDescription() const {
+  const std::string n = std::to_string(amount);
+  if (matchIsChinese()) return "将" + n + "个老司机移至底部!";
+  return "drop " + n + " avatar to the bottom!";
+}
+
+float PushDownTarget::getProgress() const {
+  return static_cast<float>(pushed) / static_cast<float>(amount);
+}
+
+std::string PushDownTarget::getProgressText() const { return countText(pushed, amount); }
+
+void PushDownTarget::onTargetPush() {
+  ++pushed;
+  if (!isComplete()) _tryToActive();
+}
+
+void PushDownTarget::_tryToActive() {
+  if (waiting > 0) return;
+  const double r = MatchRandom::lrandUniform();
+  const int batch = (r < 0.02 && released < amount - 1) ? 2 : 1;
+  waiting = batch;
+  released += batch;
+  if (released > amount) waiting = 0;
+}
+
+JellyType PushDownTarget::getExactJellyType(int column, float row) {
+  if (row != 0.0f || isComplete() || waiting < 1) return JellyType(0);
+  const Level* level = GameLevel::getInstance()->getLevel();
+  const bool open = !level || column < 0 || column >= static_cast<int>(level->avatarColumns.size()) ||
+                    level->avatarColumns[column];
+  if (!open) return JellyType(0);
+  --waiting;
+  return JellyType(6);
+}
