@@ -26,19 +26,21 @@ void LevelManager::init() {
     GR_LOGW("LevelManager::init refused while level %d is played", _currentLevelId);
     return;
   }
-  _levels.clear();
+  _levels = parseLevelFile(_store.getContentText());
+}
 
-  const std::string& text = _store.getContentText();
+std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text) {
+  std::vector<std::unique_ptr<Level>> levels;
   rapidjson::Document doc;
   doc.Parse(text.data(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) {
     GR_LOGE("level file is not a JSON object");
-    return;
+    return levels;
   }
   auto it = doc.FindMember("levels");
   if (it == doc.MemberEnd() || !it->value.IsArray()) {
     GR_LOGE("level file has no \"levels\" array");
-    return;
+    return levels;
   }
 
   const auto& entries = it->value;
@@ -58,15 +60,16 @@ void LevelManager::init() {
               static_cast<unsigned>(i), level->layout.size(), Level::LAYOUT_LENGTH);
       continue;
     }
-    level->setMapPosition(static_cast<int>(_levels.size()));
-    _levels.push_back(std::move(level));
+    level->setMapPosition(static_cast<int>(levels.size()));
+    levels.push_back(std::move(level));
   }
 
-  if (_levels.empty()) return;
+  if (levels.empty()) return levels;
   // The closing record repeats the last level one map slot further on.
-  auto closing = std::make_unique<Level>(*_levels.back());
-  closing->setMapPosition(static_cast<int>(_levels.size()));
-  _levels.push_back(std::move(closing));
+  auto closing = std::make_unique<Level>(*levels.back());
+  closing->setMapPosition(static_cast<int>(levels.size()));
+  levels.push_back(std::move(closing));
+  return levels;
 }
 
 Level* LevelManager::createLevel() {

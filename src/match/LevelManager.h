@@ -54,6 +54,10 @@ class LevelManager : public ContentStore {
   // colour 1-5) and entries that are not strings are skipped with a log line.
   void init() override;
 
+  // The records of a level-file text under the rules of init(), closing
+  // record included.
+  static std::vector<std::unique_ptr<Level>> parseLevelFile(const std::string& text);
+
   // Appends a new zero-filled record and returns it.
   Level* createLevel();
   // Null when `index` is not below getLevelAmount().
