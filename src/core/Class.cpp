@@ -22,63 +22,26 @@ struct LinkedRegistry {
 };
 
 // Taking each registry object's address makes the linker keep the item's
-// object file. Only classes present in the tree are listed, so the program
-// links whatever subset of the item classes exists.
+// object file, so every item class registers even from a static library.
 const LinkedRegistry kLinkedRegistries[] = {
-#if __has_include("items/TaskPassLevel.h")
     {"TaskPassLevel", &TaskPassLevelRegistry::_registry},
-#endif
-#if __has_include("items/TaskUseProp.h")
     {"TaskUseProp", &TaskUsePropRegistry::_registry},
-#endif
-#if __has_include("items/TaskCollectColor.h")
     {"TaskCollectColor", &TaskCollectColorRegistry::_registry},
-#endif
-#if __has_include("items/TaskNumClearedOnce.h")
     {"TaskNumClearedOnce", &TaskNumClearedOnceRegistry::_registry},
-#endif
-#if __has_include("items/Task3StarsLevel.h")
     {"Task3StarsLevel", &Task3StarsLevelRegistry::_registry},
-#endif
-#if __has_include("items/TaskClearDirt.h")
     {"TaskClearDirt", &TaskClearDirtRegistry::_registry},
-#endif
-#if __has_include("items/TaskClearCrystal.h")
     {"TaskClearCrystal", &TaskClearCrystalRegistry::_registry},
-#endif
-#if __has_include("items/TaskShare.h")
     {"TaskShare", &TaskShareRegistry::_registry},
-#endif
-#if __has_include("items/PropSpareTyre.h")
     {"PropSpareTyre", &PropSpareTyreRegistry::_registry},
-#endif
-#if __has_include("items/PropCar.h")
     {"PropCar", &PropCarRegistry::_registry},
-#endif
-#if __has_include("items/PropShuffle.h")
     {"PropShuffle", &PropShuffleRegistry::_registry},
-#endif
-#if __has_include("items/PropHammer.h")
     {"PropHammer", &PropHammerRegistry::_registry},
-#endif
-#if __has_include("items/PropMagnet.h")
     {"PropMagnet", &PropMagnetRegistry::_registry},
-#endif
-#if __has_include("items/PropMagicKey.h")
     {"PropMagicKey", &PropMagicKeyRegistry::_registry},
-#endif
-#if __has_include("items/PropSwap.h")
     {"PropSwap", &PropSwapRegistry::_registry},
-#endif
-#if __has_include("items/PropTimeMachine.h")
     {"PropTimeMachine", &PropTimeMachineRegistry::_registry},
-#endif
-#if __has_include("items/PropGas.h")
     {"PropGas", &PropGasRegistry::_registry},
-#endif
-#if __has_include("items/PropPassLevel.h")
     {"PropPassLevel", &PropPassLevelRegistry::_registry},
-#endif
     {nullptr, nullptr},
 };
 }  // namespace

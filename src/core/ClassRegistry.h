@@ -15,9 +15,9 @@
 // the other family.
 //
 // Why this cannot be lost when gummyrace_lib is a static library: Class.cpp
-// takes the address of XRegistry::_registry for every X whose header
-// items/X.h exists, so whoever uses Class (every catalogue loader) pulls
-// X.cpp's object file into the program and its registration runs.
+// takes the address of XRegistry::_registry for all eighteen names, so
+// whoever uses Class (every catalogue loader) pulls each X.cpp's object file
+// into the program and its registration runs.
 #pragma once
 #include <type_traits>
 #include <typeinfo>

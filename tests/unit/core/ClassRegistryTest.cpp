@@ -71,9 +71,16 @@ TEST(ClassRegistry, ALaterRegistrationReplacesTheEarlierOne) {
   EXPECT_EQ(g->kind(), 2);
 }
 
-// Every item class present in this build made it through the static library
-// into the program and registered itself under its own name.
+// All eighteen item classes made it through the static library into the
+// program and registered themselves under their own names.
 TEST(ClassRegistry, EveryLinkedItemClassIsRegistered) {
+  const std::vector<std::string> expected = {
+      "TaskPassLevel", "TaskUseProp",   "TaskCollectColor", "TaskNumClearedOnce",
+      "Task3StarsLevel", "TaskClearDirt", "TaskClearCrystal", "TaskShare",
+      "PropSpareTyre", "PropCar",       "PropShuffle",      "PropHammer",
+      "PropMagnet",    "PropMagicKey",  "PropSwap",         "PropTimeMachine",
+      "PropGas",       "PropPassLevel"};
+  EXPECT_EQ(Class::linkedItemClassNames(), expected);
   for (const std::string& name : Class::linkedItemClassNames()) {
     auto it = Class::_classFactories.find(name);
     ASSERT_NE(it, Class::_classFactories.end()) << name;

@@ -88,7 +88,7 @@ TEST(Util, CurrentSecondFollowsTheSystemClock) {
   const long s = Util::getCurrentSecond();
   const long after = static_cast<long>(std::time(nullptr));
   EXPECT_GE(s, before);
-  EXPECT_LE(s, after);
+  EXPECT_LE(s, after + 1);  // time() reads a coarser clock that may lag by a tick
   EXPECT_EQ(Util::getStatusBarHeight(), 0.0f);
 }
 
