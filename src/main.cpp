@@ -12,6 +12,7 @@
 #include "engine/platform/GameHooks.h"
 #include "engine/platform/InputScript.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   GR_LOG("Gummy Race (version code %d, channel %s)", BuildSettings::versionCode(),
          BuildSettings::channel().c_str());
   engine::Application app(options);
-  app.setRenderBackendFactory([] { return engine::createGLRenderBackend(); });
+  app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
   return app.run();
 }
