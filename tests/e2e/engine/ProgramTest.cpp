@@ -15,8 +15,13 @@ struct ProgramRun {
   std::string output;  // stdout and stderr
 };
 
-ProgramRun run(const std::string& args) {
-  std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + GR_GAME_BINARY + " " + args + " 2>&1";
+// gl: the run makes a GL context. Mesa's driver, loaded and unloaded at run
+// time, leaves allocations the leak checker of sanitizer builds reports in an
+// unknown module, so leak checking is off for those runs only.
+ProgramRun run(const std::string& args, bool gl = false) {
+  std::string env = "SDL_AUDIODRIVER=dummy ";
+  if (gl) env += "ASAN_OPTIONS=detect_leaks=0 ";
+  std::string cmd = env + GR_GAME_BINARY + " " + args + " 2>&1";
   ProgramRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -55,7 +60,8 @@ TEST(Program, ScriptedHeadlessRunWritesItsScreenshots) {
   std::ofstream(dir.path() + "s.txt") << "0.1 down 100 100\n0.2 up 100 100\n0.3 key back\n0.3 screenshot "
                                       << dir.path() << "mid.png\n";
   ProgramRun r = run("--headless --dt 0.05 --data-dir " + dir.path() + " --script " + dir.path() + "s.txt --screenshot " +
-              dir.path() + "end.png");
+              dir.path() + "end.png",
+              true);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "mid.png").good()) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "end.png").good()) << r.output;
