@@ -6,6 +6,7 @@
 
 #include "app/BuildSettings.h"
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     srand48(long(options.seed));
     engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
   }
-  if (!options.lang.empty()) setenv("LANG", options.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+  if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
   if (!options.dataDir.empty()) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     if (!fu->createDirectory(options.dataDir)) {

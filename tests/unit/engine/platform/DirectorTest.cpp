@@ -8,6 +8,7 @@
 
 #include "../io/TempDir.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/Device.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -87,6 +88,7 @@ TEST_F(DirectorTest, HeadlessApplicationPlaysTheScriptIntoTheGame) {
   std::vector<std::string> log;
   double lastTiltX = 0;
   int frames = 0;
+  Device::setAccelerometerEnabled(true);
   Application app(o);
   app.setStartCallback([&](Application&) {
     auto scene = Scene::create();

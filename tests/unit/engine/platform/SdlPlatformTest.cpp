@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/Device.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -42,16 +43,21 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
   std::vector<std::string> log;
   double tiltX = 0;
   int frame = 0;
+  int w = 0, h = 0;  // the window fits the screen, so its size is asked, not assumed
+  Device::setAccelerometerEnabled(true);
   Application app(o);
   app.setStartCallback([&](Application&) {
     Director* d = Director::getInstance();
-    d->setDesignResolutionSize(614, 1024);  // one design point per window pixel
+    d->setDesignResolutionSize(614, 1024);
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
     auto scene = Scene::create();
     d->runWithScene(scene);
     auto touch = EventListenerTouchOneByOne::create();
     touch->onTouchBegan = [&](Touch* t, Event*) {
-      log.push_back("began " + std::to_string(t->getID()) + " " + std::to_string(int(t->getLocation().x)) + "," +
-                    std::to_string(int(t->getLocation().y)));
+      log.push_back("began " + std::to_string(t->getID()));
+      // A quarter in from the left and the top: design (614 / 4, 1024 * 3 / 4).
+      EXPECT_NEAR(t->getLocation().x, 153.5, 2);
+      EXPECT_NEAR(t->getLocation().y, 768, 2);
       return true;
     };
     touch->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
@@ -61,18 +67,18 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
     // One event batch per frame, from the game's own per-frame callback.
     scene->schedule([&](float) {
       ++frame;
-      if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 24));
-      if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 24));
+      if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 4, h / 4));
+      if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 4, h / 4));
       if (frame == 3) {
         SDL_Event k{};
         k.type = SDL_KEYDOWN;
         k.key.keysym.sym = SDLK_ESCAPE;
         push(k);
-        push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 300, 500));
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, w / 4, h / 2));
         SDL_Event m{};
         m.type = SDL_MOUSEMOTION;
-        m.motion.x = 300 + 307 / 2;  // a quarter window width = 0.5 g
-        m.motion.y = 500;
+        m.motion.x = w / 2;  // a quarter of the width to the right: 0.5 g
+        m.motion.y = h / 2;
         push(m);
       }
       if (frame == 5) {
@@ -85,9 +91,8 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
   app.setBackKeyCallback([&] { log.push_back("back"); });
   app.setQuitCallback([&] { log.push_back("quit"); });
   ASSERT_EQ(app.run(), 0);
-  // Window pixel (100, 24) from the top-left is design point (100, 1000).
-  EXPECT_EQ(log, (std::vector<std::string>{"began 0 100,1000", "ended", "back", "quit"}));
-  EXPECT_NEAR(tiltX, 0.5, 0.01);
+  EXPECT_EQ(log, (std::vector<std::string>{"began 0", "ended", "back", "quit"}));
+  EXPECT_NEAR(tiltX, 0.5, 0.02);
   EXPECT_LT(frame, 10);
 }
 }  // namespace
