@@ -6,12 +6,14 @@
 
 #include "app/BuildSettings.h"
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/GameHooks.h"
 #include "engine/platform/InputScript.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     srand48(long(options.seed));
     engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
   }
-  if (!options.lang.empty()) setenv("LANG", options.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+  if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
   if (!options.dataDir.empty()) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     if (!fu->createDirectory(options.dataDir)) {
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
   GR_LOG("Gummy Race (version code %d, channel %s)", BuildSettings::versionCode(),
          BuildSettings::channel().c_str());
   engine::Application app(options);
-  app.setRenderBackendFactory([] { return engine::createGLRenderBackend(); });
+  app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
   return app.run();
 }

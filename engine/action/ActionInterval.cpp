@@ -410,7 +410,8 @@ void Animate::update(float t) {
   if (!sprite || frames.empty()) return;
   const int n = int(frames.size());
   const int total = n * int(std::max(1u, _animation->getLoops()));
-  int idx = t >= 1 ? total - 1 : std::min(total - 1, int(std::floor(std::max(0.f, t) * total)));
+  // The small bias keeps a frame boundary reached by summed frame times on the new frame.
+  int idx = t >= 1 ? total - 1 : std::min(total - 1, int(std::floor(std::max(0.f, t) * total + 1e-4f)));
   if (idx == _shown) return;
   _shown = idx;
   sprite->setSpriteFrame(frames[size_t(idx % n)].get());

@@ -10,7 +10,8 @@ struct ActionManager::Entry {
   RefPtr<Node> target;
   std::vector<RefPtr<Action>> actions;  // null slots are stopped actions
   bool paused = false;
-  bool dead = false;
+  bool dirty = false;  // has null slots; listed in _dirty
+  size_t slot = 0;     // index in _entries
 };
 
 ActionManager::ActionManager() = default;
@@ -39,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!e) {
     _entries.push_back(std::make_unique<Entry>());
     e = _entries.back().get();
+    e->slot = _entries.size() - 1;
     e->target.reset(target);
     e->paused = paused;
     _index[target] = e;
@@ -50,8 +52,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::stopAt(Entry& e, size_t i) {
   RefPtr<Action> a = std::move(e.actions[i]);
   e.actions[i] = nullptr;
-  _needsCleanup = true;
+  if (!e.dirty) {
+    e.dirty = true;
+    _dirty.push_back(&e);
+  }
   if (a) a->stop();
+  // While stepping, the caller may still be inside this action: it dies after the update.
+  if (_updating && a) _graveyard.push_back(std::move(a));
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -140,32 +147,38 @@ void ActionManager::update(float dt) {
   for (size_t k = 0, n = _entries.size(); k < n; ++k) {
     Entry* e = _entries[k].get();
     if (e->paused) continue;
-    RefPtr<Node> hold = e->target;  // an action may remove the node from its tree
+    // No references are taken here: entries are only dropped after the update
+    // (so e->target stays alive), and actions stopped meanwhile wait in the graveyard.
     for (size_t i = 0, m = e->actions.size(); i < m; ++i) {
-      RefPtr<Action> a = e->actions[i];
+      Action* a = e->actions[i].get();
       if (!a) continue;
       a->step(dt);
-      if (e->actions[i] != a) continue;  // stopped while stepping
+      if (e->actions[i].get() != a) continue;  // stopped while stepping
       if (a->isDone()) stopAt(*e, i);
     }
   }
   --_updating;
+  if (_updating == 0) _graveyard.clear();
   cleanup();
 }
 
 void ActionManager::cleanup() {
-  if (_updating || !_needsCleanup) return;
-  _needsCleanup = false;
+  if (_updating || _dirty.empty()) return;
+  std::vector<Entry*> dirty;
+  dirty.swap(_dirty);
   std::vector<std::unique_ptr<Entry>> dead;
-  for (auto& e : _entries) {
+  for (Entry* e : dirty) {
+    e->dirty = false;
     auto& v = e->actions;
     v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-    if (v.empty()) {
-      _index.erase(e->target.get());
-      dead.push_back(std::move(e));
-    }
+    if (!v.empty()) continue;
+    _index.erase(e->target.get());
+    const size_t s = e->slot;
+    std::swap(_entries[s], _entries.back());
+    _entries[s]->slot = s;
+    dead.push_back(std::move(_entries.back()));
+    _entries.pop_back();
   }
-  _entries.erase(std::remove(_entries.begin(), _entries.end(), nullptr), _entries.end());
   // Releasing the targets last: a node may die here and must find the manager consistent.
   dead.clear();
 }

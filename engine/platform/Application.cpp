@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -64,6 +65,7 @@ void Application::handleQuit() {
 }
 
 void Application::dispatchAcceleration(double time) {
+  if (!Device::isAccelerometerEnabled()) return;  // the game turns the sensor on when it wants tilt
   Acceleration a;
   if (_hasSensor) {
     a = _sensor;

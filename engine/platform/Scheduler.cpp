@@ -70,7 +70,6 @@ void Scheduler::schedule(Callback cb, void* owner, float interval, unsigned repe
   t->repeat = repeat;
   slot = t;
   _timers.push_back(t);
-  if (!_updating && _needsCleanup) cleanupDead();
 }
 
 void Scheduler::unschedule(const std::string& key, void* owner) {
@@ -80,9 +79,8 @@ void Scheduler::unschedule(const std::string& key, void* owner) {
   if (t == it->second.timers.end()) return;
   t->second->dead = true;
   it->second.timers.erase(t);
-  _needsCleanup = true;
+  _needsCleanup = true;  // dead entries are skipped and dropped at the next update
   dropOwnerIfEmpty(owner);
-  if (!_updating) cleanupDead();
 }
 
 void Scheduler::unscheduleAllForTarget(void* owner) {
@@ -92,7 +90,6 @@ void Scheduler::unscheduleAllForTarget(void* owner) {
   if (it->second.update) it->second.update->dead = true;
   _owners.erase(it);
   _needsCleanup = true;
-  if (!_updating) cleanupDead();
 }
 
 void Scheduler::unscheduleAll() {
@@ -142,7 +139,6 @@ void Scheduler::scheduleUpdate(void* owner, int priority, Callback cb, bool paus
     _pendingUpdates.push_back(u);
   else
     insertUpdate(u);
-  if (!_updating && _needsCleanup) cleanupDead();
 }
 
 void Scheduler::unscheduleUpdate(void* owner) {
@@ -152,7 +148,6 @@ void Scheduler::unscheduleUpdate(void* owner) {
   it->second.update.reset();
   _needsCleanup = true;
   dropOwnerIfEmpty(owner);
-  if (!_updating) cleanupDead();
 }
 
 bool Scheduler::isUpdateScheduled(void* owner) const {
@@ -177,6 +172,7 @@ bool Scheduler::isTargetPaused(void* owner) const {
 
 void Scheduler::update(float rawDt) {
   const double dt = double(rawDt) * _timeScale;
+  if (_updating == 0 && _needsCleanup) cleanupDead();
   ++_updating;
 
   auto paused = [this](void* owner) {

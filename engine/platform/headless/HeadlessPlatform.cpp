@@ -46,7 +46,8 @@ int HeadlessPlatform::run() {
       shotRequested = true;
     }
     d->mainLoop(float(dt));
-    if (window.isOpen()) window.swap();
+    // A drawing back end presents in endFrame; otherwise show the cleared frame.
+    if (window.isOpen() && !d->getRenderer()->hasGraphics()) window.swap();
     t += dt;
   }
   if (!shot.empty() && !shotRequested) {  // the game quit early: picture its last state

@@ -188,7 +188,8 @@ int SdlPlatform::run() {
       glClear(GL_COLOR_BUFFER_BIT);
     }
     d->mainLoop(float(dt));
-    window.swap();
+    // A drawing back end presents in endFrame; otherwise show the cleared frame.
+    if (!d->getRenderer()->hasGraphics()) window.swap();
     t += dt;
     if (o.frames > 0 && ++frame >= o.frames) break;
 

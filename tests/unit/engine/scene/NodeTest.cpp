@@ -122,6 +122,7 @@ TEST_F(NodeTest, EnterAndExitFollowTheRunningSceneAndChildOrderIsDrawOrder) {
   scene->addChild(c);
   scene->addChild(d);
   EXPECT_EQ(scene->getChildren().back().get(), d.get());
+  Director::reset();  // the probes log on exit: before `log` goes
 }
 
 TEST_F(NodeTest, TimersPauseOffSceneAndCleanupEndsThem) {
