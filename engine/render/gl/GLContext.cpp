@@ -22,6 +22,21 @@ void setContextAttributes() {
 }
 
 namespace {
+// Keeps SDL video and its GL library loaded until the process ends. Mesa
+// keeps a few start-up allocations for the life of its driver; unloading the
+// driver whenever the last context goes (every test, every screenshot run)
+// would lose them (leak reports) and pay the driver start-up again next time.
+void pinGLLibrary() {
+  static const bool pinned = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      GR_LOGW("GLContext: cannot preload the GL library: %s", SDL_GetError());
+    }
+    return true;
+  }();
+  (void)pinned;
+}
+
 void setError(std::string* error, const std::string& what) {
   std::string text = what + ": " + SDL_GetError();
   GR_LOGE("GLContext: %s", text.c_str());
@@ -40,6 +55,7 @@ std::unique_ptr<GLContext> GLContext::createOffscreen(int width, int height, std
     return nullptr;
   }
   ctx->_ownsVideo = true;
+  pinGLLibrary();
   setContextAttributes();
   ctx->_window = SDL_CreateWindow("gummyrace-offscreen", 0, 0, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -106,3 +122,4 @@ std::string GLContext::versionString() const {
 
 }  // namespace gl
 }  // namespace engine
+

@@ -344,31 +344,38 @@ void GLRenderBackend::endFrame() {
   }
 }
 
+void GLRenderBackend::beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor) {
+  _batcher->flush();
+  TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
+  t.discard = true;
+  if (target && createRenderTarget(*target)) {
+    t = TargetState{target->getHandle(), target->getWidth(), target->getHeight(), target->getProjection(), false};
+  } else {
+    GR_LOGE("render target unavailable; its commands are dropped");
+  }
+  _targetStack.push_back(t);
+  bindTarget(t);
+  if (clear && !t.discard) {
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+void GLRenderBackend::endRenderTarget() {
+  _batcher->flush();
+  if (_targetStack.empty()) return;
+  _targetStack.pop_back();
+  bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+}
+
 void GLRenderBackend::runGroup(const GroupCommand& cmd) {
   switch (cmd.op) {
-    case GroupCommand::Op::BEGIN_RENDER_TARGET: {
-      TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
-      t.discard = true;
-      if (cmd.target && createRenderTarget(*cmd.target)) {
-        t = TargetState{cmd.target->getHandle(), cmd.target->getWidth(), cmd.target->getHeight(),
-                        cmd.target->getProjection(), false};
-      } else {
-        GR_LOGE("render target unavailable; its commands are dropped");
-      }
-      _targetStack.push_back(t);
-      bindTarget(t);
-      if (cmd.clear && !t.discard) {
-        glClearColor(cmd.clearColor.r, cmd.clearColor.g, cmd.clearColor.b, cmd.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
+    case GroupCommand::Op::BEGIN_RENDER_TARGET:
+      beginRenderTarget(cmd.target, cmd.clear, cmd.clearColor);
       break;
-    }
-    case GroupCommand::Op::END_RENDER_TARGET: {
-      if (_targetStack.empty()) break;
-      _targetStack.pop_back();
-      bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+    case GroupCommand::Op::END_RENDER_TARGET:
+      endRenderTarget();
       break;
-    }
     case GroupCommand::Op::BEGIN_SCISSOR: {
       const TargetState& t = _screen;
       const Rect& w = cmd.scissorRect;
