@@ -202,7 +202,11 @@ bool GLRenderBackend::readRenderTargetPixels(RenderTarget& target, std::vector<u
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_FRAMEBUFFER, target.getHandle());
-  rgba = gl::readPixels(0, 0, target.getWidth(), target.getHeight());
+  // Targets hold their top row in GL's row 0 (see beginRenderTarget).
+  const int w = target.getWidth(), h = target.getHeight();
+  rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   return true;
 }
@@ -349,7 +353,11 @@ void GLRenderBackend::beginRenderTarget(RenderTarget* target, bool clear, const 
   TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
   t.discard = true;
   if (target && createRenderTarget(*target)) {
-    t = TargetState{target->getHandle(), target->getWidth(), target->getHeight(), target->getProjection(), false};
+    // Drawn upside down in GL's terms, so that the target's texture keeps the
+    // picture convention (row 0 at the top, v = 0) and shows upright when
+    // drawn like any other texture.
+    t = TargetState{target->getHandle(), target->getWidth(), target->getHeight(),
+                    Mat4::scale(1, -1, 1) * target->getProjection(), false};
   } else {
     GR_LOGE("render target unavailable; its commands are dropped");
   }
