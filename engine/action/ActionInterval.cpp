@@ -39,10 +39,14 @@ RefPtr<MoveBy> MoveBy::create(float d, const Vec2& delta) { return RefPtr<MoveBy
 Action* MoveBy::cloneImpl() const { return new MoveBy(_duration, _delta); }
 void MoveBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  _start = target->getPosition();
+  _start = _previous = target->getPosition();
 }
 void MoveBy::update(float t) {
-  if (_target) _target->setPosition(_start + _delta * t);
+  if (!_target) return;
+  // Moves made meanwhile by others (another MoveBy, game code) are kept.
+  _start += _target->getPosition() - _previous;
+  _previous = _start + _delta * t;
+  _target->setPosition(_previous);
 }
 
 RefPtr<MoveTo> MoveTo::create(float d, const Vec2& p) { return RefPtr<MoveTo>(new MoveTo(d, p)); }
@@ -53,10 +57,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 void MoveTo::update(float t) {
   if (!_target) return;
-  if (t == 1.f)
-    _target->setPosition(_end);
-  else
-    MoveBy::update(t);
+  _target->setPosition(t == 1.f ? _end : _start + _delta * t);
 }
 
 // --- ScaleTo / ScaleBy -------------------------------------------------------

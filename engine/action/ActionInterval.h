@@ -26,6 +26,7 @@ class ActionInterval : public FiniteTimeAction {
   double _elapsed = 0;
 };
 
+// Moves by a delta; moves made meanwhile by others are kept, so MoveBys stack.
 class MoveBy : public ActionInterval {
   GR_ACTION_CLONE(MoveBy)
   static RefPtr<MoveBy> create(float duration, const Vec2& delta);
@@ -34,9 +35,10 @@ class MoveBy : public ActionInterval {
 
  protected:
   MoveBy(float d, const Vec2& delta) : ActionInterval(d), _delta(delta) {}
-  Vec2 _delta, _start;
+  Vec2 _delta, _start, _previous;
 };
 
+// Goes to an absolute point along a straight line (it does not stack with other moves).
 class MoveTo : public MoveBy {
   GR_ACTION_CLONE(MoveTo)
   static RefPtr<MoveTo> create(float duration, const Vec2& position);

@@ -15,7 +15,7 @@ struct Scheduler::Timer {
   Callback cb;
   void* owner = nullptr;
   std::string key;
-  double interval = 0, delay = 0, elapsed = 0;
+  double interval = 0, delay = 0, elapsed = 0, sinceLastRun = 0;
   unsigned repeat = 0, runs = 0;
   bool delayPending = false;
   bool dead = false;
@@ -196,22 +196,21 @@ void Scheduler::update(float rawDt) {
     std::shared_ptr<Timer> t = _timers[i];
     if (t->dead || paused(t->owner)) continue;
     t->elapsed += dt;
-    double arg;
+    t->sinceLastRun += dt;
     if (t->delayPending) {
       if (t->elapsed + kEpsilon < t->delay) continue;
-      arg = t->elapsed;
       t->elapsed = std::max(0.0, t->elapsed - t->delay);
       t->delayPending = false;
     } else if (t->interval <= 0) {
-      arg = t->elapsed;
       t->elapsed = 0;
     } else {
       if (t->elapsed + kEpsilon < t->interval) continue;
-      arg = t->elapsed;
       t->elapsed = std::max(0.0, t->elapsed - t->interval);
       // After a long stall run once, not a burst of catch-up runs.
       if (t->elapsed >= t->interval) t->elapsed = 0;
     }
+    const double arg = t->sinceLastRun;
+    t->sinceLastRun = 0;
     ++t->runs;
     if (t->repeat != REPEAT_FOREVER && t->runs > t->repeat) {
       // The last run: unschedule first, so the callback may schedule the same key again.

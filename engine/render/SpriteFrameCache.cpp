@@ -1,5 +1,6 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,38 +22,19 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Reads the numbers of "{a,b}" or "{{a,b},{c,d}}"; every character must be
-// part of the shape, so "{1,2" or "{1,x}" fail.
-bool parseNumbers(const std::string& text, float* out, int count) {
-  int n = 0, depth = 0;
-  bool expectNumber = true;
-  const char* p = text.c_str();
-  while (*p) {
-    char c = *p;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++p;
-    } else if (c == '{') {
-      if (!expectNumber) return false;
-      ++depth;
-      ++p;
-    } else if (c == '}') {
-      if (expectNumber || --depth < 0) return false;
-      ++p;
-    } else if (c == ',') {
-      if (expectNumber) return false;
-      expectNumber = true;
-      ++p;
-    } else {
-      if (!expectNumber || n >= count || depth == 0) return false;
-      char* end = nullptr;
-      float v = std::strtof(p, &end);
-      if (end == p) return false;
-      out[n++] = v;
-      p = end;
-      expectNumber = false;
-    }
-  }
-  return depth == 0 && n == count && !expectNumber;
+// Matches the text without its blanks against a scanf pattern that must
+// consume it all, so "{1,2" or "{1,x}" fail.
+bool scanAll(const std::string& text, const char* pattern, float* v, int count) {
+  std::string t;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+  int used = -1;
+  int got = count == 2 ? std::sscanf(t.c_str(), pattern, &v[0], &v[1], &used)
+                       : std::sscanf(t.c_str(), pattern, &v[0], &v[1], &v[2], &v[3], &used);
+  if (got != count || used != int(t.size())) return false;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
 }
 }  // namespace
 
@@ -68,16 +50,14 @@ void SpriteFrameCache::destroyInstance() {
 
 bool SpriteFrameCache::parseVec2(const std::string& text, Vec2& out) {
   float v[2];
-  if (text.empty() || text.front() != '{' || text.find('{', 1) != std::string::npos) return false;
-  if (!parseNumbers(text, v, 2)) return false;
+  if (!scanAll(text, "{%f,%f}%n", v, 2)) return false;
   out = Vec2(v[0], v[1]);
   return true;
 }
 
 bool SpriteFrameCache::parseRect(const std::string& text, Rect& out) {
   float v[4];
-  if (text.size() < 2 || text[0] != '{') return false;
-  if (!parseNumbers(text, v, 4)) return false;
+  if (!scanAll(text, "{{%f,%f},{%f,%f}}%n", v, 4)) return false;
   out = Rect(v[0], v[1], v[2], v[3]);
   return true;
 }

@@ -1,0 +1,5 @@
+#include "engine/platform/GameHooks.h"
+
+namespace engine {
+__attribute__((weak)) void gameConfigure(Application&) {}
+}  // namespace engine

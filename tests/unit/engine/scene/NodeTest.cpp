@@ -1,0 +1,173 @@
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+class NodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Director::reset(); }
+  void TearDown() override { Director::reset(); }
+};
+
+struct TransformCase {
+  const char* name;
+  Vec2 position, anchor;
+  Size size;
+  float scaleX, scaleY, rotation, skewX;
+  Vec2 local, world;  // local point and where it lands in the parent
+};
+
+class NodeTransforms : public NodeTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(NodeTransforms, MapsLocalPointsToTheParentAndBack) {
+  const TransformCase& c = GetParam();
+  auto parent = Node::create();
+  parent->setPosition(100, 200);  // a translated parent: world = parent point + (100, 200)
+  auto n = Node::create();
+  parent->addChild(n);
+  n->setContentSize(c.size);
+  n->setAnchorPoint(c.anchor);
+  n->setPosition(c.position);
+  n->setScale(c.scaleX, c.scaleY);
+  n->setRotation(c.rotation);
+  n->setSkewX(c.skewX);
+  Vec2 w = n->convertToWorldSpace(c.local);
+  EXPECT_NEAR(w.x, c.world.x + 100, 1e-3);
+  EXPECT_NEAR(w.y, c.world.y + 200, 1e-3);
+  Vec2 back = n->convertToNodeSpace(w);
+  EXPECT_NEAR(back.x, c.local.x, 1e-3);
+  EXPECT_NEAR(back.y, c.local.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeTransforms,
+    ::testing::Values(
+        TransformCase{"identity", {0, 0}, {0, 0}, {10, 10}, 1, 1, 0, 0, {3, 4}, {3, 4}},
+        TransformCase{"anchor_sits_at_position", {50, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 0, 0, {10, 5}, {50, 50}},
+        TransformCase{"scale_around_anchor", {50, 50}, {0.5f, 0.5f}, {20, 10}, 2, 3, 0, 0, {20, 10}, {70, 65}},
+        TransformCase{"clockwise_rotation", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, 0, {1, 0}, {0, -1}},
+        TransformCase{"rotation_around_anchor", {5, 5}, {0.5f, 0.5f}, {10, 10}, 1, 1, 90, 0, {10, 5}, {5, 0}},
+        TransformCase{"negative_scale_flips", {0, 0}, {0, 0}, {10, 10}, -1, 1, 0, 0, {4, 2}, {-4, 2}},
+        TransformCase{"skew_x_leans_with_height", {0, 0}, {0, 0}, {10, 10}, 1, 1, 0, 45, {0, 10}, {10, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeTest, BoundingBoxIsTheTransformedContentInParentSpace) {
+  auto n = Node::create();
+  n->setContentSize(Size(20, 10));
+  n->setAnchorPoint(Vec2(0.5f, 0.5f));
+  n->setPosition(100, 100);
+  n->setRotation(90);
+  Rect b = n->getBoundingBox();
+  EXPECT_NEAR(b.getMinX(), 95, 1e-4);
+  EXPECT_NEAR(b.getMaxX(), 105, 1e-4);
+  EXPECT_NEAR(b.getMinY(), 90, 1e-4);
+  EXPECT_NEAR(b.getMaxY(), 110, 1e-4);
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeUnlessTurnedOff) {
+  auto a = Node::create(), b = Node::create(), c = Node::create();
+  a->addChild(b);
+  b->addChild(c);
+  a->setOpacity(128);
+  b->setOpacity(128);
+  EXPECT_EQ(c->getDisplayedOpacity(), 64);
+  b->setCascadeOpacityEnabled(false);
+  EXPECT_EQ(c->getDisplayedOpacity(), 255);
+  EXPECT_EQ(b->getDisplayedOpacity(), 64);
+  a->setColor(Color3B(255, 0, 128));
+  EXPECT_EQ(c->getDisplayedColor(), Color3B(255, 0, 128));
+}
+
+TEST_F(NodeTest, EnterAndExitFollowTheRunningSceneAndChildOrderIsDrawOrder) {
+  struct Probe : Node {
+    std::vector<std::string>* log;
+    std::string name;
+    void onEnter() override {
+      log->push_back("enter " + name);
+      Node::onEnter();
+    }
+    void onExit() override {
+      log->push_back("exit " + name);
+      Node::onExit();
+    }
+  };
+  std::vector<std::string> log;
+  auto make = [&](const std::string& name) {
+    auto p = makeRef<Probe>();
+    p->log = &log;
+    p->name = name;
+    return p;
+  };
+  auto scene = Scene::create();
+  auto a = make("a"), b = make("b");
+  a->addChild(b);
+  scene->addChild(a);
+  EXPECT_TRUE(log.empty());
+  Director::getInstance()->runWithScene(scene);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b"}));
+  EXPECT_TRUE(b->isRunning());
+  a->removeFromParent();
+  EXPECT_EQ(log.back(), "exit b");
+  EXPECT_FALSE(b->isRunning());
+  auto c = make("c"), d = make("d");
+  scene->addChild(c);
+  scene->addChild(d);
+  EXPECT_EQ(scene->getChildren().back().get(), d.get());
+}
+
+TEST_F(NodeTest, TimersPauseOffSceneAndCleanupEndsThem) {
+  auto scene = Scene::create();
+  Director::getInstance()->runWithScene(scene);
+  auto n = Node::create();
+  int runs = 0;
+  n->schedule([&](float) { ++runs; }, 0, "tick");
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 0);  // not on screen yet
+  scene->addChild(n);
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 1);
+  scene->removeChild(n, false);
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 1);
+  scene->addChild(n);
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 2);
+  n->removeFromParent();  // with cleanup
+  scene->addChild(n);
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(n->isScheduled("tick"));
+}
+
+TEST_F(NodeTest, ADestroyedNodeLeavesNoTimerBehind) {
+  int runs = 0;
+  {
+    auto n = Node::create();
+    n->schedule([&](float) { ++runs; }, 0, "tick");
+  }
+  EXPECT_EQ(Director::getInstance()->getScheduler()->getTimerCount(), 0u);
+  Director::getInstance()->mainLoop(0.1f);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(NodeTest, AddChildRefusesASecondParent) {
+  auto a = Node::create(), b = Node::create(), c = Node::create();
+  a->addChild(c);
+  b->addChild(c);
+  EXPECT_EQ(c->getParent(), a.get());
+  EXPECT_EQ(b->getChildrenCount(), 0u);
+  c->setName("c");
+  c->setTag(4);
+  EXPECT_EQ(a->getChildByName("c"), c.get());
+  EXPECT_EQ(a->getChildByTag(4), c.get());
+}
+}  // namespace
