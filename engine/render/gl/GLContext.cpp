@@ -21,12 +21,7 @@ void setContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-namespace {
-// Keeps SDL video and its GL library loaded until the process ends. Mesa
-// keeps a few start-up allocations for the life of its driver; unloading the
-// driver whenever the last context goes (every test, every screenshot run)
-// would lose them (leak reports) and pay the driver start-up again next time.
-void pinGLLibrary() {
+void keepGLLibraryLoaded() {
   static const bool pinned = [] {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
@@ -36,6 +31,8 @@ void pinGLLibrary() {
   }();
   (void)pinned;
 }
+
+namespace {
 
 void setError(std::string* error, const std::string& what) {
   std::string text = what + ": " + SDL_GetError();
@@ -55,7 +52,7 @@ std::unique_ptr<GLContext> GLContext::createOffscreen(int width, int height, std
     return nullptr;
   }
   ctx->_ownsVideo = true;
-  pinGLLibrary();
+  keepGLLibraryLoaded();
   setContextAttributes();
   ctx->_window = SDL_CreateWindow("gummyrace-offscreen", 0, 0, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

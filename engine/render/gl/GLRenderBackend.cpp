@@ -78,6 +78,7 @@ Vec2 toClip(const Mat4& p, float x, float y) {
 GLRenderBackend* GLRenderBackend::current() { return gCurrent; }
 
 GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(std::move(context)) {
+  keepGLLibraryLoaded();
   if (_context) _context->makeCurrent();
   _batcher = std::make_unique<QuadBatcher>();
   std::string log;
