@@ -56,7 +56,8 @@ void setBlend(const BlendFunc& blend) {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    glBlendFunc(blend.src, blend.dst);
+    // Alpha as coverage, as for batched quads.
+    glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
 }
 
@@ -192,6 +193,8 @@ void GLRenderBackend::destroyRenderTarget(unsigned handle) { _targets.erase(hand
 bool GLRenderBackend::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0) return false;
   _batcher->flush();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, _screen.framebuffer);
   rgba = gl::readPixels(x, y, width, height);
   return glGetError() == GL_NO_ERROR;

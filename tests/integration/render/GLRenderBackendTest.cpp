@@ -93,8 +93,8 @@ TEST_F(GLRenderBackendTest, ColourLayersOpacityAndTint) {
   auto root = Node::create();
   auto layer = LayerColor::create(Color4B(10, 20, 30, 255), 20, 20);
   root->addChild(layer);
-  auto half = LayerColor::create(Color4B(255, 255, 255, 255), 10, 10);
-  half->setPosition(30, 30);
+  auto half = LayerColor::create(Color4B(255, 255, 255, 255), 20, 20);
+  half->setPosition(10, 10);  // half over the opaque layer, half over nothing
   half->setOpacity(128);
   root->addChild(half);
   auto t = sheet();
@@ -102,9 +102,12 @@ TEST_F(GLRenderBackendTest, ColourLayersOpacityAndTint) {
   tinted->setColor(Color3B(255, 0, 255));
   root->addChild(tinted);
   auto frame = drawFrame(root.get());
-  EXPECT_EQ(at(frame, 5, 5), (Rgba{10, 20, 30, 255}));
-  Rgba h = at(frame, 35, 35);
-  EXPECT_NEAR(h.r, 128, 1);
+  EXPECT_EQ(at(frame, 2, 2), (Rgba{10, 20, 30, 255}));
+  Rgba h = at(frame, 15, 15);
+  EXPECT_NEAR(h.r, (255 + 10) / 2, 1);
+  EXPECT_NEAR(h.b, (255 + 30) / 2, 1);
+  EXPECT_EQ(h.a, 255) << "translucent over opaque stays opaque";
+  EXPECT_NEAR(at(frame, 25, 25).a, 128, 1) << "over nothing: its own coverage";
   EXPECT_EQ(at(frame, 51, 51), (Rgba{255, 0, 0, 255}));
 }
 
@@ -243,38 +246,61 @@ TEST_F(GLRenderBackendTest, ScissorClipsToItsRectangle) {
   EXPECT_EQ(at(frame, 9, 15).a, 0);
 }
 
-TEST_F(GLRenderBackendTest, ScreenshotOfTheDirectorsFrame) {
-  Director* d = Director::getInstance();
-  d->setFrameSize(kSize, kSize);
-  d->setDesignResolutionSize(kSize * 2, kSize * 2);  // half a pixel per point
-  auto scene = Scene::create();
-  auto layer = LayerColor::create(Color4B(200, 10, 10, 255), kSize, kSize);  // the lower-left quarter
-  scene->addChild(layer);
-  d->runWithScene(scene);
-  const std::string path = std::string(GR_TEST_BINARY_DIR) + "/render_screenshot.png";
-  std::remove(path.c_str());
-  bool done = false, ok = false;
-  renderer().requestScreenshot(path, [&](bool r) {
-    done = true;
-    ok = r;
-  });
-  d->mainLoop(1.0f / 60);
-  ASSERT_TRUE(done);
-  ASSERT_TRUE(ok);
-  SDL_Surface* img = IMG_Load(path.c_str());
-  ASSERT_TRUE(img);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(img);
-  EXPECT_EQ(rgba->w, kSize);
-  EXPECT_EQ(rgba->h, kSize);
-  auto px = [&](int x, int y) {
-    const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    return Rgba{p[0], p[1], p[2], p[3]};
+// Frames go through the Director: design resolution scaled to fill the frame
+// and cropped, then read back into a PNG file.
+TEST_F(GLRenderBackendTest, ScreenshotsOfTheDirectorsFrameFillAndCrop) {
+  struct Case {
+    float designW, designH;
+    Rect red;       // design points
+    int redBelowRow;  // frame rows (top first) at and below this are red
+    int redRightOf;   // frame columns left of this are red
   };
-  EXPECT_EQ(px(5, kSize - 5), (Rgba{200, 10, 10, 255})) << "lower-left, rows top first";
-  EXPECT_NE(px(kSize - 5, 5), (Rgba{200, 10, 10, 255}));
-  SDL_FreeSurface(rgba);
-  std::remove(path.c_str());
+  const Case cases[] = {
+      {128, 128, Rect(0, 0, 64, 64), 32, 32},  // half a pixel per point: the lower-left quarter
+      // 1228 x 2048 on a square frame: full width, 1228 points of height
+      // centred (410 to 1638); the lower half of the design covers the
+      // lower half of what is shown.
+      {1228, 2048, Rect(0, 0, 1228, 1024), 32, 64},
+  };
+  for (const Case& c : cases) {
+    Director::reset();
+    Director* d = Director::getInstance();
+    auto backend = gl::createOffscreenRenderBackend(kSize, kSize);
+    ASSERT_TRUE(backend);
+    d->getRenderer()->setBackend(std::move(backend));
+    d->setFrameSize(kSize, kSize);
+    d->setDesignResolutionSize(c.designW, c.designH);
+    auto scene = Scene::create();
+    auto layer = LayerColor::create(Color4B(200, 10, 10, 255), c.red.size.width, c.red.size.height);
+    layer->setPosition(c.red.origin);
+    scene->addChild(layer);
+    d->runWithScene(scene);
+    const std::string path = std::string(GR_TEST_BINARY_DIR) + "/render_screenshot.png";
+    std::remove(path.c_str());
+    bool done = false, ok = false;
+    d->getRenderer()->requestScreenshot(path, [&](bool r) {
+      done = true;
+      ok = r;
+    });
+    d->mainLoop(1.0f / 60);
+    ASSERT_TRUE(done && ok) << c.designW;
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_TRUE(img);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(img);
+    EXPECT_EQ(rgba->w, kSize);
+    EXPECT_EQ(rgba->h, kSize);
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        bool red = p[0] == 200 && p[1] == 10;
+        wrong += red != (y >= c.redBelowRow && x < c.redRightOf);
+      }
+    EXPECT_EQ(wrong, 0) << "design " << c.designW << "x" << c.designH;
+    SDL_FreeSurface(rgba);
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace
