@@ -244,6 +244,10 @@ BENCHMARK(BM_SdlRendererQuads)->Unit(benchmark::kMicrosecond);
 void BM_TwentyJelliesQueueing(benchmark::State& state) {
   Director::reset();
   Director::getInstance()->setContentScaleFactor(1);
+  auto* cache = TextureCache::getInstance();
+  cache->addTexture(solid(32, 32, 60, 255, 0).get(), "role_weight.jpg");
+  cache->addTexture(solid(16, 16, 0, 0, 255).get(), "net.png");
+  cache->addTexture(solid(16, 16, 255, 0, 0).get(), "shield.png");
   auto atlas = makeAtlas();
   std::vector<RefPtr<JellyShaderNode>> jellies;
   for (int i = 0; i < 20; ++i) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -66,6 +65,28 @@ float contentScale() {
   return s > 0 ? s : 1;
 }
 
+// Grid work of every jelly that needs it this frame, run by one command queued
+// where the first such jelly draws. Binding a render target makes the GPU
+// finish what it has drawn into the screen so far; doing all the grid passes
+// in one stretch pays for that once per frame instead of twice per jelly.
+// Every jelly's passes still run before its picture is drawn.
+struct GridBatch {
+  CustomCommand command;
+  std::vector<JellyShaderNode*> nodes;
+};
+GridBatch& gridBatch() {
+  static GridBatch* batch = [] {
+    auto* b = new GridBatch();  // never destroyed: nodes may outlive static teardown order
+    b->command.func = [b] {
+      std::vector<JellyShaderNode*> nodes;
+      nodes.swap(b->nodes);
+      for (JellyShaderNode* n : nodes) n->_runGridWork();
+    };
+    return b;
+  }();
+  return *batch;
+}
+
 }  // namespace
 
 // --- creation ------------------------------------------------------------------
@@ -95,14 +116,11 @@ JellyShaderNode::JellyShaderNode() {
 JellyShaderNode::~JellyShaderNode() {
   // No queued pass may run once the node is gone.
   if (Director* d = Director::getInstanceIfExists()) {
-    // The list may still name the grid targets in its group commands; they
-    // live until the next frame starts, after that list has run.
-    MainThreadQueue::instance().post([tmp = _tmpTarget, bump = _bumpTarget] {});
     if (Renderer* r = d->getRenderer()) {
-      r->withdraw(&_nextBumpCommand);
-      r->withdraw(&_swapCommand);
       r->withdraw(&_jellyCommand);
     }
+    auto& nodes = gridBatch().nodes;
+    nodes.erase(std::remove(nodes.begin(), nodes.end(), this), nodes.end());
     if (EventDispatcher* events = d->getEventDispatcher()) {
       if (_touchListener) events->removeEventListener(_touchListener.get());
       if (_accelerometerRegistered) events->removeEventListener(_accelerometerListener.get());
@@ -130,12 +148,6 @@ bool JellyShaderNode::init() {
   setQuad(_gridPositions, side, side);
   clearBump();
 
-  _nextBumpCommand.func = [this] {
-    runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  };
-  _swapCommand.func = [this] {
-    runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  };
   _jellyCommand.func = [this] {
     runPass(_jellyProgram.get(), _positions, _texCoords, _bumpTexCoords, _jellyCommand.transform, true);
   };
@@ -256,16 +268,10 @@ void JellyShaderNode::update(float dt) { _simulation.update(dt); }
 
 void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
   if (!_drawEnabled || !_texture) return;
-  if (_gridsNeedClear) {
-    _gridsNeedClear = false;
-    _tmpTarget->begin(renderer, kNeutral);
-    _tmpTarget->end(renderer);
-    _bumpTarget->begin(renderer, kNeutral);
-    _bumpTarget->end(renderer);
-  }
   Texture2D* bump = _bumpTarget->getTexture();
   Texture2D* tmp = _tmpTarget->getTexture();
-  if (_simulation.needsPasses()) {
+  _passesQueued = _simulation.needsPasses();
+  if (_passesQueued) {
     ProgramState& p0 = *_nextBumpProgram;
     p0.setUniformTexture("bumpMap", bump, 0);
     p0.setUniformTexture("weightMap", _weightTexture.get(), 1);
@@ -274,17 +280,19 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     p0.setUniformFloat("deltaTime", _simulation.getStepTime());
     p0.setUniformFloat("inverseViewportWidth", kCell);
     p0.setUniformFloat("inverseViewportHeight", kCell);
-    _tmpTarget->begin(renderer, kTransparent);
-    renderer.addCommand(&_nextBumpCommand);
-    _tmpTarget->end(renderer);
 
     ProgramState& p1 = *_swapProgram;
     p1.setUniformTexture("tmpMap", tmp, 0);
     p1.setUniformFloat("inverseViewportWidth", kCell);
     p1.setUniformFloat("inverseViewportHeight", kCell);
-    _bumpTarget->begin(renderer, kTransparent);
-    renderer.addCommand(&_swapCommand);
-    _bumpTarget->end(renderer);
+  }
+  if (_passesQueued || _gridsNeedClear) {
+    GridBatch& batch = gridBatch();
+    if (!batch.command.isQueued()) {
+      batch.nodes.clear();
+      renderer.addCommand(&batch.command);
+    }
+    if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
   }
 
   ProgramState& p2 = *_jellyProgram;
@@ -302,6 +310,26 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
   _jellyCommand.transform = transform;
   renderer.addCommand(&_jellyCommand);
+}
+
+void JellyShaderNode::_runGridWork() {
+  gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
+  if (!backend) return;
+  if (_gridsNeedClear) {
+    _gridsNeedClear = false;
+    backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kNeutral);
+    backend->endRenderTarget();
+    backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kNeutral);
+    backend->endRenderTarget();
+  }
+  if (!_passesQueued) return;
+  // Pass 0 integrates into the scratch grid, pass 1 smooths it back.
+  backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kTransparent);
+  runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
+  backend->endRenderTarget();
+  backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kTransparent);
+  runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
+  backend->endRenderTarget();
 }
 
 void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,

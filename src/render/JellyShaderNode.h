@@ -110,6 +110,8 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   virtual void _onTouchEnded(engine::Touch* touch, engine::Event* event);
   virtual void _onTouchCancelled(engine::Touch* touch, engine::Event* event);
   void onAcceleration(const engine::Acceleration& acceleration);
+  // Clears and advances the grids on the GPU; run by the frame's grid command.
+  void _runGridWork();
 
  protected:
   void _setTextureRect(const engine::Rect& rect, bool rotated, const engine::Size& size);
@@ -130,8 +132,8 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   engine::RefPtr<engine::ProgramState> _nextBumpProgram;
   engine::RefPtr<engine::ProgramState> _swapProgram;
   engine::RefPtr<engine::ProgramState> _jellyProgram;
-  engine::CustomCommand _nextBumpCommand;
-  engine::CustomCommand _swapCommand;
+  // Passes 0 and 1 run from the frame's shared grid command (see the source);
+  // pass 2 is the node's own.
   engine::CustomCommand _jellyCommand;
   engine::RefPtr<engine::Texture2D> _weightTexture;
   engine::RefPtr<engine::Texture2D> _netTexture;
@@ -140,6 +142,7 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   engine::RefPtr<engine::RenderTexture> _bumpTarget;
   JellySimulation _simulation{this};
   bool _gridsNeedClear = true;
+  bool _passesQueued = false;
   bool _accelerometerEnabled = false;
   engine::RefPtr<engine::EventListenerAcceleration> _accelerometerListener;
   bool _accelerometerRegistered = false;

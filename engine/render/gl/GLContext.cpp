@@ -21,7 +21,19 @@ void setContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+void keepGLLibraryLoaded() {
+  static const bool pinned = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      GR_LOGW("GLContext: cannot preload the GL library: %s", SDL_GetError());
+    }
+    return true;
+  }();
+  (void)pinned;
+}
+
 namespace {
+
 void setError(std::string* error, const std::string& what) {
   std::string text = what + ": " + SDL_GetError();
   GR_LOGE("GLContext: %s", text.c_str());
@@ -40,6 +52,7 @@ std::unique_ptr<GLContext> GLContext::createOffscreen(int width, int height, std
     return nullptr;
   }
   ctx->_ownsVideo = true;
+  keepGLLibraryLoaded();
   setContextAttributes();
   ctx->_window = SDL_CreateWindow("gummyrace-offscreen", 0, 0, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -106,3 +119,4 @@ std::string GLContext::versionString() const {
 
 }  // namespace gl
 }  // namespace engine
+

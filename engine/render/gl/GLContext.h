@@ -15,6 +15,13 @@ namespace gl {
 // window is created (SDL reads some of them at window creation).
 void setContextAttributes();
 
+// Keeps SDL video and its GL library loaded until the process ends. Mesa
+// keeps a few start-up allocations for the life of its driver; unloading the
+// driver whenever the last context goes (every test, every screenshot run)
+// would lose them (leak reports) and pay the driver start-up again next time.
+// Called by the off-screen contexts and by the back end; safe to repeat.
+void keepGLLibraryLoaded();
+
 class GLContext {
  public:
   // Creates a hidden w x h window of SDL's "offscreen" video driver and a

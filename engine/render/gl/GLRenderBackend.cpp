@@ -56,7 +56,8 @@ void setBlend(const BlendFunc& blend) {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    glBlendFunc(blend.src, blend.dst);
+    // Alpha as coverage, as for batched quads.
+    glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
 }
 
@@ -78,6 +79,7 @@ Vec2 toClip(const Mat4& p, float x, float y) {
 GLRenderBackend* GLRenderBackend::current() { return gCurrent; }
 
 GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(std::move(context)) {
+  keepGLLibraryLoaded();
   if (_context) _context->makeCurrent();
   _batcher = std::make_unique<QuadBatcher>();
   std::string log;
@@ -191,6 +193,8 @@ void GLRenderBackend::destroyRenderTarget(unsigned handle) { _targets.erase(hand
 bool GLRenderBackend::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0) return false;
   _batcher->flush();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, _screen.framebuffer);
   rgba = gl::readPixels(x, y, width, height);
   return glGetError() == GL_NO_ERROR;
@@ -202,7 +206,11 @@ bool GLRenderBackend::readRenderTargetPixels(RenderTarget& target, std::vector<u
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_FRAMEBUFFER, target.getHandle());
-  rgba = gl::readPixels(0, 0, target.getWidth(), target.getHeight());
+  // Targets hold their top row in GL's row 0 (see beginRenderTarget).
+  const int w = target.getWidth(), h = target.getHeight();
+  rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   return true;
 }
@@ -344,31 +352,42 @@ void GLRenderBackend::endFrame() {
   }
 }
 
+void GLRenderBackend::beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor) {
+  _batcher->flush();
+  TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
+  t.discard = true;
+  if (target && createRenderTarget(*target)) {
+    // Drawn upside down in GL's terms, so that the target's texture keeps the
+    // picture convention (row 0 at the top, v = 0) and shows upright when
+    // drawn like any other texture.
+    t = TargetState{target->getHandle(), target->getWidth(), target->getHeight(),
+                    Mat4::scale(1, -1, 1) * target->getProjection(), false};
+  } else {
+    GR_LOGE("render target unavailable; its commands are dropped");
+  }
+  _targetStack.push_back(t);
+  bindTarget(t);
+  if (clear && !t.discard) {
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+void GLRenderBackend::endRenderTarget() {
+  _batcher->flush();
+  if (_targetStack.empty()) return;
+  _targetStack.pop_back();
+  bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+}
+
 void GLRenderBackend::runGroup(const GroupCommand& cmd) {
   switch (cmd.op) {
-    case GroupCommand::Op::BEGIN_RENDER_TARGET: {
-      TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
-      t.discard = true;
-      if (cmd.target && createRenderTarget(*cmd.target)) {
-        t = TargetState{cmd.target->getHandle(), cmd.target->getWidth(), cmd.target->getHeight(),
-                        cmd.target->getProjection(), false};
-      } else {
-        GR_LOGE("render target unavailable; its commands are dropped");
-      }
-      _targetStack.push_back(t);
-      bindTarget(t);
-      if (cmd.clear && !t.discard) {
-        glClearColor(cmd.clearColor.r, cmd.clearColor.g, cmd.clearColor.b, cmd.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
+    case GroupCommand::Op::BEGIN_RENDER_TARGET:
+      beginRenderTarget(cmd.target, cmd.clear, cmd.clearColor);
       break;
-    }
-    case GroupCommand::Op::END_RENDER_TARGET: {
-      if (_targetStack.empty()) break;
-      _targetStack.pop_back();
-      bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+    case GroupCommand::Op::END_RENDER_TARGET:
+      endRenderTarget();
       break;
-    }
     case GroupCommand::Op::BEGIN_SCISSOR: {
       const TargetState& t = _screen;
       const Rect& w = cmd.scissorRect;

@@ -59,6 +59,10 @@ class GLRenderBackend : public RenderBackend {
   // Textures in the state are uploaded on demand.
   void drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,
                      int vertexCount, const Mat4& modelView, const BlendFunc& blend);
+  // Draws into a render target until the matching endRenderTarget, as the
+  // group commands do; a custom command must leave them balanced.
+  void beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
+  void endRenderTarget();
   // Projection of the framebuffer being drawn (the screen's or a render target's).
   const Mat4& currentProjection() const { return _projection; }
 

@@ -7,6 +7,9 @@ namespace gl {
 
 GLuint createTexture(int width, int height, const uint8_t* pixels, TextureFilter filter) {
   if (width <= 0 || height <= 0) return 0;
+  // A stale error left by earlier drawing must not fail this upload.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   GLuint tex = 0;
   glGenTextures(1, &tex);
   if (!tex) return 0;

@@ -82,7 +82,9 @@ void QuadBatcher::flush() {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    glBlendFunc(_key.blendSrc, _key.blendDst);
+    // Alpha composites as coverage (a + d * (1 - a)), so that what is drawn
+    // over an opaque frame stays opaque and targets hold true coverage.
+    glBlendFuncSeparate(_key.blendSrc, _key.blendDst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
 
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);

@@ -30,6 +30,7 @@ class GLTestContext : public ::testing::Test {
 struct Rgba {
   uint8_t r, g, b, a;
   bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+  bool operator!=(const Rgba& o) const { return !(*this == o); }
 };
 inline Rgba pixelAt(const std::vector<uint8_t>& img, int width, int x, int y) {
   const uint8_t* p = &img[(static_cast<size_t>(y) * width + x) * 4];

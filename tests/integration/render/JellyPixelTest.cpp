@@ -171,6 +171,28 @@ TEST_F(JellyPixelTest, CoverPicturesAndMonochrome) {
   }
 }
 
+// Once a frame has run, a resting jelly queues only its picture; a playing one
+// also the frame's grid command, unless its simulation is switched off.
+TEST_F(JellyPixelTest, GridWorkIsQueuedOnlyWhenNeeded) {
+  installMaps();
+  auto picture = makeTexture(kPic, kPic, pictureColour);
+  auto node = makeJelly(picture.get());
+  auto count = [&] {
+    node->visit(renderer(), Mat4::IDENTITY, 0);
+    size_t n = renderer().getCommands().size();
+    drawQueued();
+    return n;
+  };
+  EXPECT_EQ(count(), 2u) << "first frame clears the grids";
+  EXPECT_EQ(count(), 1u);
+  node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
+  EXPECT_EQ(count(), 2u);
+  EXPECT_EQ(count(), 2u);
+  node->setJellyEnabled(false);
+  EXPECT_EQ(count(), 1u) << "no passes while disabled, even though it still plays";
+  EXPECT_TRUE(node->isPlaying());
+}
+
 TEST_F(JellyPixelTest, DestroyedNodeLeavesNoPassBehind) {
   installMaps();
   auto picture = makeTexture(kPic, kPic, pictureColour);

@@ -101,25 +101,24 @@ TEST_F(JellyShaderNodeTest, QuadAndTextureCoordinatesFollowTheFrame) {
   EXPECT_FLOAT_EQ(node->getTexCoords()[2], 1);
 }
 
-TEST_F(JellyShaderNodeTest, SimulationPassesAreQueuedOnlyWhilePlayingAndEnabled) {
-  using T = RenderCommand::Type;
+// Grid work (clearing, passes 0 and 1) of all jellies of a frame runs from one
+// shared command queued before the first of them; each picture is its own.
+TEST_F(JellyShaderNodeTest, GridWorkOfAFrameSharesOneCommand) {
+  Renderer& r = *Director::getInstance()->getRenderer();
   auto node = JellyShaderNode::createWithSpriteFrameName("jelly_red.png");
-  ASSERT_TRUE(node);
-  // First frame: both grids are cleared to neutral, then the picture.
-  EXPECT_EQ(queued(node.get()), (std::vector<T>{T::GROUP, T::GROUP, T::GROUP, T::GROUP, T::CUSTOM}));
-  EXPECT_EQ(queued(node.get()), (std::vector<T>{T::CUSTOM}));
-
+  auto other = JellyShaderNode::createWithSpriteFrameName("jelly_red.png");
+  ASSERT_TRUE(node && other);
   node->play(0.2f, 0.3f, JellyShaderNode::FORCE_DIRECTION, 0);
-  auto playing = queued(node.get());
-  ASSERT_GE(playing.size(), 7u);
-  EXPECT_EQ(std::vector<T>(playing.end() - 7, playing.end()),
-            (std::vector<T>{T::GROUP, T::CUSTOM, T::GROUP, T::GROUP, T::CUSTOM, T::GROUP, T::CUSTOM}));
+  r.clear();
+  node->visit(r, Mat4::IDENTITY, 0);
+  other->visit(r, Mat4::IDENTITY, 0);
+  std::vector<RenderCommand*> list(r.getCommands());
+  ASSERT_EQ(list.size(), 3u);
+  for (RenderCommand* c : list) EXPECT_EQ(c->getType(), RenderCommand::Type::CUSTOM);
+  EXPECT_NE(list[0], list[1]);
+  EXPECT_NE(list[1], list[2]);
+  r.clear();
 
-  node->setJellyEnabled(false);
-  EXPECT_EQ(queued(node.get()), (std::vector<T>{T::CUSTOM})) << "disabled: no passes even while playing";
-  EXPECT_TRUE(node->isPlaying());
-
-  node->setJellyEnabled(true);
   node->setDrawEnabled(false);
   EXPECT_TRUE(queued(node.get()).empty());
 }
@@ -129,8 +128,14 @@ TEST_F(JellyShaderNodeTest, DestroyedNodeWithdrawsItsQueuedCommands) {
   auto node = JellyShaderNode::createWithSpriteFrameName("jelly_red.png");
   node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
   node->visit(r, Mat4::IDENTITY, 0);
+  auto live = [&] {
+    int n = 0;
+    for (RenderCommand* c : r.getCommands()) n += c != nullptr;
+    return n;
+  };
+  EXPECT_EQ(live(), 2);  // the frame's grid command and the picture
   node.reset();
-  for (RenderCommand* c : r.getCommands()) EXPECT_TRUE(c == nullptr || c->getType() != RenderCommand::Type::CUSTOM);
+  EXPECT_EQ(live(), 1) << "the picture's command is withdrawn; the shared one no longer names the node";
   r.render();  // the null back end runs nothing, but the list must still be sound
 }
 

@@ -1,0 +1,306 @@
+#include "engine/render/gl/GLRenderBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "RenderFixture.h"
+#include "engine/render/Program.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleBurst.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+class GLRenderBackendTest : public RenderFixture {
+ protected:
+  // An 8 x 8 sheet of four 4 x 4 solid squares.
+  RefPtr<Texture2D> sheet() {
+    return makeTexture(8, 8, [](int x, int y) {
+      const Rgba c[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+      return c[(y / 4) * 2 + x / 4];
+    });
+  }
+  // A sprite of square i of a sheet with its lower-left corner at (x, y).
+  static RefPtr<Sprite> square(Texture2D* t, int i, float x, float y) {
+    auto s = Sprite::createWithTexture(t, Rect((i % 2) * 4, (i / 2) * 4, 4, 4));
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(x, y);
+    return s;
+  }
+  // Frame pixel at world point (x, y) (y up).
+  static Rgba at(const std::vector<uint8_t>& frame, int x, int y) { return pixelAt(frame, kSize, x, kSize - 1 - y); }
+};
+
+TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
+  auto a = sheet(), b = sheet();
+  struct Case {
+    const char* name;
+    std::function<void(Node*)> build;
+    int drawCalls;
+  };
+  const Case cases[] = {
+      {"twelve sprites of one sheet", [&](Node* root) {
+         for (int i = 0; i < 12; ++i) root->addChild(square(a.get(), i % 4, (i % 6) * 10, (i / 6) * 10));
+       }, 1},
+      {"two sheets alternating", [&](Node* root) {
+         for (int i = 0; i < 6; ++i) root->addChild(square(i % 2 ? b.get() : a.get(), 0, i * 10, 0));
+       }, 6},
+      {"two sheets in runs", [&](Node* root) {
+         for (int i = 0; i < 6; ++i) root->addChild(square(i < 3 ? a.get() : b.get(), 0, i * 10, 0));
+       }, 2},
+      {"blend change splits", [&](Node* root) {
+         for (int i = 0; i < 4; ++i) {
+           auto s = square(a.get(), 0, i * 10, 0);
+           if (i == 2) s->setBlendFunc(BlendFunc::ADDITIVE);
+           root->addChild(s);
+         }
+       }, 3},
+  };
+  for (const Case& c : cases) {
+    auto root = Node::create();
+    c.build(root.get());
+    drawFrame(root.get());
+    EXPECT_EQ(_backend->getLastDrawCalls(), c.drawCalls) << c.name;
+  }
+}
+
+TEST_F(GLRenderBackendTest, SpritesShowTheirSheetRectanglesUprightWhereTheyAre) {
+  auto t = sheet();
+  auto root = Node::create();
+  for (int i = 0; i < 4; ++i) root->addChild(square(t.get(), i, 8 + i * 12, 20));
+  auto frame = drawFrame(root.get());
+  const Rgba expect[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+  for (int i = 0; i < 4; ++i) {
+    for (int dy = 0; dy < 4; ++dy)
+      for (int dx = 0; dx < 4; ++dx) EXPECT_EQ(at(frame, 8 + i * 12 + dx, 20 + dy), expect[i]) << i;
+    EXPECT_EQ(at(frame, 8 + i * 12 + 4, 20), (Rgba{0, 0, 0, 0})) << "nothing past the sprite";
+  }
+}
+
+TEST_F(GLRenderBackendTest, ColourLayersOpacityAndTint) {
+  auto root = Node::create();
+  auto layer = LayerColor::create(Color4B(10, 20, 30, 255), 20, 20);
+  root->addChild(layer);
+  auto half = LayerColor::create(Color4B(255, 255, 255, 255), 20, 20);
+  half->setPosition(10, 10);  // half over the opaque layer, half over nothing
+  half->setOpacity(128);
+  root->addChild(half);
+  auto t = sheet();
+  auto tinted = square(t.get(), 3, 50, 50);  // yellow
+  tinted->setColor(Color3B(255, 0, 255));
+  root->addChild(tinted);
+  auto frame = drawFrame(root.get());
+  EXPECT_EQ(at(frame, 2, 2), (Rgba{10, 20, 30, 255}));
+  Rgba h = at(frame, 15, 15);
+  EXPECT_NEAR(h.r, (255 + 10) / 2, 1);
+  EXPECT_NEAR(h.b, (255 + 30) / 2, 1);
+  EXPECT_EQ(h.a, 255) << "translucent over opaque stays opaque";
+  EXPECT_NEAR(at(frame, 25, 25).a, 128, 1) << "over nothing: its own coverage";
+  EXPECT_EQ(at(frame, 51, 51), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(GLRenderBackendTest, LabelsDrawTheirTextInTheirColourInsideTheirBox) {
+  for (const char* text : {"Go 88", "\xE9\x87\x91\xE5\xB8\x81"}) {  // and two Chinese characters
+    auto label = Label::create(text, "Verdana-Bold", 20);
+    label->setTextColor(Color4B(255, 200, 0, 255));
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(4, 10);
+    const Size box = label->getContentSize();
+    ASSERT_GT(box.width, 10) << text;
+    auto frame = drawFrame(label.get());
+    int ink = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        Rgba c = at(frame, x, y);
+        if (c.a < 128) continue;  // edges blend toward the clear colour
+        bool inBox = x >= 4 && x < 4 + box.width + 1 && y >= 10 && y < 10 + box.height + 1;
+        if (!inBox) ++outside;
+        ++ink;
+        if (c.a == 255) {
+          EXPECT_NEAR(c.r, 255, 2);
+          EXPECT_NEAR(c.g, 200, 2);
+        }
+      }
+    EXPECT_GT(ink, 25) << text;
+    EXPECT_EQ(outside, 0) << text;
+  }
+}
+
+TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterwards) {
+  auto rt = RenderTexture::create(16, 16);
+  ASSERT_TRUE(rt);
+  ASSERT_EQ(rt->getPixelsWide(), 16);
+  auto t = sheet();
+  auto sprite = square(t.get(), 1, 4, 4);  // green
+  rt->begin(renderer(), Color4F(0, 0, 1, 1));
+  sprite->visit(renderer(), Mat4::IDENTITY, 0);
+  rt->end(renderer());
+  // Drawn on screen at twice the size: nearest sampling keeps hard edges.
+  auto shown = Sprite::createWithTexture(rt->getTexture());
+  shown->setAnchorPoint(Vec2(0, 0));
+  shown->setScale(2);
+  shown->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued();
+
+  std::vector<uint8_t> target;
+  ASSERT_TRUE(rt->readPixels(renderer(), target));
+  EXPECT_EQ(pixelAt(target, 16, 0, 0), (Rgba{0, 0, 255, 255})) << "cleared to the begin colour";
+  EXPECT_EQ(pixelAt(target, 16, 5, 16 - 1 - 5), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(at(frame, 10, 10), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(at(frame, 7, 7), (Rgba{0, 0, 255, 255})) << "texel (3,3) is blue, no blend with (4,4)";
+  EXPECT_EQ(at(frame, 8, 8), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {
+  // A PNG made in memory, as a downloaded picture arrives.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 20, 140, 220, 255));
+  char path[] = "/tmp/gr_render_bytes_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_EQ(IMG_SavePNG(s, path), 0);
+  SDL_FreeSurface(s);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path);
+
+  auto t = Texture2D::create();
+  ASSERT_TRUE(t->initWithImageData(bytes.data(), bytes.size()));
+  auto sprite = Sprite::createWithTexture(t.get());
+  sprite->setPosition(10, 10);
+  EXPECT_EQ(at(drawFrame(sprite.get()), 10, 10), (Rgba{20, 140, 220, 255}));
+}
+
+TEST_F(GLRenderBackendTest, BrokenProgramIsReportedAndDrawsNothing) {
+  auto program = Program::createWithSource("attribute vec4 a_position; void main() { gl_Position = a_position; }",
+                                           "void main() { gl_FragColor = oops; }", "broken tint");
+  auto state = ProgramState::create(program.get());
+  auto t = sheet();
+  auto sprite = square(t.get(), 0, 10, 10);
+  sprite->setProgramState(state.get());
+  auto root = Node::create();
+  root->addChild(sprite);
+  root->addChild(square(t.get(), 1, 30, 10));
+  auto frame = drawFrame(root.get());
+  EXPECT_TRUE(program->hasFailed());
+  EXPECT_NE(program->getErrorLog().find("fragment shader"), std::string::npos) << program->getErrorLog();
+  EXPECT_EQ(at(frame, 11, 11), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(at(frame, 31, 11), (Rgba{0, 255, 0, 255})) << "the rest of the frame still draws";
+}
+
+TEST_F(GLRenderBackendTest, BarProgressAndParticleBurstDraw) {
+  auto bar = makeTexture(40, 8, [](int, int) { return Rgba{255, 255, 255, 255}; });
+  auto progress = ProgressTimer::create(Sprite::createWithTexture(bar.get()));
+  progress->setType(ProgressTimer::Type::BAR);
+  progress->setMidpoint(Vec2(0, 0.5f));
+  progress->setBarChangeRate(Vec2(1, 0));
+  progress->setPercentage(25);
+  progress->setAnchorPoint(Vec2(0, 0));
+  progress->setPosition(10, 10);
+  auto frame = drawFrame(progress.get());
+  EXPECT_EQ(at(frame, 12, 12).a, 255);
+  EXPECT_EQ(at(frame, 18, 12).a, 255);
+  EXPECT_EQ(at(frame, 22, 12).a, 0) << "a quarter of 40 points is filled";
+
+  ParticleBurst::setDefaultSeed(3);
+  auto burst = ParticleBurst::create(40);
+  burst->setTexture(bar.get());
+  burst->setPosition(32, 32);
+  burst->setStartSize(4);
+  burst->setEndSize(4);
+  burst->setSpeed(40);
+  burst->setLife(1);
+  burst->setStartColor(Color4F(1, 1, 1, 1));
+  burst->setEndColor(Color4F(1, 1, 1, 1));
+  burst->resetSystem();
+  burst->update(0.2f);
+  frame = drawFrame(burst.get());
+  int lit = 0;
+  for (size_t i = 3; i < frame.size(); i += 4) lit += frame[i] > 0;
+  EXPECT_GT(lit, 40);
+}
+
+TEST_F(GLRenderBackendTest, ScissorClipsToItsRectangle) {
+  auto layer = LayerColor::create(Color4B(255, 255, 255, 255), 64, 64);
+  renderer().beginScissor(Rect(10, 10, 20, 20));
+  layer->visit(renderer(), Mat4::IDENTITY, 0);
+  renderer().endScissor();
+  auto frame = drawQueued();
+  EXPECT_EQ(at(frame, 15, 15).a, 255);
+  EXPECT_EQ(at(frame, 29, 29).a, 255);
+  EXPECT_EQ(at(frame, 30, 30).a, 0);
+  EXPECT_EQ(at(frame, 9, 15).a, 0);
+}
+
+// Frames go through the Director: design resolution scaled to fill the frame
+// and cropped, then read back into a PNG file.
+TEST_F(GLRenderBackendTest, ScreenshotsOfTheDirectorsFrameFillAndCrop) {
+  struct Case {
+    float designW, designH;
+    Rect red;       // design points
+    int redBelowRow;  // frame rows (top first) at and below this are red
+    int redRightOf;   // frame columns left of this are red
+  };
+  const Case cases[] = {
+      {128, 128, Rect(0, 0, 64, 64), 32, 32},  // half a pixel per point: the lower-left quarter
+      // 1228 x 2048 on a square frame: full width, 1228 points of height
+      // centred (410 to 1638); the lower half of the design covers the
+      // lower half of what is shown.
+      {1228, 2048, Rect(0, 0, 1228, 1024), 32, 64},
+  };
+  for (const Case& c : cases) {
+    Director::reset();
+    Director* d = Director::getInstance();
+    auto backend = gl::createOffscreenRenderBackend(kSize, kSize);
+    ASSERT_TRUE(backend);
+    d->getRenderer()->setBackend(std::move(backend));
+    d->setFrameSize(kSize, kSize);
+    d->setDesignResolutionSize(c.designW, c.designH);
+    auto scene = Scene::create();
+    auto layer = LayerColor::create(Color4B(200, 10, 10, 255), c.red.size.width, c.red.size.height);
+    layer->setPosition(c.red.origin);
+    scene->addChild(layer);
+    d->runWithScene(scene);
+    const std::string path = std::string(GR_TEST_BINARY_DIR) + "/render_screenshot.png";
+    std::remove(path.c_str());
+    bool done = false, ok = false;
+    d->getRenderer()->requestScreenshot(path, [&](bool r) {
+      done = true;
+      ok = r;
+    });
+    d->mainLoop(1.0f / 60);
+    ASSERT_TRUE(done && ok) << c.designW;
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_TRUE(img);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(img);
+    EXPECT_EQ(rgba->w, kSize);
+    EXPECT_EQ(rgba->h, kSize);
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        bool red = p[0] == 200 && p[1] == 10;
+        wrong += red != (y >= c.redBelowRow && x < c.redRightOf);
+      }
+    EXPECT_EQ(wrong, 0) << "design " << c.designW << "x" << c.designH;
+    SDL_FreeSurface(rgba);
+    std::remove(path.c_str());
+  }
+}
+
+}  // namespace
