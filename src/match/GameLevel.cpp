@@ -31,6 +31,7 @@
 #include "match/MatchRandom.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
+#include "render/JellySimulation.h"
 #include "ui/BonusIndicatorPool.h"
 #include "ui/BonusSweepPool.h"
 #include "ui/ChainPool.h"
@@ -138,6 +139,11 @@ void GameLevel::init() {
   director->getScheduler()->schedule([this](float dt) { frame(dt); }, this, 0.0f,
                                      engine::Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
 
+  // Which wobbling body gives way when too many wobble is a matter of looks:
+  // keep it off lrand48 so the board's draws never depend on it.
+  JellySimulation::setRandomSource([](long n) {
+    return static_cast<long>(MatchRandom::cosmeticUniform() * static_cast<float>(n));
+  });
   JellyPool::getInstance()->init();
   ExplosionAnimationPool::getInstance()->init();
   ChainPool::getInstance()->init();

@@ -75,3 +75,19 @@ TEST_F(EngineLoopTest, PauseButtonOpensThePauseDialog) {
   EXPECT_EQ(dialog, 8);
   EXPECT_EQ(clicked, "hud_pause_btn_click");
 }
+
+TEST_F(EngineLoopTest, FastForwardPlaysLikeTheEngineLoop) {
+  auto play = [&](bool throughDirector) {
+    driver = MatchDriver(1.0f / 60.0f, throughDirector);
+    start(levelString(layoutFromRows(runRows()), 4, 100000, 0, 1000, 2000, 3000, 8), 99);
+    driver.playToEnd(300);
+    std::string board;
+    for (int x = 0; x < 8; ++x)
+      for (int y = 0; y < 8; ++y) board += static_cast<char>('0' + type(x, y));
+    return std::make_tuple(gl()->getScore(), gl()->getMovesMade(), board, gl()->hasLost());
+  };
+  const auto engineLoop = play(true);
+  const auto fastForward = play(false);
+  EXPECT_EQ(engineLoop, fastForward);
+  EXPECT_EQ(std::get<1>(engineLoop), 8);
+}
