@@ -1,4 +1,6 @@
 // The HUD: lines, slide-in texts, the prop row and the overlay; the score board.
+#include <map>
+
 #include "MatchFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -78,9 +80,50 @@ TEST_F(MatchTest, PropRowSharesTheWidth) {
   EXPECT_EQ(picking, "PropHammer");
   EXPECT_NE(hud->getOverlay()->getParent(), nullptr);
   EXPECT_FALSE(hud->getTouchEnabled());
+  EXPECT_TRUE(hud->isPropSelected(2));
   endPick();
   EXPECT_EQ(hud->getOverlay()->getParent(), nullptr);
   EXPECT_TRUE(hud->getTouchEnabled());
+  EXPECT_FALSE(hud->isPropSelected(2));
+  HUD::getInstance()->setPropHooks({});
+}
+
+TEST_F(MatchTest, PropButtonWithoutStockOffersToBuyAndTakesUnitsOnUse) {
+  std::map<std::string, int> stock = {{"PropShuffle", 0}, {"PropSpareTyre", 2}};
+  HUD::PropHooks hooks;
+  hooks.inMatchProps = [](bool) {
+    return std::vector<HUD::PropEntry>{{"PropShuffle", "shuffle.png", 0}, {"PropSpareTyre", "tyre.png", 0}};
+  };
+  hooks.useProp = [&](const std::string& name) { return name == "PropSpareTyre" && gl()->addMoves(5); };
+  hooks.propCount = [&](const std::string& name) { return stock[name]; };
+  hooks.takeUnit = [&](const std::string& name) { --stock[name]; };
+  int dialog = 0;
+  bool pausedDuring = false;
+  std::vector<std::string> clicks;
+  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
+    if (id != 4) {
+      if (close) close();
+      return;
+    }
+    dialog = id;
+    pausedDuring = gl()->isPaused();
+    close();
+  };
+  MatchHooks::get().onButtonClick = [&](const std::string& e) { clicks.push_back(e); };
+  HUD::getInstance()->setPropHooks(hooks);
+  startRows(runRows());
+  HUD* hud = HUD::getInstance();
+  EXPECT_EQ(hud->getPropNumberLabel(0)->getString(), "+");
+  EXPECT_EQ(hud->getPropNumberLabel(1)->getString(), "2");
+  EXPECT_FALSE(hud->pressPropButton(0));
+  EXPECT_EQ(dialog, 4);
+  EXPECT_TRUE(pausedDuring);
+  EXPECT_FALSE(gl()->isPaused());
+  EXPECT_TRUE(hud->pressPropButton(1));
+  EXPECT_EQ(stock["PropSpareTyre"], 1);
+  EXPECT_EQ(hud->getPropNumberLabel(1)->getString(), "1");
+  EXPECT_FLOAT_EQ(gl()->getRemaining(), 35.0f);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"hud_prop_btn_click_PropShuffle", "hud_prop_btn_click_PropSpareTyre"}));
   HUD::getInstance()->setPropHooks({});
 }
 
