@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cassert>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,18 @@ inline int previewOf(const JellyObject* j) { return static_cast<int>(j->getCombo
 GameLevel* GameLevel::getInstance() { return Singleton<GameLevel>::getInstance(); }
 
 void GameLevel::seedRandom(uint32_t seed) { MatchRandom::seed(seed); }
+
+void GameLevel::assertNotPlaying(const char* what) {
+#ifndef NDEBUG
+  GameLevel* gl = getInstance();
+  if (gl && gl->_generated && !gl->_over) {
+    GR_LOGE("%s object created during play", what);
+    assert(false && "match objects are made before play");
+  }
+#else
+  (void)what;
+#endif
+}
 
 GameLevel::GameLevel() {
   _root = engine::Node::create();

@@ -54,6 +54,7 @@ void JellyObject::TweenHelper::update(float dt, JellyObject* piece) {
 
 JellyObject::JellyObject(JellyType type) : _type(type), _tween(new TweenHelper()) {
   ++g_jelliesCreated;
+  GameLevel::assertNotPlaying("JellyObject");
   GameLevel* gl = GameLevel::getInstance();
   _size = static_cast<float>(gl->getCellSize()) * 0.91f;
   _body = JellyShaderNode::createWithSpriteFrameName(_bodyFrameName());
