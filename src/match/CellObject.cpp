@@ -22,6 +22,7 @@ int CellObject::createdCount() { return g_cellsCreated; }
 
 CellObject::CellObject(int cx, int cy) : x(cx), y(cy) {
   ++g_cellsCreated;
+  GameLevel::assertNotPlaying("CellObject");
   blockSprite = engine::Sprite::createWithSpriteFrameName("cell_block1.png");
   blockSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
   markSprite = engine::Sprite::createWithSpriteFrameName("cell_dirt.png");

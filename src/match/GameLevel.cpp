@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cassert>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "match/MatchRandom.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
+#include "render/JellySimulation.h"
 #include "ui/BonusIndicatorPool.h"
 #include "ui/BonusSweepPool.h"
 #include "ui/ChainPool.h"
@@ -59,6 +62,18 @@ inline int previewOf(const JellyObject* j) { return static_cast<int>(j->getCombo
 GameLevel* GameLevel::getInstance() { return Singleton<GameLevel>::getInstance(); }
 
 void GameLevel::seedRandom(uint32_t seed) { MatchRandom::seed(seed); }
+
+void GameLevel::assertNotPlaying(const char* what) {
+#ifndef NDEBUG
+  GameLevel* gl = getInstance();
+  if (gl && gl->_generated && !gl->_over) {
+    GR_LOGE("%s object created during play", what);
+    assert(false && "match objects are made before play");
+  }
+#else
+  (void)what;
+#endif
+}
 
 GameLevel::GameLevel() {
   _root = engine::Node::create();
@@ -138,6 +153,11 @@ void GameLevel::init() {
   director->getScheduler()->schedule([this](float dt) { frame(dt); }, this, 0.0f,
                                      engine::Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
 
+  // Which wobbling body gives way when too many wobble is a matter of looks:
+  // keep it off lrand48 so the board's draws never depend on it.
+  JellySimulation::setRandomSource([](long n) {
+    return static_cast<long>(MatchRandom::cosmeticUniform() * static_cast<float>(n));
+  });
   JellyPool::getInstance()->init();
   ExplosionAnimationPool::getInstance()->init();
   ChainPool::getInstance()->init();

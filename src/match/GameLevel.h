@@ -64,6 +64,9 @@ class GameLevel {
   static GameLevel* getInstance();
   // Seeds lrand48 and the bonus-direction generator so a match replays exactly.
   static void seedRandom(uint32_t seed);
+  // Debug builds stop when a board, piece or effect object is made while a
+  // level is being played: all of them are made once, before play.
+  static void assertNotPlaying(const char* what);
 
   GameLevel();
   ~GameLevel();

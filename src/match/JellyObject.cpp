@@ -9,6 +9,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
+#include "render/JellyShaderNode.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyPool.h"
@@ -53,13 +54,18 @@ void JellyObject::TweenHelper::update(float dt, JellyObject* piece) {
 
 JellyObject::JellyObject(JellyType type) : _type(type), _tween(new TweenHelper()) {
   ++g_jelliesCreated;
+  GameLevel::assertNotPlaying("JellyObject");
   GameLevel* gl = GameLevel::getInstance();
   _size = static_cast<float>(gl->getCellSize()) * 0.91f;
-  _body = engine::Sprite::createWithSpriteFrameName(_bodyFrameName());
+  _body = JellyShaderNode::createWithSpriteFrameName(_bodyFrameName());
+  if (!_body) _body = JellyShaderNode::createWithSpriteFrameName("jelly_placeholder.png");
+  if (!_body) {
+    // No picture at all: an empty body still moves and counts like any other.
+    _body = engine::RefPtr<JellyShaderNode>(new JellyShaderNode());
+    _body->init();
+  }
   _body->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
   scaleToSize(_body.get(), _size, _size);
-  _netOverlay = engine::Sprite::createWithSpriteFrameName("net.png");
-  _shieldOverlay = engine::Sprite::createWithSpriteFrameName("shield.png");
 
   const int t = static_cast<int>(type);
   char ring[40];
@@ -122,7 +128,7 @@ void JellyObject::init(CellObject* cell, engine::Vec2 point) {
   setBodyPosition(point);
   GameLevel::getInstance()->getLayer(MatchLayer::Piece)->addChild(_body.get());
   showBodyFrame(_bodyFrameName());
-  _stencil = false;
+  setBodyStencil(false);
   detachNode(_previewBar.get());
 }
 
@@ -160,10 +166,13 @@ void JellyObject::showBodyFrame(const std::string& frame) {
 
 void JellyObject::resetBodyTexture(engine::Texture2D* texture) {
   if (!texture) return;
-  _body->setTexture(texture);
-  const engine::Size cs = texture->getContentSize();
-  _body->setTextureRect(engine::Rect{engine::Vec2{0, 0}, cs});
+  _body->resetTexture(texture);
   scaleToSize(_body.get(), _size, _size);
+}
+
+void JellyObject::setBodyStencil(bool on) {
+  _stencil = on;
+  _body->setStencil(on);
 }
 
 void JellyObject::_turnMarker(float degrees) {
@@ -269,27 +278,12 @@ void JellyObject::unselect() {
 
 void JellyObject::setNet(bool on) {
   _netShown = on;
-  if (on) {
-    if (!_netOverlay->getParent()) _body->addChild(_netOverlay.get());
-    const engine::Size cs = _body->getContentSize();
-    _netOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
-  } else if (_netOverlay->getParent()) {
-    detachNode(_netOverlay.get());
-  }
-  // A net hides the shield picture while both are set.
-  _shieldOverlay->setVisible(!_netShown);
+  _body->setNet(on);
 }
 
 void JellyObject::setShield(bool on) {
   _shieldShown = on;
-  if (on) {
-    if (!_shieldOverlay->getParent()) _body->addChild(_shieldOverlay.get());
-    const engine::Size cs = _body->getContentSize();
-    _shieldOverlay->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
-    _shieldOverlay->setVisible(!_netShown);
-  } else if (_shieldOverlay->getParent()) {
-    detachNode(_shieldOverlay.get());
-  }
+  _body->setShield(on);
 }
 
 void JellyObject::setIsShielded(bool on) {
@@ -299,6 +293,7 @@ void JellyObject::setIsShielded(bool on) {
 }
 
 void JellyObject::playBody(float x, float y, Force kind, float duration) {
+  _body->play(x, y, static_cast<JellyShaderNode::FORCE_TYPE>(kind), duration);
   if (kind == FORCE_NONE && _forceType == FORCE_NONE) return;
   _force = engine::Vec2{x, y};
   _forceType = kind;

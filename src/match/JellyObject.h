@@ -17,6 +17,7 @@ class Sprite;
 class Texture2D;
 }
 class CellObject;
+class JellyShaderNode;
 
 class JellyObject {
  public:
@@ -62,7 +63,7 @@ class JellyObject {
 
   void resetBodyTexture(engine::Texture2D* texture);
   void showBodyFrame(const std::string& frame);
-  void setBodyStencil(bool on) { _stencil = on; }
+  void setBodyStencil(bool on);
   bool getBodyStencil() const { return _stencil; }
   void playJellyIdleAnimation();
 
@@ -84,6 +85,7 @@ class JellyObject {
   engine::Vec2 getBodyPosition() const { return _bodyPos; }
   void setBodyPosition(engine::Vec2 p);
   engine::Node* getBody() const;
+  JellyShaderNode* getJellyBody() const { return _body.get(); }
   engine::Sprite* getRing() const { return _ring.get(); }
   engine::Sprite* getMarker() const { return _marker.get(); }
   engine::Sprite* getPreviewBar() const { return _previewBar.get(); }
@@ -116,12 +118,10 @@ class JellyObject {
   int _moveCount = 0;
   TweenHelper* _tween;
   float _size = 0.0f;
-  engine::RefPtr<engine::Sprite> _body;
+  engine::RefPtr<JellyShaderNode> _body;
   engine::RefPtr<engine::Sprite> _ring;
   engine::RefPtr<engine::Sprite> _marker;
   engine::RefPtr<engine::Sprite> _previewBar;
-  engine::RefPtr<engine::Sprite> _netOverlay;
-  engine::RefPtr<engine::Sprite> _shieldOverlay;
   BonusType _bonusType = BonusType(0);
   BonusType _previewBonusType = BonusType(0);
   BonusType _awardBonusType = BonusType(0);

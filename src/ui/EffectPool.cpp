@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/Node.h"
+#include "match/GameLevel.h"
 #include "match/MatchHooks.h"
 
 namespace {
@@ -21,6 +22,7 @@ void EffectPool::init() {
   _initialised = true;
   _inUse.reserve(static_cast<size_t>(_capacity));
   for (int i = 0; i < _capacity; ++i) {
+    GameLevel::assertNotPlaying("effect");
     engine::RefPtr<engine::Node> obj = _createObject();
     ++g_effectsCreated;
     _all.push_back(obj);

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "core/Singleton.h"
+#include "items/Prop.h"
+#include "items/PropAssist.h"
+#include "items/PropsManager.h"
+#include "player/Player.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -311,6 +315,7 @@ void HUD::update(float dt, bool force) {
       gl->startAwardMode();
   }
   if (!_inited) return;
+  if (!_propEntries.empty()) _refreshPropCounts();
   const int limit = static_cast<int>(gl->getRemaining());
   if (force || limit != _shownLimit) {
     _shownLimit = limit;
@@ -437,10 +442,53 @@ void HUD::_onPauseBtnTaped(engine::Vec2 position) {
 
 // --- prop buttons -------------------------------------------------------------------
 
+HUD::PropHooks HUD::_activeProps() const {
+  if (_propHooks.inMatchProps) return _propHooks;
+  PropHooks h;
+  h.inMatchProps = [](bool timed) {
+    std::vector<PropEntry> out;
+    PropsManager* pm = Singleton<PropsManager>::getInstance();
+    for (int i = 0; i < pm->getPropCount(); ++i) {
+      const Prop* p = pm->getPropByIndex(i);
+      if (!p || !p->hasFlag(Prop::FLAG_IN_MATCH)) continue;
+      if (!p->hasFlag(timed ? Prop::FLAG_TIMED_LEVELS : Prop::FLAG_MOVES_LEVELS)) continue;
+      out.push_back(PropEntry{p->getName(), p->getIcon(), p->getCellsToPick()});
+    }
+    return out;
+  };
+  h.useProp = [](const std::string& name) {
+    const Prop* p = Singleton<PropsManager>::getInstance()->getProp(name.c_str());
+    return p ? p->use(nullptr, nullptr) : false;
+  };
+  h.startSelectingCell = [](const std::string& name, int cells, std::function<void()> onEnd) {
+    Singleton<PropAssist>::getInstance()->startSelectingCell(name, cells, std::move(onEnd));
+  };
+  h.endSelectingCell = [] { Singleton<PropAssist>::getInstance()->endSelectingCell(); };
+  h.propCount = [](const std::string& name) { return Singleton<Player>::getInstance()->getPropNum(name); };
+  h.takeUnit = [](const std::string& name) { Singleton<Player>::getInstance()->decreasePropNum(name, 1, true); };
+  return h;
+}
+
+void HUD::_selectPropBtn(size_t index, bool selected) {
+  if (_propSelected[index] && !selected) {
+    const PropHooks h = _activeProps();
+    if (h.endSelectingCell) h.endSelectingCell();
+  }
+  _propSelected[index] = selected;
+  _propMarks[index]->setVisible(selected);
+}
+
 void HUD::_unselectAllPropBtn() {
-  for (size_t i = 0; i < _propButtons.size(); ++i) {
-    _propSelected[i] = false;
-    _propButtons[i]->setScale(1.0f);
+  for (size_t i = 0; i < _propButtons.size(); ++i) _selectPropBtn(i, false);
+}
+
+void HUD::_refreshPropCounts() {
+  const PropHooks h = _activeProps();
+  for (size_t i = 0; i < _propEntries.size(); ++i) {
+    const int n = h.propCount ? h.propCount(_propEntries[i].name) : 1;
+    if (n < 0 || n == _propCounts[i]) continue;
+    _propCounts[i] = n;
+    _propNumbers[i]->setString(n == 0 ? std::string("+") : std::to_string(n));
   }
 }
 
@@ -449,18 +497,37 @@ void HUD::_createPropBtn(const PropEntry& prop, engine::Vec2 position) {
   button->setPosition(position);
   _propButtonsNode->addChild(button);
   button->setPositionY(button->getContentSize().height);
+  const engine::Size bs = button->getContentSize();
+  auto number = engine::Label::create("", "Verdana-Bold", 40, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
+                                      engine::TextVAlignment::CENTER);
+  number->setPosition(engine::Vec2{0.95f * bs.width, 0.05f * bs.height});
+  button->addChild(number);
+  auto mark = engine::Label::create("V", "Verdana-Bold", 60, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
+                                    engine::TextVAlignment::CENTER);
+  mark->setPosition(engine::Vec2{0.5f * bs.width, 1.3f * bs.height});
+  mark->setVisible(false);
+  button->addChild(mark);
   const size_t index = _propButtons.size();
   _propButtons.push_back(button);
   _propEntries.push_back(prop);
   _propSelected.push_back(false);
+  _propNumbers.push_back(number);
+  _propMarks.push_back(mark);
+  _propCounts.push_back(-1);
   auto listener = engine::EventListenerTouchOneByOne::create();
   engine::Sprite* raw = button.get();
-  listener->onTouchBegan = [this, raw, index](engine::Touch* t, engine::Event*) {
+  auto inside = [raw](engine::Touch* t) {
     if (!raw->getParent()) return false;
-    const engine::Vec2 p = raw->getParent()->convertToNodeSpace(t->getLocation());
-    if (!raw->getBoundingBox().containsPoint(p)) return false;
-    pressPropButton(index);
+    return raw->getBoundingBox().containsPoint(raw->getParent()->convertToNodeSpace(t->getLocation()));
+  };
+  listener->onTouchBegan = [raw, inside](engine::Touch* t, engine::Event*) {
+    if (!inside(t)) return false;
+    raw->setScale(0.9f);
     return true;
+  };
+  listener->onTouchEnded = [this, raw, index, inside](engine::Touch* t, engine::Event*) {
+    raw->setScale(1.0f);
+    if (inside(t)) pressPropButton(index);
   };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, raw);
   _propListeners.push_back(listener);
@@ -468,30 +535,45 @@ void HUD::_createPropBtn(const PropEntry& prop, engine::Vec2 position) {
 
 bool HUD::pressPropButton(size_t index) {
   if (index >= _propEntries.size()) return false;
-  const PropEntry& prop = _propEntries[index];
+  const PropEntry prop = _propEntries[index];
+  const PropHooks h = _activeProps();
+  auto& hooks = MatchHooks::get();
+  if (hooks.onButtonClick) hooks.onButtonClick("hud_prop_btn_click_" + prop.name);
+  _refreshPropCounts();
+  if (_propCounts[index] == 0) {
+    // None left: offer to buy some, with the match held meanwhile.
+    GameLevel* gl = GameLevel::getInstance();
+    gl->pause();
+    if (hooks.showDialog) hooks.showDialog(4, [gl] { gl->resume(); });
+    else gl->resume();
+    return false;
+  }
+  bool used = false;
   if (prop.cellsToPick == 0) {
     _unselectAllPropBtn();
-    return _propHooks.useProp ? _propHooks.useProp(prop.name) : false;
-  }
-  if (_propSelected[index]) {
+    used = h.useProp ? h.useProp(prop.name) : false;
+  } else if (_propSelected[index]) {
     _unselectAllPropBtn();
-    if (_overlay->getParent()) _overlay->removeFromParent();
+    detachNode(_overlay.get());
     _touchEnabled = true;
-    if (_propHooks.endSelectingCell) _propHooks.endSelectingCell();
   } else {
     _unselectAllPropBtn();
-    _propSelected[index] = true;
-    _propButtons[index]->setScale(1.2f);
+    _selectPropBtn(index, true);
     if (!_overlay->getParent()) _overlayParent->addChild(_overlay);
     _touchEnabled = false;
-    if (_propHooks.startSelectingCell)
-      _propHooks.startSelectingCell(prop.name, prop.cellsToPick, [this] {
-        _unselectAllPropBtn();
-        if (_overlay->getParent()) _overlay->removeFromParent();
+    if (h.startSelectingCell)
+      h.startSelectingCell(prop.name, prop.cellsToPick, [this] {
+        for (size_t i = 0; i < _propSelected.size(); ++i) {
+          _propSelected[i] = false;
+          _propMarks[i]->setVisible(false);
+        }
+        detachNode(_overlay.get());
         _touchEnabled = true;
       });
   }
-  return false;
+  if (used && h.takeUnit) h.takeUnit(prop.name);
+  _refreshPropCounts();
+  return used;
 }
 
 void HUD::_updatePropsBtns() {
@@ -502,11 +584,16 @@ void HUD::_updatePropsBtns() {
   _propButtons.clear();
   _propEntries.clear();
   _propSelected.clear();
-  if (!_propHooks.inMatchProps) return;
-  const std::vector<PropEntry> props = _propHooks.inMatchProps(GameLevel::getInstance()->isTimeMode());
+  _propNumbers.clear();
+  _propMarks.clear();
+  _propCounts.clear();
+  const PropHooks h = _activeProps();
+  if (!h.inMatchProps) return;
+  const std::vector<PropEntry> props = h.inMatchProps(GameLevel::getInstance()->isTimeMode());
   if (props.empty()) return;
   const float a = 1.0f / (2.0f * static_cast<float>(props.size()));
   const float w = engine::Director::getInstance()->getVisibleSize().width;
   for (size_t i = 0; i < props.size(); ++i)
     _createPropBtn(props[i], engine::Vec2{(a + 2.0f * static_cast<float>(i) * a) * w, 0.0f});
+  _refreshPropCounts();
 }

@@ -30,8 +30,9 @@ class HUD {
     std::string icon;
     int cellsToPick = 0;
   };
-  // What the HUD needs from the prop catalogue and the prop effects; the app
-  // connects them (empty: no prop row).
+  // Where the prop row comes from. Left empty, the HUD uses the prop
+  // catalogue, the player's stock and the cell picking of the items; tests
+  // and tools may put their own in.
   struct PropHooks {
     std::function<std::vector<PropEntry>(bool timedLevel)> inMatchProps;
     // Applies a prop that needs no cell; true when it took effect.
@@ -39,6 +40,9 @@ class HUD {
     // Starts a cell pick; the end action runs when the pick ends.
     std::function<void(const std::string& name, int cells, std::function<void()> onEnd)> startSelectingCell;
     std::function<void()> endSelectingCell;
+    // Units the player owns (a button at 0 opens the purchase dialog instead).
+    std::function<int(const std::string& name)> propCount;
+    std::function<void(const std::string& name)> takeUnit;
   };
 
   static HUD* getInstance();
@@ -90,8 +94,11 @@ class HUD {
   engine::Node* getOverlay() const { return _overlay.get(); }
   engine::Node* getPropButtonsNode() const { return _propButtonsNode.get(); }
   const std::vector<engine::RefPtr<engine::Sprite>>& getPropButtons() const { return _propButtons; }
-  // Presses the i-th prop button (what a tap on it does).
+  // Presses the i-th prop button (what a tap on it does); true when a unit
+  // of the prop was used.
   bool pressPropButton(size_t index);
+  engine::Label* getPropNumberLabel(size_t index) const { return _propNumbers[index].get(); }
+  bool isPropSelected(size_t index) const { return _propSelected[index]; }
   void _onPauseBtnTaped(engine::Vec2 position);
 
  private:
@@ -138,6 +145,12 @@ class HUD {
   std::vector<engine::RefPtr<engine::Sprite>> _propButtons;
   std::vector<PropEntry> _propEntries;
   std::vector<bool> _propSelected;
+  std::vector<engine::RefPtr<engine::Label>> _propNumbers;
+  std::vector<engine::RefPtr<engine::Label>> _propMarks;
+  std::vector<int> _propCounts;
+  PropHooks _activeProps() const;
+  void _selectPropBtn(size_t index, bool selected);
+  void _refreshPropCounts();
   std::vector<engine::RefPtr<engine::EventListenerTouchOneByOne>> _propListeners;
   PropHooks _propHooks;
   // Pulses of the limit, score and goal lines and the two bars' rises, advanced

@@ -1,6 +1,14 @@
 // The five level targets: progress, texts, descriptions and the board events
 // each of them counts, avatars included.
+#include <cstdlib>
+
 #include "MatchFixture.h"
+#include "core/Singleton.h"
+#include "engine/device/Device.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "player/Localization.h"
+#include "ui/HUD.h"
 #include "match/BlockClearTarget.h"
 #include "match/ClearMarkTarget.h"
 #include "match/ColorTarget.h"
@@ -136,4 +144,21 @@ TEST_F(MatchTest, AvatarsAreReleasedInBatchesUpToTheAmount) {
   EXPECT_TRUE(t.isComplete());
   EXPECT_LE(t.released, 3);
   EXPECT_EQ(t.getExactJellyType(3, 0), JELLY_NONE);  // complete: no more avatars
+}
+
+TEST_F(MatchTest, ChineseDescriptions) {
+  char dir[] = "/tmp/gr_match_zh_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  engine::FileUtils::getInstance()->setWritablePath(dir);
+  ASSERT_TRUE(engine::Device::setLanguageOverride("zh"));
+  Singleton<Localization>::getInstance()->prepareLocal(false);
+  ASSERT_TRUE(Singleton<Localization>::getInstance()->isChinese());
+  const std::string red = Singleton<Localization>::getInstance()->getLocalizedString("red");
+  EXPECT_EQ(ColorTarget(20, JELLY_RED).getDescription(), "消除20个" + red + "色汽车!");
+  EXPECT_EQ(ScoreTarget(5000).getDescription(), "搜集5000得分!");
+  EXPECT_EQ(PushDownTarget(3).getDescription(), "将3个老司机移至底部!");
+  startRows(runRows());
+  EXPECT_EQ(HUD::getInstance()->getLevelLabel()->getString(), "第1关");
+  engine::Device::setLanguageOverride("en");
+  Singleton<Localization>::getInstance()->prepareLocal(false);
 }

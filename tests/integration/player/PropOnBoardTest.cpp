@@ -6,6 +6,7 @@
 #include "items/PropsManager.h"
 #include "items/Prop.h"
 #include "player/GameHooks.h"
+#include "player/PlayerMatchBridge.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -128,5 +129,30 @@ TEST_F(PropOnBoard, SpareTyreAddsMovesAndShuffleWaitsForASettledBoard) {
   EXPECT_FALSE(shuffle->use(nullptr, nullptr));  // the first one is still running
   ASSERT_TRUE(driver.settle());
   EXPECT_EQ(gl()->getShuffleCount(), 1);
+}
+}  // namespace
+
+namespace {
+class BridgedMatch : public PropOnBoard {
+ protected:
+  void SetUp() override {
+    PropOnBoard::SetUp();
+    PlayerMatchBridge::connect();
+  }
+};
+
+TEST_F(BridgedMatch, TouchesPickCellsAndClearsFeedTheCounters) {
+  startRows(stripedRows());
+  player->setPropNum("hammer", 1, true);
+  assist->startSelectingCell("hammer", 1, nullptr);
+  driver.press(4, 4);
+  driver.release(4, 4);
+  EXPECT_FALSE(assist->isSelecting());
+  EXPECT_EQ(player->getPropNum("hammer"), 0);
+  ASSERT_TRUE(driver.settle());
+  EXPECT_GE(player->getGrossValue("jellyCleared"), 1);
+  EXPECT_EQ(MatchHooks::get().carFrameName(JELLY_RED), "car_mustang.png");
+  player->setActiveCar(JELLY_RED, "car_unknown", false);
+  EXPECT_EQ(MatchHooks::get().carFrameName(JELLY_RED), "");
 }
 }  // namespace
