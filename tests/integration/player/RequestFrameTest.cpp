@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -271,8 +272,8 @@ const unsigned char kPng2x2[] =
 
 TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  server.reply("/pic/me.png", std::string(reinterpret_cast<const char*>(kPng2x2),
-                                          sizeof kPng2x2 - 1));
+  server.reply("/pic/me.png",
+               std::string(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2 - 1));
   Player* player = Env::player();
   player->login(1, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
   ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
@@ -317,5 +318,35 @@ TEST(RequestFrameAddress, FireAndForgetNeedsNoHandler) {
     return false;
   }));
   engine::HttpClient::destroyInstance();
+}
+}  // namespace
+
+namespace {
+TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"200002"})");
+  std::vector<std::string> states;
+  GameHooks::get().changeState = [&](const std::string&, const std::string& s) {
+    states.push_back(s);
+  };
+  int spinner = 0;
+  GameHooks::get().startSpinner = [&] { ++spinner; };
+  GameHooks::get().stopSpinner = [&] { spinner = 0; };
+  Player* player = Env::player();
+  player->login(2, "acc5", "pw", "tok", "N", "", 0);
+  player->login(1, "other", "pw2", "tok2", "M", "", 1);  // ignored while loading
+  EXPECT_EQ(player->getUsername(), "acc5");
+  EXPECT_EQ(spinner, 1);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  EXPECT_EQ(states, std::vector<std::string>{"login"});
+  EXPECT_FALSE(player->isLoggedIn());
+  EXPECT_EQ(spinner, 0);
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Please check network connection@3"),
+            toasts.end());
+  EXPECT_EQ(player->getLastLoginUser(), "");
+  // Each account keeps its own ad preference on the device.
+  player->setUsername("acc5");
+  player->setAdAllowed(false);
+  EXPECT_FALSE(Env::store()->getBoolForKey("acc5adAllowed", true));
+  EXPECT_TRUE(Env::store()->getBoolForKey("guestadAllowed", true));
 }
 }  // namespace
