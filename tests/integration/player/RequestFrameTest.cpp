@@ -87,8 +87,10 @@ class RequestFrame : public ::testing::Test {
     };
   }
   void TearDown() override {
-    engine::HttpClient::destroyInstance();
+    // Hooks first: answers still on their way are delivered while the client
+    // shuts down, and the hooks capture this test's locals.
     GameHooks::get() = GameHooks();
+    engine::HttpClient::destroyInstance();
   }
   TestServer server;
   Env env;
