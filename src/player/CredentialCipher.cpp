@@ -126,9 +126,13 @@ std::string CredentialCipher::seal(const std::string& plain) {
   return std::string(PREFIX) + toHex(out);
 }
 
+bool CredentialCipher::isSealed(const std::string& stored) {
+  return stored.compare(0, std::strlen(PREFIX), PREFIX) == 0;
+}
+
 std::string CredentialCipher::open(const std::string& stored) {
+  if (!isSealed(stored)) return stored;  // plain, left by an earlier install
   const size_t prefixLen = std::strlen(PREFIX);
-  if (stored.compare(0, prefixLen, PREFIX) != 0) return stored;  // plain, earlier install
 
   std::vector<unsigned char> bytes;
   if (!fromHex(stored.substr(prefixLen), bytes) ||

@@ -15,6 +15,7 @@ class CredentialCipher {
   // A sealed value is opened ("" when it does not authenticate); any other
   // value is a plain one left by an earlier install and is returned as it is.
   static std::string open(const std::string& stored);
+  static bool isSealed(const std::string& stored);
 
  private:
   static bool _loadKey(bool create, unsigned char key[32]);

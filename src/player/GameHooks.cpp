@@ -29,6 +29,9 @@ void GameHooks::spinnerOff() const {
 void GameHooks::switchState(const std::string& fsm, const std::string& state) const {
   if (changeState) changeState(fsm, state);
 }
+void GameHooks::loginMenuOut() const {
+  if (slideOutLoginMenu) slideOutLoginMenu();
+}
 void GameHooks::tutorialInit() const {
   if (initTutorial) initTutorial();
 }

@@ -19,6 +19,8 @@ struct GameHooks {
   std::function<void()> stopSpinner;
   // Switches the named state machine to the named state ("menu", "map").
   std::function<void(const std::string& fsm, const std::string& state)> changeState;
+  // Slides the login menu out (a social login was accepted).
+  std::function<void()> slideOutLoginMenu;
   std::function<void()> initTutorial;
   std::function<void()> initAds;
   std::function<void()> playClaimSound;
@@ -42,6 +44,7 @@ struct GameHooks {
   void spinnerOn() const;
   void spinnerOff() const;
   void switchState(const std::string& fsm, const std::string& state) const;
+  void loginMenuOut() const;
   void tutorialInit() const;
   void adsInit() const;
   void claimSound() const;

@@ -669,7 +669,14 @@ void Player::clearLastLoginInfo() {
 std::string Player::getLastLoginUser() const { return store()->getStringForKey("lastUser", ""); }
 
 std::string Player::getLastLoginPwd() const {
-  return CredentialCipher::open(store()->getStringForKey("lastPwd", ""));
+  const std::string stored = store()->getStringForKey("lastPwd", "");
+  const std::string pwd = CredentialCipher::open(stored);
+  // A password an earlier install left in the clear is sealed on first read.
+  if (!pwd.empty() && !CredentialCipher::isSealed(stored)) {
+    const std::string sealed = CredentialCipher::seal(pwd);
+    if (!sealed.empty()) store()->setStringForKey("lastPwd", sealed);
+  }
+  return pwd;
 }
 
 int Player::getLastLoginType() const { return store()->getIntegerForKey("lastLoginType", 0); }

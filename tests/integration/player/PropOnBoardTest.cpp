@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "integration/match/MatchFixture.h"
+#include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
-#include "items/Prop.h"
 #include "player/GameHooks.h"
 #include "player/PlayerMatchBridge.h"
 #include "unit/player/PlayerTestEnv.h"
@@ -114,9 +114,11 @@ TEST_F(PropOnBoard, TheClockStopsWhileCellsArePicked) {
 
   // Against the clock, time is added and moves are not.
   const float before = gl()->getRemaining();
-  EXPECT_TRUE(Singleton<PropsManager>::getInstance()->getProp("time_machine")->use(nullptr, nullptr));
+  EXPECT_TRUE(
+      Singleton<PropsManager>::getInstance()->getProp("time_machine")->use(nullptr, nullptr));
   EXPECT_FLOAT_EQ(gl()->getRemaining(), before + 15);
-  EXPECT_FALSE(Singleton<PropsManager>::getInstance()->getProp("spare_tyre")->use(nullptr, nullptr));
+  EXPECT_FALSE(
+      Singleton<PropsManager>::getInstance()->getProp("spare_tyre")->use(nullptr, nullptr));
 }
 
 TEST_F(PropOnBoard, SpareTyreAddsMovesAndShuffleWaitsForASettledBoard) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -18,64 +19,13 @@
 #include "player/AdConfigResponse.h"
 #include "player/GameHooks.h"
 #include "player/HttpHelper.h"
-#include "unit/engine/net/TestHttpServer.h"
+#include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
 using playertest::Env;
-
-struct Seen {
-  std::string path, sign, body, contentType;
-};
-
-// The engine's loopback test server; the installed cpp-httplib is a shared
-// library this build does not link.
-class TestServer {
- public:
-  TestServer()
-      : _server([this](const testutil::TestHttpServer::Request& req) {
-          testutil::TestHttpServer::Response res;
-          const size_t q = req.path.find('?');
-          Seen seen;
-          seen.path = req.path.substr(0, q);
-          const std::string query = q == std::string::npos ? "" : req.path.substr(q + 1);
-          if (query.rfind("sign=", 0) == 0) seen.sign = query.substr(5);
-          seen.body = req.body;
-          auto ct = req.headers.find("content-type");
-          if (ct != req.headers.end()) seen.contentType = ct->second;
-          std::lock_guard<std::mutex> lock(_mutex);
-          _seen.push_back(seen);
-          auto it = _replies.find(seen.path);
-          res.body = it == _replies.end() ? R"({"returnCode":"000000"})" : it->second;
-          return res;
-        }) {}
-  std::string url() const { return _server.url(""); }
-  void reply(const std::string& path, const std::string& body) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _replies[path] = body;
-  }
-  std::vector<Seen> seen() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _seen;
-  }
-
- private:
-  std::mutex _mutex;
-  std::vector<Seen> _seen;
-  std::map<std::string, std::string> _replies;
-  testutil::TestHttpServer _server;
-};
-
-// Runs main-thread work until `done` holds (bounded: network tests may wait).
-bool pumpUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    engine::MainThreadQueue::instance().drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
+using playertest::pumpUntil;
+using playertest::TestServer;
 
 class RequestFrame : public ::testing::Test {
  protected:
@@ -86,8 +36,10 @@ class RequestFrame : public ::testing::Test {
     };
   }
   void TearDown() override {
-    engine::HttpClient::destroyInstance();
+    // Hooks first: answers still on their way are delivered while the client
+    // shuts down, and the hooks capture this test's locals.
     GameHooks::get() = GameHooks();
+    engine::HttpClient::destroyInstance();
   }
   TestServer server;
   Env env;
@@ -271,8 +223,8 @@ const unsigned char kPng2x2[] =
 
 TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  server.reply("/pic/me.png", std::string(reinterpret_cast<const char*>(kPng2x2),
-                                          sizeof kPng2x2 - 1));
+  server.reply("/pic/me.png",
+               std::string(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2 - 1));
   Player* player = Env::player();
   player->login(1, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
   ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
@@ -317,5 +269,35 @@ TEST(RequestFrameAddress, FireAndForgetNeedsNoHandler) {
     return false;
   }));
   engine::HttpClient::destroyInstance();
+}
+}  // namespace
+
+namespace {
+TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"200002"})");
+  std::vector<std::string> states;
+  GameHooks::get().changeState = [&](const std::string&, const std::string& s) {
+    states.push_back(s);
+  };
+  int spinner = 0;
+  GameHooks::get().startSpinner = [&] { ++spinner; };
+  GameHooks::get().stopSpinner = [&] { spinner = 0; };
+  Player* player = Env::player();
+  player->login(2, "acc5", "pw", "tok", "N", "", 0);
+  player->login(1, "other", "pw2", "tok2", "M", "", 1);  // ignored while loading
+  EXPECT_EQ(player->getUsername(), "acc5");
+  EXPECT_EQ(spinner, 1);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  EXPECT_EQ(states, std::vector<std::string>{"login"});
+  EXPECT_FALSE(player->isLoggedIn());
+  EXPECT_EQ(spinner, 0);
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Please check network connection@3"),
+            toasts.end());
+  EXPECT_EQ(player->getLastLoginUser(), "");
+  // Each account keeps its own ad preference on the device.
+  player->setUsername("acc5");
+  player->setAdAllowed(false);
+  EXPECT_FALSE(Env::store()->getBoolForKey("acc5adAllowed", true));
+  EXPECT_TRUE(Env::store()->getBoolForKey("guestadAllowed", true));
 }
 }  // namespace

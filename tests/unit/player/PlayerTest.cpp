@@ -206,6 +206,9 @@ TEST(LastLogin, PasswordIsSealedAtRestAndPlainOnesStillRead) {
   // A value written in the clear by an earlier install is still accepted.
   Env::store()->setStringForKey("lastPwd", "old-plain");
   EXPECT_EQ(player->getLastLoginPwd(), "old-plain");
+  // ... and sealed from then on.
+  EXPECT_TRUE(CredentialCipher::isSealed(Env::store()->getStringForKey("lastPwd")));
+  EXPECT_EQ(player->getLastLoginPwd(), "old-plain");
 
   player->clearLastLoginInfo();
   EXPECT_EQ(player->getLastLoginUser(), "");

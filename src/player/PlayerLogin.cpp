@@ -1,0 +1,104 @@
+#include "player/PlayerLogin.h"
+
+#include "app/JavaBridge.h"
+#include "core/Singleton.h"
+#include "engine/base/Log.h"
+#include "player/GameHooks.h"
+#include "player/HttpHelper.h"
+#include "player/Localization.h"
+#include "player/Player.h"
+#include "player/PwdLoginRequest.h"
+#include "player/PwdLoginResponse.h"
+#include "player/SSOLoginRequest.h"
+#include "player/SSOLoginResponse.h"
+
+namespace {
+constexpr int kSsoTimeout = 20;
+constexpr int kPwdTimeout = 30;
+constexpr int kStatusOk = 200;
+constexpr int kStatusCancelled = 2009;
+
+std::string entry(const std::map<std::string, std::string>& data, const char* key) {
+  auto it = data.find(key);
+  return it == data.end() ? std::string() : it->second;
+}
+}  // namespace
+
+namespace PlayerLogin {
+
+std::string filterEmoji(const std::string& text) {
+  auto result = JavaBridge::callStaticStringMethod(JavaBridge::UTILS_CLASS, "filterEmoji",
+                                                   "(Ljava/lang/String;)Ljava/lang/String;", text);
+  return result ? *result : std::string();
+}
+
+void getAuthCallback(int platform, int status, std::map<std::string, std::string>& data) {
+  // The identity's entries (tokens among them) are never logged.
+  GR_LOG("getAuthCallback : platform = %d stCode = %d", platform, status);
+  const GameHooks& hooks = GameHooks::get();
+  hooks.spinnerOn();
+  const std::string nick = filterEmoji(entry(data, "name"));
+  const std::string avatar = entry(data, "iconurl");
+  const std::string genderText = entry(data, "gender");
+
+  if (status != kStatusOk) {
+    if (status != kStatusCancelled) {
+      hooks.toast(Singleton<Localization>::getInstance()->getLocalizedString(
+                      "Please check network connection"),
+                  3.0f);
+    }
+    hooks.spinnerOff();
+    return;
+  }
+  const int type = platform == 1 ? 2 : platform == 11 ? 1 : 0;
+  const int gender = !genderText.empty() && genderText[0] == 'm' ? 1 : 0;
+  SSOLoginRequest req(type, entry(data, "uid"), entry(data, "accessToken"), nick, avatar, gender);
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [nick, avatar, gender](engine::HttpResponse* r) {
+        const GameHooks& h = GameHooks::get();
+        h.spinnerOff();
+        SSOLoginResponse answer;
+        answer.init(r);
+        if (!answer.isSuccess()) {
+          HttpHelper::showFailure(answer);
+          return;
+        }
+        h.loginMenuOut();
+        Singleton<Player>::getInstance()->login(answer.getType(), answer.getUsername(),
+                                                answer.getPwd(), answer.getToken(), nick, avatar,
+                                                gender);
+      },
+      true, kSsoTimeout);
+}
+
+void autoLogin() {
+  Player* player = Singleton<Player>::getInstance();
+  const std::string user = player->getLastLoginUser();
+  // A guest logs in again with the guest button; the record is on the device.
+  if (user.empty() || user == "guest") return;
+  const std::string pwd = player->getLastLoginPwd();
+  const int type = player->getLastLoginType();
+  GameHooks::get().spinnerOn();
+  player->setUsername(user);  // the request's common member carries it
+  PwdLoginRequest req(pwd);
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [user, pwd, type](engine::HttpResponse* r) {
+        const GameHooks& h = GameHooks::get();
+        h.spinnerOff();
+        PwdLoginResponse answer;
+        answer.init(r);
+        if (answer.isSuccess()) {
+          Singleton<Player>::getInstance()->login(type, user, pwd, answer.getToken(),
+                                                  answer.getNick(), answer.getAvatar(),
+                                                  answer.getGender());
+        } else if (!answer.isSucceed()) {
+          h.toast(answer.getErrorDetail(), 3.0f);
+        }
+        // Refused by the server: the login screen stays, without a notice.
+      },
+      true, kPwdTimeout);
+}
+
+}  // namespace PlayerLogin
