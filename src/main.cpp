@@ -1,11 +1,60 @@
-// The game program. The frame loop and the options arrive with the engine's
-// platform layer; until then the program only reports its build settings.
+// The game program: reads the options, applies the ones that configure
+// services, and runs the frame loop (windowed or headless).
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/BuildSettings.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/GameHooks.h"
+#include "engine/platform/InputScript.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/scene/ParticleBurst.h"
 
 int main(int argc, char** argv) {
-  std::printf("Gummy Race (version code %d, channel %s)\n", BuildSettings::versionCode(),
-              BuildSettings::channel().c_str());
-  return 0;
+  engine::CommandLineOptions options;
+  std::string error;
+  const std::string program = argc > 0 && argv[0] ? argv[0] : "gummyrace";
+  switch (engine::parseCommandLine(argc, argv, options, error)) {
+    case engine::CommandLineResult::HELP:
+      std::fputs(engine::commandLineHelp(program).c_str(), stdout);
+      return 0;
+    case engine::CommandLineResult::ERROR:
+      std::fprintf(stderr, "gummyrace: %s\nTry '%s --help' for the list of options.\n", error.c_str(),
+                   program.c_str());
+      return 2;
+    case engine::CommandLineResult::OK: break;
+  }
+  if (!options.scriptFile.empty()) {  // a bad script is a bad value: say so before anything starts
+    engine::InputScript script;
+    if (!script.loadFile(options.scriptFile, error)) {
+      std::fprintf(stderr, "gummyrace: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  if (!options.serverUrl.empty()) BuildSettings::setServerUrl(options.serverUrl);
+  if (options.hasSeed) {
+    srand48(long(options.seed));
+    engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
+  }
+  if (!options.lang.empty()) setenv("LANG", options.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+  if (!options.dataDir.empty()) {
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    if (!fu->createDirectory(options.dataDir)) {
+      std::fprintf(stderr, "gummyrace: --data-dir '%s' cannot be created\n", options.dataDir.c_str());
+      return 2;
+    }
+    fu->setWritablePath(options.dataDir);
+  }
+
+  GR_LOG("Gummy Race (version code %d, channel %s)", BuildSettings::versionCode(),
+         BuildSettings::channel().c_str());
+  engine::Application app(options);
+  app.setRenderBackendFactory([] { return engine::createGLRenderBackend(); });
+  engine::gameConfigure(app);
+  return app.run();
 }

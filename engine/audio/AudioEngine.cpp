@@ -78,7 +78,11 @@ Mix_Chunk* AudioEngine::effect(const std::string& path) {
     GR_LOGW("effect %s: not found", path.c_str());
     return nullptr;
   }
-  Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+  // The file is closed here rather than by the mixer, which leaves it open
+  // when it does not recognise the format.
+  SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!c) {
     GR_LOGW("effect %s: %s", full.c_str(), Mix_GetError());
     return nullptr;

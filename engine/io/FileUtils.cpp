@@ -251,16 +251,34 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   for (const auto& p : paths) addSearchPath(p);
 }
 
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& folders) {
+  _resolutionFolders.clear();
+  for (const auto& f : folders) addSearchResolutionsOrder(f);
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& folder, bool front) {
+  std::string f = withSlash(folder);
+  if (f.empty() || isAbsolute(f)) return;
+  for (const auto& existing : _resolutionFolders)
+    if (existing == f) return;
+  if (front)
+    _resolutionFolders.insert(_resolutionFolders.begin(), f);
+  else
+    _resolutionFolders.push_back(f);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   if (filename.empty()) return std::string();
   if (isAbsolute(filename)) return isRegularFile(filename) ? filename : std::string();
-  for (const auto& dir : _searchPaths) {
-    std::string candidate = dir + filename;
-    if (isRegularFile(candidate)) return candidate;
-  }
   // Without search paths a relative name is looked up under the resource root.
-  if (_searchPaths.empty()) {
-    std::string candidate = _resourceRoot + filename;
+  const std::vector<std::string> rootOnly{_resourceRoot};
+  const std::vector<std::string>& dirs = _searchPaths.empty() ? rootOnly : _searchPaths;
+  for (const auto& dir : dirs) {
+    for (const auto& folder : _resolutionFolders) {
+      std::string candidate = dir + folder + filename;
+      if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = dir + filename;
     if (isRegularFile(candidate)) return candidate;
   }
   return std::string();

@@ -20,6 +20,12 @@ class FileUtils {
   void addSearchPath(const std::string& path, bool front = false);
   void setSearchPaths(const std::vector<std::string>& paths);
   const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+  // Resolution folders ("2x", "1x") tried inside every search path before
+  // the search path itself: with paths {"res"} and folders {"2x"}, "a.png"
+  // is looked for as "res/2x/a.png", then "res/a.png".
+  void setSearchResolutionsOrder(const std::vector<std::string>& folders);
+  void addSearchResolutionsOrder(const std::string& folder, bool front = false);
+  const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionFolders; }
   void setDefaultResourceRootPath(const std::string& dir);
   const std::string& getDefaultResourceRootPath() const { return _resourceRoot; }
 
@@ -64,6 +70,7 @@ class FileUtils {
   std::string resolveSearchPath(const std::string& path) const;
 
   std::vector<std::string> _searchPaths;
+  std::vector<std::string> _resolutionFolders;
   std::string _resourceRoot;
   mutable std::string _writablePath;
 };

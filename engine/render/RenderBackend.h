@@ -4,7 +4,8 @@
 //
 // Contract for implementations:
 // - beginFrame / execute / endFrame run once per frame in that order, on the
-//   main thread. endFrame presents (swaps).
+//   main thread, with the GL context current. The platform presents (swaps)
+//   after endFrame.
 // - execute receives the commands in draw order (never null entries). Quads'
 //   vertices are in world points; frame.projection maps them to clip space.
 //   Group commands nest; a render target uses its own projection.

@@ -2,12 +2,17 @@
 // task catalogues can create by name.
 //
 // How an item class takes part (X is one of the names below):
-//   * it lives in items/X.h and items/X.cpp, derives from Prop or Task and
-//     has a default constructor;
+//   * it is declared at global scope in items/X.h (the file name is what
+//     Class.cpp looks for), derives from Prop or Task and has a default
+//     constructor;
 //   * items/X.cpp includes this header and says once, at namespace scope,
 //       GR_REGISTER_CLASS(X, Prop)      // or Task
 //     which defines XRegistry::newInstance() and the static XRegistry::_registry
 //     whose construction adds "X" to Class::_classFactories.
+//
+// Catalogue loaders create objects with Class::newInstance<Prop>(name) or
+// Class::newInstance<Task>(name): null for an unknown name or for a name of
+// the other family.
 //
 // Why this cannot be lost when gummyrace_lib is a static library: Class.cpp
 // takes the address of XRegistry::_registry for every X whose header

@@ -19,3 +19,15 @@ bool ContentStore::prepareAll(const std::vector<ContentStore*>& stores, int curr
   recordAppVersion(currentVersionCode);
   return updated;
 }
+
+void ContentStore::applyServerTexts(const std::vector<ServerText>& texts) {
+  for (const ServerText& t : texts) {
+    if (t.store && !t.text.empty()) t.store->updateFromServer(t.text);
+  }
+}
+
+void ContentStore::initAll(const std::vector<ContentStore*>& stores) {
+  for (ContentStore* store : stores) {
+    if (store) store->init();
+  }
+}

@@ -32,4 +32,17 @@ class ContentStore {
   // The launch decision: prepares each store in the given order with the
   // decision above, then records the current version code. Returns the flag.
   static bool prepareAll(const std::vector<ContentStore*>& stores, int currentVersionCode);
+
+  // One store's text from the server's answer to the content check.
+  struct ServerText {
+    ContentStore* store;
+    std::string text;
+  };
+  // Hands each text to its store, in the given order. An empty text leaves its
+  // store as it is, and so does a text the store refuses (a JSON store takes
+  // only a JSON object).
+  static void applyServerTexts(const std::vector<ServerText>& texts);
+  // Parses every store's content text, in the given order; run after the
+  // content check whether or not it succeeded.
+  static void initAll(const std::vector<ContentStore*>& stores);
 };

@@ -1,6 +1,6 @@
 #include "core/JsonContentStore.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include <utility>
 

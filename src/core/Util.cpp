@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/JavaBridge.h"
 #include "engine/base/Log.h"
 #include "player/Localization.h"
 #include "core/Singleton.h"
@@ -62,6 +63,16 @@ std::string getFormattedDate() {
   std::tm local {};
   localtime_r(&now, &local);
   return getFormattedDate(local);
+}
+
+std::string filterEmoji(const std::string& text) {
+  auto filtered = JavaBridge::callStaticStringMethod(JavaBridge::UTILS_CLASS, "filterEmoji",
+                                                     "(Ljava/lang/String;)Ljava/lang/String;", text);
+  if (!filtered) {
+    GR_LOGE("filterEmoji: no emoji filter in the platform layer");
+    return "";
+  }
+  return *filtered;
 }
 
 float getStatusBarHeight() { return 0.0f; }

@@ -23,6 +23,10 @@ std::string getFormattedDate();
 // The same for a given local calendar date.
 std::string getFormattedDate(const std::tm& localDate);
 
+// The text without emoji, as the platform layer filters it; "" when the
+// platform offers no filter.
+std::string filterEmoji(const std::string& text);
+
 // The status bar's height in points; nothing is drawn under one here.
 float getStatusBarHeight();
 }  // namespace Util

@@ -1,6 +1,6 @@
 #include "match/LevelManager.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "engine/base/Log.h"
 
@@ -49,6 +49,10 @@ void LevelManager::init() {
     }
     auto level = std::make_unique<Level>();
     const std::string s(entries[i].GetString(), entries[i].GetStringLength());
+    if (Level::splitParts(s).size() < static_cast<size_t>(Level::REQUIRED_PARTS)) {
+      GR_LOGW("level entry %u has fewer than %d parts; the missing ones read as 0",
+              static_cast<unsigned>(i), Level::REQUIRED_PARTS);
+    }
     if (!level->initWithString(s)) {
       GR_LOGW("level entry %u skipped: layout of %zu characters (needs %d) or no colour 1-5",
               static_cast<unsigned>(i), level->layout.size(), Level::LAYOUT_LENGTH);

@@ -17,10 +17,12 @@ struct Widget {
 
 // Registered the way the item classes register: companion declared, then
 // defined with the macro at namespace scope.
-struct RegTestGadgetA : regtest::Gadget {
+class RegTestGadgetA : public regtest::Gadget {
+ public:
   int kind() const override { return 1; }
 };
-struct RegTestGadgetB : regtest::Gadget {
+class RegTestGadgetB : public regtest::Gadget {
+ public:
   int kind() const override { return 2; }
 };
 GR_DECLARE_CLASS_REGISTRY(RegTestGadgetA)

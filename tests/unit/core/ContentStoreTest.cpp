@@ -186,3 +186,32 @@ TEST_F(LaunchDecision, ServerContentSurvivesOnlyWhileTheAppVersionStaysTheSame) 
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("app_version", 0), 6);
   }
 }
+
+TEST_F(LaunchDecision, ServerTextsReplaceOnlyTheStoresTheyAreGoodFor) {
+  struct Case {
+    const char* what;
+    std::string levelsText;
+    std::string localizationText;
+    unsigned levelAmount;
+    const char* share;
+  };
+  const Case cases[] = {
+      {"nothing new", "", "", 4, "Share"},
+      {"both new", serverLevels, serverTexts, 0, "Share it"},
+      {"levels not an object", "[\"x\"]", serverTexts, 4, "Share it"},
+      {"levels cut short", "{\"levels\": [", "", 4, "Share"},
+  };
+  int versionCode = 1;
+  for (const Case& c : cases) {
+    reopen();
+    LevelManager levels;
+    Localization loc;
+    ASSERT_TRUE(launch(versionCode++, levels, loc));  // each case starts from the assets
+    ContentStore::applyServerTexts({{&loc, c.localizationText}, {&levels, c.levelsText}});
+    ContentStore::initAll({&loc, &levels});
+    EXPECT_EQ(levels.getLevelAmount(), c.levelAmount) << c.what;
+    EXPECT_EQ(loc.getLocalizedString("Share"), c.share) << c.what;
+    EXPECT_EQ(levels.getVersion(), 3) << c.what;
+    EXPECT_EQ(loc.getVersion(), 4) << c.what;
+  }
+}

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "app/JavaBridge.h"
+#include "app/JavaBridgeDesktop.h"
 #include "core/Singleton.h"
 #include "engine/device/Device.h"
 #include "player/Localization.h"
@@ -88,4 +90,30 @@ TEST(Util, CurrentSecondFollowsTheSystemClock) {
   EXPECT_GE(s, before);
   EXPECT_LE(s, after);
   EXPECT_EQ(Util::getStatusBarHeight(), 0.0f);
+}
+
+TEST(Util, FilterEmojiGoesThroughThePlatformLayer) {
+  struct Case {
+    const char* text;
+    const char* filtered;
+  };
+  const Case cases[] = {
+      {"Jelly", "Jelly"},
+      {"", ""},
+      {"Ann\xF0\x9F\x98\x80", "Ann"},                       // U+1F600
+      {"\xE5\xB0\x8F\xE6\x98\x8E\xE2\x9D\xA4\xEF\xB8\x8F", "\xE5\xB0\x8F\xE6\x98\x8E"},  // CJK kept, heart + selector gone
+  };
+  for (const Case& c : cases) EXPECT_EQ(Util::filterEmoji(c.text), c.filtered) << c.text;
+}
+
+TEST(Util, FilterEmojiWithoutAFilterGivesTheEmptyString) {
+  const char* sig = "(Ljava/lang/String;)Ljava/lang/String;";
+  ASSERT_TRUE(JavaBridge::hasMethod(JavaBridge::UTILS_CLASS, "filterEmoji", sig));
+  JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "filterEmoji", sig);
+  EXPECT_EQ(Util::filterEmoji("Ann"), "");
+  // Put the desktop filter back for whatever runs next in this process.
+  for (const auto& m : JavaBridgeDesktop::methods()) {
+    if (m.method == "filterEmoji") JavaBridge::registerMethod(m.cls, m.method, m.sig, m.impl);
+  }
+  EXPECT_EQ(Util::filterEmoji("Ann"), "Ann");
 }

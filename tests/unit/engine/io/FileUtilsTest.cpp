@@ -54,6 +54,13 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
   fu()->addSearchPath(dir.path() + "2x/sub2", true);
   put("2x/sub2/a.txt", "front");
   EXPECT_EQ(fu()->getStringFromFile("a.txt"), "front");
+  // Resolution folders come first inside each search path.
+  put("res/2x/a.txt", "res-2x-a");
+  fu()->setSearchResolutionsOrder({"2x"});
+  EXPECT_EQ(fu()->getStringFromFile("a.txt"), "front");
+  fu()->setSearchPaths({"res", "2x"});
+  EXPECT_EQ(fu()->getStringFromFile("a.txt"), "res-2x-a");
+  EXPECT_EQ(fu()->getStringFromFile("sub/c.txt"), "c");
   // Absolute names bypass the search paths.
   EXPECT_EQ(fu()->getStringFromFile(dir.path() + "res/a.txt"), "res-a");
   EXPECT_TRUE(fu()->getDataFromFile("nothing-here").empty());

@@ -146,3 +146,12 @@ TEST_F(UserDefaultTest, KillAfterFlushLosesNothing) {
   reopen();
   EXPECT_EQ(ud()->getIntegerForKey("after", 0), 1);
 }
+
+TEST_F(UserDefaultTest, UnopenableLocationStillGivesAWorkingStoreForTheRun) {
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("x", dir.path() + "file"));
+  FileUtils::getInstance()->setWritablePath(dir.path() + "file/sub");
+  UserDefault* store = ud();
+  EXPECT_FALSE(store->isPersistent());
+  store->setStringForKey("k", "v");
+  EXPECT_EQ(store->getStringForKey("k"), "v");
+}

@@ -1,0 +1,68 @@
+// HTTP on libcurl, off the main thread. send() queues requests for one worker
+// that runs them one at a time in order; sendImmediate() gives each request a
+// worker of its own. Every completion runs on the main thread, through the
+// main-thread queue, exactly once per request. destroyInstance() aborts
+// transfers in flight, completes everything not yet delivered with an error,
+// and joins the workers.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+namespace engine {
+class HttpClient {
+ public:
+  static HttpClient* getInstance();
+  static void destroyInstance();
+
+  void send(RefPtr<HttpRequest> request);
+  void sendImmediate(RefPtr<HttpRequest> request);
+
+  // Seconds allowed to open the connection. Taken when a request is sent.
+  void setTimeoutForConnect(int seconds);
+  int getTimeoutForConnect() const { return _connectTimeout; }
+  // Longest stretch, in seconds, with no data moving once connected.
+  void setTimeoutForRead(int seconds);
+  int getTimeoutForRead() const { return _readTimeout; }
+
+  // Requests sent and not yet completed on the main thread.
+  size_t pendingCount() const;
+
+ private:
+  struct Job;
+  HttpClient();
+  ~HttpClient();
+  std::unique_ptr<Job> makeJob(RefPtr<HttpRequest> request);
+  void perform(Job& job);
+  void queueWorker();
+  void finished(std::unique_ptr<Job> job, bool wasInFlight);
+  void deliverOne();
+  void shutdown();
+
+  std::atomic<int> _connectTimeout{30};
+  std::atomic<int> _readTimeout{60};
+  std::atomic<bool> _stopping{false};
+
+  mutable std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<std::unique_ptr<Job>> _queue;  // waiting for the queue worker
+  std::deque<std::unique_ptr<Job>> _ready;  // done, waiting for the main thread
+  size_t _inFlight = 0;
+  std::thread _queueThread;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::list<Worker> _workers;
+  // Completions posted to the main thread hold this weakly, so the ones
+  // that run after the client is gone do nothing.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+}  // namespace engine

@@ -1,0 +1,50 @@
+// One HTTP request: address, method, headers, body, a tag for the caller and
+// the completion to run on the main thread. Fill it in before sending and
+// leave it unchanged until the completion has run.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#if __has_include("engine/base/Ref.h")
+#include "engine/base/Ref.h"
+#else
+#include "engine/net/NetRefFallback.h"
+#endif
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+
+class HttpRequest : public Ref {
+ public:
+  enum class Type { GET, POST, PUT, DELETE, UNKNOWN };
+  using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
+
+  HttpRequest() = default;
+
+  void setUrl(const std::string& url) { _url = url; }
+  const std::string& getUrl() const { return _url; }
+  void setRequestType(Type type) { _type = type; }
+  Type getRequestType() const { return _type; }
+  // The body is copied.
+  void setRequestData(const char* data, size_t size) { _data.assign(data, data + size); }
+  const char* getRequestData() const { return _data.data(); }
+  size_t getRequestDataSize() const { return _data.size(); }
+  // Whole header lines: "Content-Type: application/json".
+  void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
+  const std::vector<std::string>& getHeaders() const { return _headers; }
+  void setTag(const std::string& tag) { _tag = tag; }
+  const std::string& getTag() const { return _tag; }
+  void setResponseCallback(Callback cb) { _callback = std::move(cb); }
+  const Callback& getResponseCallback() const { return _callback; }
+
+ private:
+  std::string _url;
+  Type _type = Type::UNKNOWN;
+  std::vector<char> _data;
+  std::vector<std::string> _headers;
+  std::string _tag;
+  Callback _callback;
+};
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+int HeadlessPlatform::run() {
+  const CommandLineOptions& o = _app.getOptions();
+  const double dt = o.fixedDt ? o.dt : 1.0 / 60;
+  int frames = o.frames;
+  if (frames <= 0)
+    frames = _app.hasScript() ? int(std::ceil((_app.scriptEndTime() + 0.5) / dt)) + 1
+                              : Application::DEFAULT_HEADLESS_FRAMES;
+
+  Director* d = Director::getInstance();
+  d->setAnimationInterval(dt);
+  SdlWindow window;
+  if (_app.needsGraphics()) {
+    if (!window.open(SdlWindow::Mode::OFFSCREEN, Application::DEFAULT_WINDOW_WIDTH,
+                     Application::DEFAULT_WINDOW_HEIGHT, "Gummy Race")) {
+      GR_LOGE("Screenshots need an off-screen GL ES context, which could not be made");
+      return 1;
+    }
+    int w, h;
+    window.drawableSize(w, h);
+    d->setFrameSize(float(w), float(h));
+    _app.installRenderBackend();
+  } else {
+    d->setFrameSize(Application::DEFAULT_WINDOW_WIDTH, Application::DEFAULT_WINDOW_HEIGHT);
+  }
+  _app.callStart();
+
+  const std::string& shot = o.screenshotFile;
+  bool shotRequested = false;
+  double t = 0;
+  for (int i = 0; i < frames && !d->isEndRequested(); ++i) {
+    _app.playScript(t);
+    _app.dispatchAcceleration(t);
+    if (i == frames - 1 && !shot.empty()) {
+      d->getRenderer()->requestScreenshot(shot, [this](bool ok) { _app.noteScreenshotResult(ok); });
+      shotRequested = true;
+    }
+    d->mainLoop(float(dt));
+    if (window.isOpen()) window.swap();
+    t += dt;
+  }
+  if (!shot.empty() && !shotRequested) {  // the game quit early: picture its last state
+    d->getRenderer()->requestScreenshot(shot, [this](bool ok) { _app.noteScreenshotResult(ok); });
+    d->mainLoop(0);
+  }
+  // Tear the scene down while the context still exists.
+  Director::reset();
+  window.close();
+  return 0;
+}
+}  // namespace engine

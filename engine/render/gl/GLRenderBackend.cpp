@@ -1,0 +1,485 @@
+#include "engine/render/gl/GLRenderBackend.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Program.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/RenderCommand.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GLContext.h"
+#include "engine/render/gl/GLFramebuffer.h"
+#include "engine/render/gl/GLProgram.h"
+#include "engine/render/gl/GLScreenshot.h"
+#include "engine/render/gl/GLTexture.h"
+#include "engine/render/gl/QuadBatcher.h"
+
+namespace engine {
+namespace gl {
+namespace {
+
+// Straight-alpha sprites tinted by the vertex colour; the program every quad
+// without a program state of its own is drawn with. Custom quad programs use
+// the same attribute and uniform names.
+const char* kSpriteVert = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+  gl_Position = u_MVPMatrix * a_position;
+  v_color = a_color;
+  v_texCoord = a_texCoord;
+}
+)";
+const char* kSpriteFrag = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLRenderBackend* gCurrent = nullptr;
+
+void setBlend(const BlendFunc& blend) {
+  if (blend == BlendFunc::DISABLE) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendFunc(blend.src, blend.dst);
+  }
+}
+
+// Clip-space point of a world point under a projection.
+Vec2 toClip(const Mat4& p, float x, float y) {
+  const float* m = p.m;
+  float cx = m[0] * x + m[4] * y + m[12];
+  float cy = m[1] * x + m[5] * y + m[13];
+  float cw = m[3] * x + m[7] * y + m[15];
+  if (cw != 0) {
+    cx /= cw;
+    cy /= cw;
+  }
+  return Vec2(cx, cy);
+}
+
+}  // namespace
+
+GLRenderBackend* GLRenderBackend::current() { return gCurrent; }
+
+GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(std::move(context)) {
+  if (_context) _context->makeCurrent();
+  _batcher = std::make_unique<QuadBatcher>();
+  std::string log;
+  _defaultProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite");
+  const uint8_t white[4] = {255, 255, 255, 255};
+  _whiteTexture = createTexture(1, 1, white, TextureFilter::Nearest);
+  _batcher->applyUniforms = [this](const BatchKey& key) {
+    applyUniforms(*key.program, *static_cast<const ProgramState*>(key.uniforms));
+  };
+}
+
+GLRenderBackend::~GLRenderBackend() {
+  if (gCurrent == this) gCurrent = nullptr;
+  if (_context) _context->makeCurrent();
+  _batcher.reset();
+  _defaultProgram.reset();
+  _programs.clear();
+  _targets.clear();
+  deleteTexture(_whiteTexture);
+}
+
+// --- resources ---------------------------------------------------------------
+
+bool GLRenderBackend::uploadTexture(Texture2D& texture) {
+  // A name from another (earlier) back end means nothing in this context.
+  const bool mine = texture.getName() && texture.getOwner() == this;
+  if (mine && !texture.isDirty()) return true;
+  const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+  if (w <= 0 || h <= 0) return false;
+  const uint8_t* pixels = texture.hasPixels() ? texture.getPixels().data() : nullptr;
+  if (mine) {
+    if (pixels) updateTexture(texture.getName(), w, h, pixels);
+    texture.markUploaded(false);
+    return true;
+  }
+  GLuint name = createTexture(w, h, pixels,
+                              texture.isAntiAlias() ? TextureFilter::Linear : TextureFilter::Nearest);
+  if (!name) return false;
+  texture.setName(name, this);
+  // The pixels stay on the CPU: pictures may be read again (hit tests,
+  // replacement with updateRGBA) and desktop memory is not the limit.
+  texture.markUploaded(false);
+  return true;
+}
+
+void GLRenderBackend::deleteTexture(unsigned name) {
+  if (!name) return;
+  GLuint n = name;
+  glDeleteTextures(1, &n);
+}
+
+bool GLRenderBackend::compileProgram(Program& program) {
+  auto known = _programs.find(program.getHandle());
+  if (program.isCompiled() && known != _programs.end() && known->second.owner == &program) return true;
+  if (program.hasFailed()) return false;
+  std::string log;
+  auto gl = GLProgram::create(program.getVertexSource(), program.getFragmentSource(), &log, program.getLabel());
+  if (!gl) {
+    program.setCompileResult(false, log);
+    return false;
+  }
+  const GLuint id = gl->id();
+  GLint count = 0;
+  char name[256];
+  glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(id, i, sizeof(name), nullptr, &size, &type, name);
+    std::string n(name);
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+    program.setUniformLocation(n, gl->uniformLocation(n));
+  }
+  glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
+  for (GLint i = 0; i < count; ++i) {
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveAttrib(id, i, sizeof(name), nullptr, &size, &type, name);
+    program.setAttribLocation(name, gl->attributeLocation(name));
+  }
+  program.setHandle(id, this);
+  program.setCompileResult(true, "");
+  _programs[id] = ProgramEntry{&program, std::move(gl)};
+  return true;
+}
+
+void GLRenderBackend::deleteProgram(unsigned handle) { _programs.erase(handle); }
+
+bool GLRenderBackend::createRenderTarget(RenderTarget& target) {
+  auto known = _targets.find(target.getHandle());
+  if (known != _targets.end() && known->second.owner == &target) return true;
+  auto fb = GLFramebuffer::create(target.getWidth(), target.getHeight());
+  if (!fb) return false;
+  const unsigned handle = fb->framebuffer();
+  if (Texture2D* tex = target.getTexture()) {
+    // The texture object owns the colour buffer from here on, so a texture
+    // that outlives its target stays valid. A copy uploaded before the target
+    // existed is replaced.
+    if (tex->getName() && tex->getOwner() == this) deleteTexture(tex->getName());
+    tex->setAliasTexParameters();
+    tex->setName(fb->releaseTexture(), this);
+    tex->markUploaded(true);
+  }
+  target.setHandle(handle, this);
+  _targets[handle] = TargetEntry{&target, std::move(fb)};
+  return true;
+}
+
+void GLRenderBackend::destroyRenderTarget(unsigned handle) { _targets.erase(handle); }
+
+bool GLRenderBackend::readPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  _batcher->flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, _screen.framebuffer);
+  rgba = gl::readPixels(x, y, width, height);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderBackend::readRenderTargetPixels(RenderTarget& target, std::vector<uint8_t>& rgba) {
+  if (!createRenderTarget(target)) return false;
+  _batcher->flush();
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.getHandle());
+  rgba = gl::readPixels(0, 0, target.getWidth(), target.getHeight());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
+}
+
+GLProgram* GLRenderBackend::programFor(Program* program) {
+  if (!program) return _defaultProgram.get();
+  if (!compileProgram(*program)) return nullptr;
+  return _programs[program->getHandle()].gl.get();
+}
+
+unsigned GLRenderBackend::textureName(Texture2D* texture) {
+  if (!texture) return _whiteTexture;
+  if (!uploadTexture(*texture)) return 0;
+  return texture->getName();
+}
+
+void GLRenderBackend::applyUniforms(const GLProgram& program, const ProgramState& state) {
+  for (const auto& entry : state.getUniforms()) {
+    GLint loc = program.uniformLocation(entry.first);
+    if (loc < 0) continue;
+    const UniformValue& u = entry.second;
+    switch (u.type) {
+      case UniformValue::Type::INT: glUniform1i(loc, u.i); break;
+      case UniformValue::Type::FLOAT: glUniform1f(loc, u.f[0]); break;
+      case UniformValue::Type::VEC2: glUniform2fv(loc, 1, u.f); break;
+      case UniformValue::Type::VEC3: glUniform3fv(loc, 1, u.f); break;
+      case UniformValue::Type::VEC4: glUniform4fv(loc, 1, u.f); break;
+      case UniformValue::Type::MAT4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.f); break;
+      case UniformValue::Type::TEXTURE:
+        glActiveTexture(GL_TEXTURE0 + u.i);
+        glBindTexture(GL_TEXTURE_2D, u.texture ? textureName(u.texture.get()) : 0);
+        glUniform1i(loc, u.i);
+        break;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// --- frames ------------------------------------------------------------------
+
+void GLRenderBackend::bindTarget(const TargetState& t) {
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glViewport(0, 0, t.width, t.height);
+  _projection = t.projection;
+  _batcher->setProjection(_projection.m);
+  // A target that could not be made swallows what is drawn for it.
+  const GLboolean write = t.discard ? GL_FALSE : GL_TRUE;
+  glColorMask(write, write, write, write);
+  applyScissor();
+}
+
+// Scissor rectangles are in screen pixels and clip only drawing to the screen.
+void GLRenderBackend::applyScissor() {
+  if (_targetStack.empty() && !_scissorStack.empty()) {
+    const Rect& r = _scissorStack.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+void GLRenderBackend::beginFrame(const FrameInfo& frame) {
+  if (_context) _context->makeCurrent();
+  GLint fb = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+  _screen = TargetState{static_cast<unsigned>(fb), frame.framebufferWidth, frame.framebufferHeight,
+                        frame.projection, false};
+  if (_screen.width <= 0 || _screen.height <= 0) {
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    _screen.width = vp[2];
+    _screen.height = vp[3];
+  }
+  _targetStack.clear();
+  _scissorStack.clear();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  bindTarget(_screen);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const FrameInfo& frame) {
+  GLRenderBackend* previous = gCurrent;
+  gCurrent = this;
+  _batcher->resetStats();
+  _extraDrawCalls = 0;
+  _labelScale = frame.pointsToPixels > 0 ? frame.pointsToPixels : 1;
+  for (RenderCommand* command : commands) {
+    if (!command) continue;
+    switch (command->getType()) {
+      case RenderCommand::Type::QUAD: {
+        auto* q = static_cast<QuadCommand*>(command);
+        BatchKey key;
+        Program* program = q->programState ? q->programState->getProgram() : nullptr;
+        key.program = programFor(program);
+        key.texture = textureName(q->texture);
+        key.uniforms = q->programState;
+        key.blendSrc = q->blend.src;
+        key.blendDst = q->blend.dst;
+        if (!key.program) break;
+        _batcher->add(key, q->quads.data(), q->quads.size());
+        break;
+      }
+      case RenderCommand::Type::LABEL:
+        drawLabel(*static_cast<LabelCommand*>(command), frame);
+        break;
+      case RenderCommand::Type::GROUP:
+        _batcher->flush();
+        runGroup(*static_cast<GroupCommand*>(command));
+        break;
+      case RenderCommand::Type::CUSTOM: {
+        auto* c = static_cast<CustomCommand*>(command);
+        _batcher->flush();
+        if (c->func) c->func();
+        break;
+      }
+    }
+  }
+  _batcher->flush();
+  // A list that leaves groups open still ends on the screen.
+  if (!_targetStack.empty() || !_scissorStack.empty()) {
+    _targetStack.clear();
+    _scissorStack.clear();
+    bindTarget(_screen);
+  }
+  _lastDrawCalls = _batcher->drawCalls() + _extraDrawCalls;
+  gCurrent = previous;
+}
+
+void GLRenderBackend::endFrame() {
+  _batcher->flush();
+  if (_context) {
+    _context->swapBuffers();
+  } else if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+    SDL_GL_SwapWindow(w);
+  }
+}
+
+void GLRenderBackend::runGroup(const GroupCommand& cmd) {
+  switch (cmd.op) {
+    case GroupCommand::Op::BEGIN_RENDER_TARGET: {
+      TargetState t = _targetStack.empty() ? _screen : _targetStack.back();
+      t.discard = true;
+      if (cmd.target && createRenderTarget(*cmd.target)) {
+        t = TargetState{cmd.target->getHandle(), cmd.target->getWidth(), cmd.target->getHeight(),
+                        cmd.target->getProjection(), false};
+      } else {
+        GR_LOGE("render target unavailable; its commands are dropped");
+      }
+      _targetStack.push_back(t);
+      bindTarget(t);
+      if (cmd.clear && !t.discard) {
+        glClearColor(cmd.clearColor.r, cmd.clearColor.g, cmd.clearColor.b, cmd.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      break;
+    }
+    case GroupCommand::Op::END_RENDER_TARGET: {
+      if (_targetStack.empty()) break;
+      _targetStack.pop_back();
+      bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+      break;
+    }
+    case GroupCommand::Op::BEGIN_SCISSOR: {
+      const TargetState& t = _screen;
+      const Rect& w = cmd.scissorRect;
+      Vec2 a = toClip(_projection, w.getMinX(), w.getMinY());
+      Vec2 b = toClip(_projection, w.getMaxX(), w.getMaxY());
+      float x0 = (std::min(a.x, b.x) * 0.5f + 0.5f) * t.width;
+      float x1 = (std::max(a.x, b.x) * 0.5f + 0.5f) * t.width;
+      float y0 = (std::min(a.y, b.y) * 0.5f + 0.5f) * t.height;
+      float y1 = (std::max(a.y, b.y) * 0.5f + 0.5f) * t.height;
+      Rect px(std::floor(x0), std::floor(y0), 0, 0);
+      px.size.width = std::max(0.f, std::ceil(x1) - px.origin.x);
+      px.size.height = std::max(0.f, std::ceil(y1) - px.origin.y);
+      if (!_scissorStack.empty()) {
+        const Rect& o = _scissorStack.back();
+        float nx0 = std::max(px.getMinX(), o.getMinX()), ny0 = std::max(px.getMinY(), o.getMinY());
+        float nx1 = std::min(px.getMaxX(), o.getMaxX()), ny1 = std::min(px.getMaxY(), o.getMaxY());
+        px = Rect(nx0, ny0, std::max(0.f, nx1 - nx0), std::max(0.f, ny1 - ny0));
+      }
+      _scissorStack.push_back(px);
+      applyScissor();
+      break;
+    }
+    case GroupCommand::Op::END_SCISSOR: {
+      if (_scissorStack.empty()) break;
+      _scissorStack.pop_back();
+      applyScissor();
+      break;
+    }
+  }
+}
+
+void GLRenderBackend::drawLabel(const LabelCommand& cmd, const FrameInfo& frame) {
+  if (!cmd.definition || !cmd.textureSlot) return;
+  if (!*cmd.textureSlot) {
+    *cmd.textureSlot = createLabelTexture(*cmd.definition, _labelScale);
+    if (!*cmd.textureSlot) return;  // empty text
+  }
+  Texture2D* tex = cmd.textureSlot->get();
+  BatchKey key;
+  key.program = _defaultProgram.get();
+  key.texture = textureName(tex);
+  key.blendSrc = cmd.blend.src;
+  key.blendDst = cmd.blend.dst;
+  if (!key.texture) return;
+  const float w = cmd.contentSize.width, h = cmd.contentSize.height;
+  auto corner = [&](float x, float y, float u, float v) {
+    Vertex out;
+    Vec2 p = cmd.transform.transformPoint(Vec2(x, y));
+    out.position = Vec3(p.x, p.y, 0);
+    out.color = cmd.color;
+    out.u = u;
+    out.v = v;
+    return out;
+  };
+  Quad quad;
+  quad.bl = corner(0, 0, 0, 1);
+  quad.br = corner(w, 0, 1, 1);
+  quad.tl = corner(0, h, 0, 0);
+  quad.tr = corner(w, h, 1, 0);
+  _batcher->add(key, &quad, 1);
+}
+
+void GLRenderBackend::drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,
+                                    int vertexCount, const Mat4& modelView, const BlendFunc& blend) {
+  _batcher->flush();
+  GLProgram* program = programFor(state.getProgram());
+  if (!program || vertexCount <= 0) return;
+  glUseProgram(program->id());
+  GLint mvp = program->uniformLocation("u_MVPMatrix");
+  if (mvp >= 0) {
+    Mat4 m = _projection * modelView;
+    glUniformMatrix4fv(mvp, 1, GL_FALSE, m.m);
+  }
+  applyUniforms(*program, state);
+  setBlend(blend);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  std::vector<GLint> enabled;
+  for (size_t i = 0; i < attributeCount; ++i) {
+    GLint loc = program->attributeLocation(attributes[i].name);
+    if (loc < 0) continue;
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, attributes[i].components, GL_FLOAT, GL_FALSE, 0, attributes[i].data);
+    enabled.push_back(loc);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+  for (GLint loc : enabled) glDisableVertexAttribArray(loc);
+  ++_extraDrawCalls;
+}
+
+// --- factories -----------------------------------------------------------------
+
+std::unique_ptr<RenderBackend> createRenderBackend() {
+  if (!SDL_GL_GetCurrentContext()) {
+    GR_LOGE("createRenderBackend: no current GL context");
+    return nullptr;
+  }
+  return std::make_unique<GLRenderBackend>();
+}
+
+std::unique_ptr<RenderBackend> createRenderBackend(SDL_Window* window) {
+  std::string error;
+  auto context = GLContext::createForWindow(window, &error);
+  if (!context) return nullptr;
+  return std::make_unique<GLRenderBackend>(std::move(context));
+}
+
+std::unique_ptr<GLRenderBackend> createOffscreenRenderBackend(int width, int height, std::string* error) {
+  auto context = GLContext::createOffscreen(width, height, error);
+  if (!context) return nullptr;
+  return std::make_unique<GLRenderBackend>(std::move(context));
+}
+
+}  // namespace gl
+}  // namespace engine

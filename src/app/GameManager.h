@@ -1,0 +1,90 @@
+// The spine of the program: owns the one scene and its stack of layers,
+// initialises every subsystem in order, shows the splash while the content
+// versions are checked with the server, starts the menu state machine, and
+// answers the back key, the background and quitting.
+#pragma once
+#include <functional>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+
+namespace engine {
+class Scene;
+class EventListenerAcceleration;
+class HttpResponse;
+struct Acceleration;
+}  // namespace engine
+class ResVersionResponse;
+
+class GameManager {
+ public:
+  static constexpr float DESIGN_WIDTH = 1228.0f;
+  static constexpr float DESIGN_HEIGHT = 2048.0f;
+  static constexpr float SMALL_WIDTH = 307.0f;
+  static constexpr int CONTENT_CHECK_TIMEOUT = 10;
+  static constexpr const char* SCHEDULE_KEY = "gm_schedule";
+
+  GameManager();
+  ~GameManager();
+
+  // The whole launch: screen set-up, search paths, init(), the scene, ready().
+  // Called once the engine has its view (the application's start hook).
+  static void launch();
+  static void enterBackground();
+  static void enterForeground();
+  // The folder of pictures and the content scale for a frame width in points.
+  static const char* pictureFolderFor(float frameWidth);
+  static float contentScaleFor(float frameWidth);
+
+  void init();
+  void ready();
+  void start();
+  void update(float dt);
+  bool isInMatch() const;
+  void quit();
+  void share(std::function<void()> onShared);
+  // The device's back key: the pause dialog in a match, the quit notice otherwise.
+  void onBackKey();
+  void _onAcceleration(const engine::Acceleration& acceleration);
+  void _onContentChecked(engine::HttpResponse* response);
+  void _applyServerContent(const ResVersionResponse& answer);
+
+  // The automatic login run after the launch's second update check.
+  void setAutoLogin(std::function<void()> autoLogin) { _autoLogin = std::move(autoLogin); }
+  float getFrameRate() const { return _frameRate; }
+  bool isStarted() const { return _started; }
+  engine::Scene* getScene() const { return _scene.get(); }
+  engine::Layer* getMatchLayer() const { return _matchLayer.get(); }
+  engine::Layer* getMenuLayer() const { return _menuLayer.get(); }
+  engine::Layer* getDialogLayer() const { return _dialogLayer.get(); }
+  engine::LayerColor* getDialogBackdrop() const { return _dialogBackdrop.get(); }
+  engine::Layer* getTutorialLayer() const { return _tutorialLayer.get(); }
+  engine::Layer* getSplashLayer() const { return _splashLayer.get(); }
+  engine::Layer* getToastLayer() const { return _toastLayer.get(); }
+  engine::Layer* getTopLayer() const { return _topLayer.get(); }
+
+  // The scene with its seven layers and the dimming backdrop (init does this;
+  // tests that need only the screen call it alone).
+  void _buildScene();
+
+ private:
+  void _wireCollaborators();
+
+  engine::RefPtr<engine::Scene> _scene;
+  engine::RefPtr<engine::Layer> _matchLayer;
+  engine::RefPtr<engine::Layer> _menuLayer;
+  engine::RefPtr<engine::Layer> _dialogLayer;
+  engine::RefPtr<engine::LayerColor> _dialogBackdrop;
+  engine::RefPtr<engine::Layer> _tutorialLayer;
+  engine::RefPtr<engine::Layer> _splashLayer;
+  engine::RefPtr<engine::Layer> _toastLayer;
+  engine::RefPtr<engine::Layer> _topLayer;
+  float _frameRate = 60.0f;
+  engine::RefPtr<engine::EventListenerAcceleration> _accelerometerListener;
+  float _tiltX = 0;
+  float _tiltY = 0;
+  bool _started = false;
+  std::function<void()> _autoLogin;
+};

@@ -1,0 +1,22 @@
+// Base of every modal window: shown on the game manager's dialog layer, hidden
+// on demand, with a one-shot hide callback. Dialogs are built once and reused.
+#pragma once
+#include <functional>
+
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
+
+class Dialog : public engine::Node {
+ public:
+  Dialog();
+  ~Dialog() override;
+
+  virtual void onShow(const engine::Vec2& position);
+  virtual void onHide();
+  void setOnHideCallback(std::function<void()> callback) { _hideCallback = std::move(callback); }
+  bool isShown() const { return _shown; }
+
+ protected:
+  bool _shown = false;
+  std::function<void()> _hideCallback;
+};

@@ -1,0 +1,13 @@
+#include "dialogs/LoseGasWarningDialog.h"
+
+#include "core/Singleton.h"
+#include "player/Localization.h"
+
+LoseGasWarningDialog::LoseGasWarningDialog() {
+  _popStyle = POP_FROM_TOP;
+  _fadeOthers = true;
+  auto* texts = Singleton<Localization>::getInstance();
+  setTitle(texts->getLocalizedString("Warning"));
+  setWarningContent(texts->getLocalizedString("You will lose 1 gas point!"));
+}
+

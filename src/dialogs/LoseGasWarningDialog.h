@@ -1,0 +1,8 @@
+#pragma once
+#include "dialogs/WarningDialog.h"
+
+// Warns that leaving or restarting a match costs a gas point.
+class LoseGasWarningDialog : public WarningDialog {
+ public:
+  LoseGasWarningDialog();
+};

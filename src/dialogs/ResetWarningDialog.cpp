@@ -1,0 +1,13 @@
+#include "dialogs/ResetWarningDialog.h"
+
+#include "core/Singleton.h"
+#include "player/Localization.h"
+
+ResetWarningDialog::ResetWarningDialog() {
+  _popStyle = POP_ZOOM;
+  _fadeOthers = false;
+  auto* texts = Singleton<Localization>::getInstance();
+  setTitle(texts->getLocalizedString("Warning"));
+  setWarningContent(texts->getLocalizedString("reset level warning"));
+}
+

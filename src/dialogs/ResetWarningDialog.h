@@ -1,0 +1,8 @@
+#pragma once
+#include "dialogs/WarningDialog.h"
+
+// Asks before erasing every level's stars.
+class ResetWarningDialog : public WarningDialog {
+ public:
+  ResetWarningDialog();
+};

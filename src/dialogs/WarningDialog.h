@@ -1,0 +1,37 @@
+// A yes-or-no notice: a panel with a title, a text and two buttons. Each opener
+// sets the callbacks it needs every time it shows the dialog.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/PopupDialog.h"
+
+class ShrinkButton;
+
+class WarningDialog : public PopupDialog {
+ public:
+  WarningDialog();
+  ~WarningDialog() override;
+
+  // The text is shown as given (no lookup).
+  void setWarningContent(const std::string& text);
+  void setOkCallback(std::function<void()> callback) { _confirmCallback = std::move(callback); }
+  void setNoCallback(std::function<void()> callback) { _declineCallback = std::move(callback); }
+  void onShow(const engine::Vec2& position) override;
+  void onHide() override;
+
+  ShrinkButton* getYesButton() const { return _yesButton.get(); }
+  ShrinkButton* getNoButton() const { return _noButton.get(); }
+  engine::Label* getContentLabel() const { return _contentLabel.get(); }
+
+ protected:
+  void _answer(bool yes);
+
+  std::unique_ptr<ShrinkButton> _yesButton;
+  std::unique_ptr<ShrinkButton> _noButton;
+  engine::RefPtr<engine::Label> _contentLabel;
+  std::function<void()> _confirmCallback;
+  std::function<void()> _declineCallback;
+  float _panelScale = 1.0f;
+};

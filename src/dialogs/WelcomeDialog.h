@@ -1,0 +1,8 @@
+#pragma once
+#include "dialogs/WarningDialog.h"
+
+// A plain notice without buttons.
+class WelcomeDialog : public WarningDialog {
+ public:
+  WelcomeDialog();
+};

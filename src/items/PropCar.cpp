@@ -1,0 +1,28 @@
+#include "items/PropCar.h"
+
+#include "core/ClassRegistry.h"
+#include "core/Singleton.h"
+#include "player/Player.h"
+
+PropCar::PropCar() {
+  _flags = FLAG_IN_BAG;
+  _cellsToPick = 0;
+  _isCar = true;
+}
+
+void PropCar::initFromRawData(const RawData& raw) {
+  Prop::initFromRawData(raw);
+  auto it = raw.find("attribute1");
+  _attribute = it == raw.end() ? 0 : toInt(it->second);
+}
+
+bool PropCar::use(void* first, void* second) const {
+  if (!Prop::use(first, second)) return false;
+  Player* player = Singleton<Player>::getInstance();
+  auto colour = static_cast<JellyType>(_attribute);
+  if (player->getActiveCar(colour) == _name) return false;
+  player->setActiveCar(colour, _name, true);
+  return true;
+}
+
+GR_REGISTER_CLASS(PropCar, Prop)

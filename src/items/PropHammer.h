@@ -1,0 +1,10 @@
+// Clears the jelly on one picked cell.
+#pragma once
+#include "items/Prop.h"
+
+class PropHammer : public Prop {
+ public:
+  PropHammer();
+  std::string getHint(int picked) const override;
+  bool use(void* first, void* second) const override;
+};

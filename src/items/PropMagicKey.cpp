@@ -1,0 +1,32 @@
+#include "items/PropMagicKey.h"
+
+#include <cstdlib>
+
+#include "core/ClassRegistry.h"
+#include "core/Singleton.h"
+#include "items/MatchAccess.h"
+#include "player/Localization.h"
+
+PropMagicKey::PropMagicKey() {
+  _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
+  _cellsToPick = 1;
+}
+
+std::string PropMagicKey::getHint(int) const {
+  return Singleton<Localization>::getInstance()->getLocalizedString("Pick a car");
+}
+
+bool PropMagicKey::use(void* first, void* second) const {
+  if (!Prop::use(first, second)) return false;
+  MatchAccess* match = MatchAccess::current();
+  int current = 0;
+  if (!match || !match->jellyTypeAtCell(first, current)) return false;
+  // Draw among the five ordinary colours until it differs from the old one.
+  int colour = 0;
+  do {
+    colour = static_cast<int>(lrand48() % 5) + 1;
+  } while (colour == current);
+  return match->changeJellyTypeAtCell(first, 0.2f, colour);
+}
+
+GR_REGISTER_CLASS(PropMagicKey, Prop)

@@ -1,0 +1,23 @@
+#include "items/PropMagnet.h"
+
+#include "core/ClassRegistry.h"
+#include "core/Singleton.h"
+#include "items/MatchAccess.h"
+#include "player/Localization.h"
+
+PropMagnet::PropMagnet() {
+  _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
+  _cellsToPick = 1;
+}
+
+std::string PropMagnet::getHint(int) const {
+  return Singleton<Localization>::getInstance()->getLocalizedString("Pick a type of car");
+}
+
+bool PropMagnet::use(void* first, void* second) const {
+  if (!Prop::use(first, second)) return false;
+  MatchAccess* match = MatchAccess::current();
+  return match && match->collectSameCells(first);
+}
+
+GR_REGISTER_CLASS(PropMagnet, Prop)

@@ -1,0 +1,10 @@
+// Clears every jelly of the picked jelly's colour.
+#pragma once
+#include "items/Prop.h"
+
+class PropMagnet : public Prop {
+ public:
+  PropMagnet();
+  std::string getHint(int picked) const override;
+  bool use(void* first, void* second) const override;
+};

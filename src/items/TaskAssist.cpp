@@ -1,0 +1,165 @@
+#include "items/TaskAssist.h"
+
+#include <cstdlib>
+
+#include "core/Singleton.h"
+#include "core/Util.h"
+#include "items/TaskManager.h"
+#include "player/Player.h"
+
+namespace {
+// Clear-batch tracking lives for the whole run and is never persisted.
+int g_lastClearId = -1;
+int g_clearedInBatch = 0;
+std::function<std::string()> g_dateSource;
+
+const char* const kColourWords[] = {"red", "yellow", "blue", "white", "orange"};
+
+void add(Player* player, const std::string& key, int n) {
+  player->increaseGrossValue(key, n, false);
+}
+
+void updateClass(const char* className) {
+  Singleton<TaskManager>::getInstance()->updateTasksOfClass(className);
+}
+}  // namespace
+
+const std::vector<std::string>& TaskAssist::grossKeys() {
+  static const std::vector<std::string> keys = {"dailyTaskRefreshDate",
+                                                "propsUsed",
+                                                "propsUsedDaily",
+                                                "maxJellyClearedOnce",
+                                                "maxJellyClearedOnceDaily",
+                                                "goldUsed",
+                                                "goldUsedDaily",
+                                                "jellyCleared",
+                                                "jellyClearedDaily",
+                                                "redCleared",
+                                                "redClearedDaily",
+                                                "yellowCleared",
+                                                "yellowClearedDaily",
+                                                "blueCleared",
+                                                "blueClearedDaily",
+                                                "whiteCleared",
+                                                "whiteClearedDaily",
+                                                "orangeCleared",
+                                                "orangeClearedDaily",
+                                                "crystalCleared",
+                                                "dirtCleared",
+                                                "num3StarsLevelPassed",
+                                                "num3StarsLevelPassedDaily",
+                                                "levelPassedDaily",
+                                                "shareCount"};
+  return keys;
+}
+
+const std::vector<std::string>& TaskAssist::dailyResetKeys() {
+  static const std::vector<std::string> keys = {
+      "maxJellyClearedOnceDaily", "jellyClearedDaily",         "redClearedDaily",
+      "yellowClearedDaily",       "blueClearedDaily",          "whiteClearedDaily",
+      "orangeClearedDaily",       "num3StarsLevelPassedDaily", "levelPassedDaily"};
+  return keys;
+}
+
+void TaskAssist::init() const {}
+
+void TaskAssist::initPlayerGrossData() const {
+  Singleton<Player>::getInstance()->_clearGross();
+  for (const auto& key : grossKeys()) _addPlayerGrossDataKey(key);
+}
+
+void TaskAssist::_addPlayerGrossDataKey(const std::string& key) const {
+  Singleton<Player>::getInstance()->_setGrossEntry(key, 0);
+}
+
+void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const {
+  Player* player = Singleton<Player>::getInstance();
+  add(player, "jellyCleared", count);
+  add(player, "jellyClearedDaily", count);
+  if (jellyType >= 1 && jellyType <= 5) {
+    const std::string word = kColourWords[jellyType - 1];
+    add(player, word + "Cleared", count);
+    add(player, word + "ClearedDaily", count);
+  }
+  updateClass("TaskCollectColor");
+  if (clearId == -1) return;
+
+  if (clearId == g_lastClearId) {
+    g_clearedInBatch += count;
+  } else {
+    g_lastClearId = clearId;
+    g_clearedInBatch = count;
+  }
+  if (g_clearedInBatch > player->getGrossValue("maxJellyClearedOnce")) {
+    player->setGrossValue("maxJellyClearedOnce", g_clearedInBatch, false);
+    updateClass("TaskNumClearedOnce");
+  }
+  if (g_clearedInBatch > player->getGrossValue("maxJellyClearedOnceDaily")) {
+    player->setGrossValue("maxJellyClearedOnceDaily", g_clearedInBatch, false);
+    updateClass("TaskNumClearedOnce");
+  }
+}
+
+void TaskAssist::notifyCrystalCleared() const {
+  add(Singleton<Player>::getInstance(), "crystalCleared", 1);
+  updateClass("TaskClearCrystal");
+}
+
+void TaskAssist::notifyDirtCleared() const {
+  add(Singleton<Player>::getInstance(), "dirtCleared", 1);
+  updateClass("TaskClearDirt");
+}
+
+void TaskAssist::notifyPropUsed(const std::string&) const {
+  Player* player = Singleton<Player>::getInstance();
+  add(player, "propsUsed", 1);
+  add(player, "propsUsedDaily", 1);
+  updateClass("TaskUseProp");
+  // Outside a match there is no end-of-match sync to wait for.
+  if (!player->isInMatch()) player->syncGross();
+}
+
+void TaskAssist::notifyLevelPassed(int) const {
+  add(Singleton<Player>::getInstance(), "levelPassedDaily", 1);
+  updateClass("TaskPassLevel");
+}
+
+void TaskAssist::notify3StarsLevelPassed() const {
+  Player* player = Singleton<Player>::getInstance();
+  add(player, "num3StarsLevelPassed", 1);
+  add(player, "num3StarsLevelPassedDaily", 1);
+  updateClass("Task3StarsLevel");
+}
+
+void TaskAssist::notifyShared() const {
+  add(Singleton<Player>::getInstance(), "shareCount", 1);
+  updateClass("TaskShare");
+}
+
+void TaskAssist::notifyLogin() const {
+  Player* player = Singleton<Player>::getInstance();
+  const int today = std::atoi(TaskAssist::today().c_str());
+  const int stored = player->getGrossValue("dailyTaskRefreshDate");
+  if (stored == 0) {
+    player->setGrossValue("dailyTaskRefreshDate", today, true);
+    return;
+  }
+  if (stored == today) return;
+  player->setGrossValue("dailyTaskRefreshDate", today, true);
+  _resetDailyGross();
+  TaskManager* tasks = Singleton<TaskManager>::getInstance();
+  tasks->refreshDailyTasks();
+  player->uploadTasks(tasks->getDailyTasks());
+  player->uploadGross("");
+}
+
+void TaskAssist::_resetDailyGross() const {
+  Player* player = Singleton<Player>::getInstance();
+  for (const auto& key : dailyResetKeys()) player->setGrossValue(key, 0, false);
+}
+
+void TaskAssist::setDateSource(std::function<std::string()> source) {
+  g_dateSource = std::move(source);
+}
+
+std::string TaskAssist::today() { return g_dateSource ? g_dateSource() : Util::getFormattedDate(); }

@@ -1,0 +1,34 @@
+// Turns game events into the player's progress counters and re-evaluates the
+// tasks that read them. Counter changes are only marked as changed; they are
+// uploaded in batches (Player::syncGross) at quiet moments.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class TaskAssist {
+ public:
+  // The 25 counter keys in the order they are set up.
+  static const std::vector<std::string>& grossKeys();
+  // The counters set back to 0 on the first login of a new day, in order.
+  static const std::vector<std::string>& dailyResetKeys();
+
+  void init() const;
+  void initPlayerGrossData() const;
+
+  void notifyJellyCleared(int jellyType, int count, int clearId) const;
+  void notifyCrystalCleared() const;
+  void notifyDirtCleared() const;
+  void notifyPropUsed(const std::string& propName) const;
+  void notifyLevelPassed(int levelIndex) const;
+  void notify3StarsLevelPassed() const;
+  void notifyShared() const;
+  void notifyLogin() const;
+
+  void _resetDailyGross() const;
+  void _addPlayerGrossDataKey(const std::string& key) const;
+
+  // Today's local date as eight digits; replaceable so tests can pick the day.
+  static void setDateSource(std::function<std::string()> source);
+  static std::string today();
+};

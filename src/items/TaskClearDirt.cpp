@@ -1,0 +1,9 @@
+#include "items/TaskClearDirt.h"
+
+#include "core/ClassRegistry.h"
+
+std::string TaskClearDirt::getIcon() const { return "task_clear_dirt.png"; }
+
+void TaskClearDirt::_updateImpl() { _progress = _counter("dirtCleared"); }
+
+GR_REGISTER_CLASS(TaskClearDirt, Task)

@@ -1,0 +1,20 @@
+#include "items/TaskCollectColor.h"
+
+#include "core/ClassRegistry.h"
+#include "core/Util.h"
+
+std::string TaskCollectColor::getIcon() const { return "task_collect_color.png"; }
+
+void TaskCollectColor::initFromRawData(const RawData& raw) {
+  Task::initFromRawData(raw);
+  auto it = raw.find("attribute1");
+  _color = it == raw.end() ? 0 : static_cast<int>(Util::strToJellyType(it->second));
+}
+
+void TaskCollectColor::_updateImpl() {
+  // An unknown colour gives the key "Cleared", which nothing increments.
+  const std::string word = Util::jellyTypeToStr(static_cast<JellyType>(_color), false);
+  _progress = _counter(word + (_main ? "Cleared" : "ClearedDaily"));
+}
+
+GR_REGISTER_CLASS(TaskCollectColor, Task)

@@ -1,0 +1,111 @@
+#include "items/TaskManager.h"
+
+#include <rapidjson/document.h>
+
+#include "core/Class.h"
+#include "core/Singleton.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "items/Task.h"
+#include "items/Task3StarsLevel.h"
+#include "items/TaskAssist.h"
+
+const char* TaskManager::FILE_NAME = "tasks.json";
+
+namespace {
+std::string stringMember(const rapidjson::Value& entry, const char* key) {
+  auto it = entry.FindMember(key);
+  if (it == entry.MemberEnd() || !it->value.IsString()) return std::string();
+  return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+int intMember(const rapidjson::Value& entry, const char* key) {
+  auto it = entry.FindMember(key);
+  return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+}
+}  // namespace
+
+TaskManager::~TaskManager() {
+  for (auto& e : _tasks) delete e.second;
+}
+
+TaskManager::TaskManager() : _store(FILE_NAME) {}
+
+void TaskManager::prepareLocal(bool appUpdated) { _store.prepareLocal(appUpdated); }
+
+void TaskManager::_prepareLocalFromInterior() const { _store._prepareLocalFromInterior(); }
+
+bool TaskManager::updateFromServer(const std::string& text) {
+  return _store.updateFromServer(text);
+}
+
+void TaskManager::init() {
+  rapidjson::Document doc;
+  const std::string& text = _store.getContentText();
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+  if (!doc.HasParseError() && doc.IsObject()) {
+    auto list = doc.FindMember("tasks");
+    if (list != doc.MemberEnd() && list->value.IsArray()) {
+      const bool chinese = engine::Device::getLanguage() == 1;
+      for (const auto& entry : list->value.GetArray()) {
+        if (!entry.IsObject()) continue;
+        Task::RawData raw;
+        for (const char* key : {"id", "name", "class", "type", "attribute1", "attribute2"}) {
+          raw[key] = stringMember(entry, key);
+        }
+        raw["desc"] = stringMember(entry, chinese ? "desc_cn" : "desc_en");
+        Task* task = raw["id"].empty() ? nullptr : Class::newInstance<Task>(raw["class"]);
+        if (!task) {
+          GR_LOGW("TaskManager: skipping task \"%s\" of unknown class \"%s\"", raw["id"].c_str(),
+                  raw["class"].c_str());
+          continue;
+        }
+        task->setRewardGold(intMember(entry, "rewards_gold"));
+        task->setTarget(intMember(entry, "target"));
+        auto rewards = entry.FindMember("rewards_props");
+        if (rewards != entry.MemberEnd() && rewards->value.IsArray()) {
+          for (const auto& r : rewards->value.GetArray()) {
+            if (!r.IsObject()) continue;
+            task->setRewardProp(stringMember(r, "prop"), intMember(r, "number"));
+          }
+        }
+        task->initFromRawData(raw);
+        auto it = _tasks.find(task->getId());
+        if (it != _tasks.end()) {
+          delete it->second;
+          it->second = task;
+        } else {
+          _tasks.emplace(task->getId(), task);
+        }
+      }
+    }
+  }
+  Singleton<TaskAssist>::getInstance()->init();
+}
+
+bool TaskManager::hasTask(const std::string& id) const { return _tasks.count(id) > 0; }
+
+Task* TaskManager::getTask(const std::string& id) const {
+  auto it = _tasks.find(id);
+  return it == _tasks.end() ? nullptr : it->second;
+}
+
+std::map<std::string, Task*> TaskManager::getDailyTasks() const { return _tasks; }
+
+void TaskManager::updateAllTasks() {
+  for (auto& e : _tasks) e.second->update();
+}
+
+void TaskManager::refreshDailyTasks() {
+  for (auto& e : _tasks) {
+    if (e.second->isMain()) continue;
+    e.second->reset();
+    e.second->update();
+  }
+}
+
+void TaskManager::updateTasksOfClass(const std::string& className) {
+  for (auto& e : _tasks) {
+    if (e.second->getClassName() == className) e.second->update();
+  }
+}

@@ -1,0 +1,43 @@
+// The task catalogue of "tasks.json": one Task per entry, created by class
+// name, keyed by id. Owns every Task.
+#pragma once
+#include <map>
+#include <string>
+
+#include "core/ContentStore.h"
+#include "core/JsonContentStore.h"
+
+class Task;
+
+class TaskManager : public ContentStore {
+ public:
+  TaskManager();
+  ~TaskManager();
+  TaskManager(const TaskManager&) = delete;
+  TaskManager& operator=(const TaskManager&) = delete;
+
+  // Content store of "tasks.json": asset copy, enciphered working copy.
+  void prepareLocal(bool appUpdated) override;
+  void _prepareLocalFromInterior() const;
+  bool updateFromServer(const std::string& text) override;
+
+  void init() override;
+
+  bool hasTask(const std::string& id) const;
+  Task* getTask(const std::string& id) const;
+  // A copy of the whole catalogue (daily and main tasks).
+  std::map<std::string, Task*> getDailyTasks() const;
+  const std::map<std::string, Task*>& getTasks() const { return _tasks; }
+  void updateAllTasks();
+  void refreshDailyTasks();
+  void updateTasksOfClass(const std::string& className);
+
+  const std::string& getContentText() const override { return _store.getContentText(); }
+  int getVersion() const override { return _store.getVersion(); }
+
+  static const char* FILE_NAME;
+
+ private:
+  JsonContentStore _store;
+  std::map<std::string, Task*> _tasks;
+};

@@ -1,0 +1,9 @@
+#include "items/TaskShare.h"
+
+#include "core/ClassRegistry.h"
+
+std::string TaskShare::getIcon() const { return "task_share.png"; }
+
+void TaskShare::_updateImpl() { _progress = _counter("shareCount"); }
+
+GR_REGISTER_CLASS(TaskShare, Task)

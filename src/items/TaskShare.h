@@ -1,0 +1,11 @@
+// Share the game.
+#pragma once
+#include "items/Task.h"
+
+class TaskShare : public Task {
+ public:
+  std::string getIcon() const override;
+
+ protected:
+  void _updateImpl() override;
+};

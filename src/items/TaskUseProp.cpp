@@ -1,0 +1,9 @@
+#include "items/TaskUseProp.h"
+
+#include "core/ClassRegistry.h"
+
+std::string TaskUseProp::getIcon() const { return "task_use_prop.png"; }
+
+void TaskUseProp::_updateImpl() { _progress = _counter("propsUsed"); }
+
+GR_REGISTER_CLASS(TaskUseProp, Task)

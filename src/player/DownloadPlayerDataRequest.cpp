@@ -1,0 +1,8 @@
+#include "player/DownloadPlayerDataRequest.h"
+
+#include "player/GameHooks.h"
+
+DownloadPlayerDataRequest::DownloadPlayerDataRequest()
+    : HttpHelper::Request("/gaming/downloadPlayerData", HttpHelper::RequestType::POST) {
+  addBodyKeyValue("tag", "DownloadPlayerDataRequest");
+}

@@ -1,0 +1,675 @@
+#include "player/Player.h"
+
+#include <algorithm>
+
+#include "core/Singleton.h"
+#include "core/Util.h"
+#include "engine/io/UserDefault.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/render/Texture2D.h"
+#include "items/Task.h"
+#include "items/TaskAssist.h"
+#include "items/TaskManager.h"
+#include "player/AvatarDownload.h"
+#include "player/CredentialCipher.h"
+#include "player/DownloadPlayerDataRequest.h"
+#include "player/DownloadPlayerDataResponse.h"
+#include "player/GameHooks.h"
+#include "player/GuestLoginRequest.h"
+#include "player/HttpHelper.h"
+#include "player/Localization.h"
+#include "player/Serialization.h"
+#include "player/UploadPlayerDataRequest.h"
+#include "player/UploadPlayerDataResponse.h"
+
+namespace {
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
+                                    "car_volkswagen_beetle", "car_maserati_gts"};
+constexpr int kUploadTimeout = 40;
+constexpr int kDownloadTimeout = 20;
+constexpr int kGuestLoginTimeout = 20;
+
+// Sends one upload of player data for an account. A refused or failed upload
+// logs the player out; the value already changed in memory stays as it is.
+void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [onSuccess](engine::HttpResponse* r) {
+        GameHooks::get().spinnerOff();
+        UploadPlayerDataResponse answer;
+        answer.init(r);
+        if (answer.isSuccess()) {
+          if (onSuccess) onSuccess();
+          return;
+        }
+        HttpHelper::showFailure(answer);
+        Singleton<Player>::getInstance()->logout();
+      },
+      true, kUploadTimeout);
+}
+
+std::string localized(const std::string& key) {
+  return Singleton<Localization>::getInstance()->getLocalizedString(key);
+}
+}  // namespace
+
+Player::Player() {
+  reset();
+  // The gas clock advances every frame, paused or not.
+  engine::Director::getInstance()->getScheduler()->schedule(
+      [this](float dt) { _update(dt); }, this, 0, engine::Scheduler::REPEAT_FOREVER, 0, false,
+      SCHEDULE_KEY);
+}
+
+Player::~Player() {
+  if (engine::Director* director = engine::Director::getInstanceIfExists()) {
+    director->getScheduler()->unschedule(SCHEDULE_KEY, this);
+  }
+}
+
+int Player::now() const { return _clock ? _clock() : Util::getCurrentSecond(); }
+
+void Player::init() { Singleton<TaskAssist>::getInstance()->initPlayerGrossData(); }
+
+void Player::reset() {
+  _loginType = 0;
+  _username.clear();
+  _pwd.clear();
+  _token.clear();
+  _avatar.reset();
+  _gender = -1;
+  _gold = 0;
+  _energy = 0;
+  _recoverTime = 0;
+  _levelStars.clear();
+  _loggedIn = false;
+  _nick.clear();
+  _recoverTimeLeft = 0;
+  _adPaid = false;
+  _adAllowed = true;
+  _inMatch = false;
+}
+
+engine::Texture2D* Player::getAvatar() const { return _avatar.get(); }
+
+// --- login -----------------------------------------------------------------
+
+void Player::login(int type, const std::string& username, const std::string& pwd,
+                   const std::string& token, const std::string& nick, const std::string& avatarUrl,
+                   int gender) {
+  if (_loggedIn) return;  // a second login while one is loading is ignored
+  const GameHooks& hooks = GameHooks::get();
+  hooks.spinnerOn();
+  _loggedIn = true;
+  _loginType = type;
+  _username = username;
+  _pwd = pwd;
+  _token = token;
+  _nick = nick;
+  _avatar.reset();
+  _gender = gender;
+
+  if (!avatarUrl.empty()) {
+    AvatarDownload::downloadImage(
+        avatarUrl, [this](engine::RefPtr<engine::Texture2D> texture) { _avatar = texture; });
+  }
+  cacheLastLoginInfo(username, pwd, type);
+
+  std::string toastText;
+  switch (type) {
+    case 0:
+      toastText = "login as a guest";
+      hooks.event("guest_login");
+      break;
+    case 1:
+      toastText = "login by Facebook account";
+      hooks.event("facebook_login");
+      break;
+    case 2:
+      toastText = "login by Wechat account";
+      hooks.event("wechat_login");
+      break;
+    default:
+      break;
+  }
+  hooks.toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
+  _unsyncedGross.clear();
+
+  downloadAll([this](bool ok) {
+    const GameHooks& h = GameHooks::get();
+    h.spinnerOff();
+    if (!ok) {
+      logout();
+      return;
+    }
+    h.tutorialInit();
+    h.switchState("menu", "map");
+    h.adsInit();
+    Singleton<TaskAssist>::getInstance()->notifyLogin();
+  });
+}
+
+void Player::loginWithGuest() {
+  login(0, "guest", "", "", "Guest", "", -1);
+  GuestLoginRequest req;
+  Singleton<HttpHelper>::getInstance()->request(req, nullptr, true, kGuestLoginTimeout);
+}
+
+void Player::logout() {
+  if (!_loggedIn) return;
+  GameHooks::get().event("logout");
+  reset();
+  clearLastLoginInfo();
+  GameHooks::get().switchState("menu", "login");
+}
+
+void Player::downloadAll(std::function<void(bool)> done) {
+  if (isGuest()) {
+    _downloadGuest();
+    if (done) done(true);
+    return;
+  }
+  _downloadAccount(std::move(done));
+}
+
+void Player::_downloadGuest() {
+  engine::UserDefault* ud = store();
+  const bool initialised = ud->getBoolForKey("guest_init", false);
+  _adAllowed = ud->getBoolForKey(adAllowedKey(_username), true);
+
+  if (initialised) {
+    _gold = ud->getIntegerForKey("gold", 0);
+    _energy = ud->getIntegerForKey("energy", 0);
+    _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
+    _recoverTime = ud->getIntegerForKey("recover_time", 0);
+    increaseEnergyFromRecoverTime();
+    _levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
+    _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
+    std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+    Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
+    for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
+    for (int colour = 1; colour <= 5; ++colour) {
+      _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
+    }
+    return;
+  }
+
+  // First start of a guest on this device.
+  ud->setBoolForKey("guest_init", true);
+  setGold(60, true);
+  setEnergy(5, true);
+  _recoverTime = 0;
+  uploadRecoverTime();
+  setAdPaid(false, true);
+  setAdAllowed(true);
+  _levelStars.clear();
+  uploadLevels();
+  uploadTasks(std::string());
+  uploadGross(std::string());
+  for (const char* car : kStarterCars) _props[car] = 1;
+  uploadProps(std::string());
+  for (int colour = 1; colour <= 5; ++colour) {
+    _activeCars[static_cast<JellyType>(colour)] = kStarterCars[colour - 1];
+  }
+  uploadActiveCars();
+}
+
+void Player::_downloadAccount(std::function<void(bool)> done) {
+  DownloadPlayerDataRequest req;
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [this, done](engine::HttpResponse* r) {
+        GameHooks::get().spinnerOff();
+        DownloadPlayerDataResponse answer;
+        answer.init(r);
+        if (!answer.isSuccess()) {
+          HttpHelper::showFailure(answer);
+          if (done) done(false);
+          return;
+        }
+        // The server's record replaces whatever this device held.
+        setGold(answer.getGold(), false);
+        _recoverTime = answer.getRecoverTime();
+        setEnergy(answer.getEnergy(), false);
+        increaseEnergyFromRecoverTime();
+        _adPaid = answer.getAdPaid();
+        _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
+        for (int colour = 1; colour <= 5; ++colour) {
+          auto type = static_cast<JellyType>(colour);
+          _activeCars[type] = answer.getActiveCar(type);
+        }
+        _levelStars = Serialization::deserialize2(answer.getLevels());
+        _props = Serialization::deserializeProps(answer.getProps());
+        std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+        Serialization::deserializeTasks(answer.getTasks(), tasks);
+        _gross = Serialization::deserializeGross(answer.getGross(), "gross");
+        if (done) done(true);
+      },
+      true, kDownloadTimeout);
+}
+
+// --- queries ---------------------------------------------------------------
+
+int Player::getStars() const {
+  int sum = 0;
+  for (int s : _levelStars) sum += s;
+  return sum;
+}
+
+int Player::getPropNum(const std::string& name) const {
+  auto it = _props.find(name);
+  return it == _props.end() ? 0 : it->second;
+}
+
+int Player::getGrossValue(const std::string& key) const {
+  auto it = _gross.find(key);
+  return it == _gross.end() ? 0 : it->second;
+}
+
+const std::string& Player::getActiveCar(JellyType type) { return _activeCars[type]; }
+
+// --- listeners -------------------------------------------------------------
+
+void Player::addPropertyListener(PropertyListener* listener) {
+  _propertyListeners.push_back(listener);
+}
+
+void Player::removePropertyListener(PropertyListener* listener) {
+  auto it = std::find(_propertyListeners.begin(), _propertyListeners.end(), listener);
+  if (it != _propertyListeners.end()) _propertyListeners.erase(it);
+}
+
+void Player::addPropListener(PropListener* listener) { _propListeners.push_back(listener); }
+
+void Player::removePropListener(PropListener* listener) {
+  auto it = std::find(_propListeners.begin(), _propListeners.end(), listener);
+  if (it != _propListeners.end()) _propListeners.erase(it);
+}
+
+void Player::_firePlayerPropertyChanged(const std::string& name, int value) {
+  for (PropertyListener* l : _propertyListeners) l->onPropertyChanged(name, value);
+}
+
+void Player::_firePropNumChanged(const std::string& name, int count) {
+  for (PropListener* l : _propListeners) l->onPropNumChanged(name, count);
+}
+
+// --- gold and gas ------------------------------------------------------------
+
+void Player::setGold(int value, bool sync) {
+  if (value == _gold) return;
+  _gold = value;
+  _firePlayerPropertyChanged("gold", value);
+  if (sync) uploadGold();
+}
+
+void Player::increaseGold(int amount, bool sync) {
+  if (amount < 1) return;
+  _gold += amount;
+  _firePlayerPropertyChanged("gold", amount);
+  if (sync) uploadGold();
+}
+
+void Player::setEnergy(int value, bool sync) {
+  if (value < 0) value = ENERGY_MAX;  // a negative value means "fill up"
+  if (value == _energy) return;
+  _energy = value;
+  _firePlayerPropertyChanged("energy", value);
+  if (sync) uploadEnergy();
+  _updateRecovery();
+}
+
+// The recovery clock runs exactly while the gas is below the recovery limit.
+void Player::_updateRecovery() {
+  if (_energy > ENERGY_MAX - 1 && _recoverTime != 0) {
+    _recoverTime = 0;
+    _recoverTimeLeft = 0;
+    uploadRecoverTime();
+  } else if (_energy <= ENERGY_MAX - 1 && _recoverTime == 0) {
+    _recoverTime = now();
+    _recoverTimeLeft = RECOVER_INTERVAL;
+    uploadRecoverTime();
+  }
+}
+
+void Player::increaseEnergy(int n, bool sync) { setEnergy(_energy + n, sync); }
+
+void Player::decreaseEnergy(int n, bool sync) { setEnergy(std::max(0, _energy - n), sync); }
+
+void Player::increaseEnergyFromRecoverTime() {
+  if (_recoverTime == 0 || _energy > ENERGY_MAX - 1) return;
+  const int t = now();
+  // A clock set back earns nothing (rather than a negative amount).
+  int n = std::max(0, (t - _recoverTime) / RECOVER_INTERVAL);
+  if (_energy + n > ENERGY_MAX) n = ENERGY_MAX - _energy;
+  if (n > 0) increaseEnergy(n, true);
+
+  const int old = _recoverTime;
+  int start = 0;
+  if (_energy <= ENERGY_MAX - 1) {
+    start = t - ((t - old) % RECOVER_INTERVAL);
+    _recoverTimeLeft = start - t + RECOVER_INTERVAL;
+  } else {
+    _recoverTimeLeft = 0;
+  }
+  _recoverTime = start;
+  if (start != old) uploadRecoverTime();
+}
+
+void Player::_update(float) {
+  if (_recoverTime == 0) return;
+  const int t = now();
+  const int left = _recoverTime - t + RECOVER_INTERVAL;
+  if (left == _recoverTimeLeft) return;
+  _recoverTimeLeft = left;
+  if (left > 0) return;
+  increaseEnergy(1, true);
+  if (_energy > ENERGY_MAX - 1) {
+    _recoverTime = 0;
+    _recoverTimeLeft = 0;
+  } else {
+    _recoverTime = t;
+    _recoverTimeLeft = RECOVER_INTERVAL;
+  }
+  uploadRecoverTime();
+}
+
+// --- levels ------------------------------------------------------------------
+
+void Player::updateLevelStars(int levelIndex, int stars) {
+  const int latest = getLatestLevelId();
+  if (levelIndex < 0 || levelIndex > latest) return;
+  TaskAssist* tasks = Singleton<TaskAssist>::getInstance();
+  if (levelIndex == latest) {
+    _levelStars.push_back(stars);
+    uploadLevels();
+    tasks->notifyLevelPassed(levelIndex);
+    if (stars == 3) tasks->notify3StarsLevelPassed();
+    GameHooks::get().levelInitialPassed(levelIndex + 1);
+  } else if (stars > _levelStars[levelIndex]) {
+    _levelStars[levelIndex] = stars;
+    uploadLevels();
+    if (stars == 3) tasks->notify3StarsLevelPassed();
+  }
+  _firePlayerPropertyChanged("stars", stars);
+}
+
+void Player::resetLevels() {
+  _levelStars.clear();
+  uploadLevels();
+}
+
+// --- props ---------------------------------------------------------------------
+
+void Player::setPropNum(const std::string& name, int count, bool sync) {
+  if (count < 0 || count == getPropNum(name)) return;
+  _props[name] = count;
+  if (sync) uploadProps(name);
+  _firePropNumChanged(name, count);
+}
+
+int Player::increasePropNum(const std::string& name, int n, bool sync) {
+  int& count = _props[name];
+  if (n > 0) {
+    count += n;
+    const int result = count;
+    if (sync) uploadProps(name);
+    _firePropNumChanged(name, result);
+    return result;
+  }
+  return count;
+}
+
+int Player::decreasePropNum(const std::string& name, int n, bool sync) {
+  auto it = _props.find(name);
+  const int current = it == _props.end() ? 0 : it->second;
+  if (n <= 0 || current < n) return current;
+  it->second = current - n;
+  if (sync) uploadProps(name);
+  _firePropNumChanged(name, current - n);
+  return current - n;
+}
+
+// --- counters ------------------------------------------------------------------
+
+void Player::_markUnsyncGross(const std::string& key) {
+  if (std::find(_unsyncedGross.begin(), _unsyncedGross.end(), key) == _unsyncedGross.end()) {
+    _unsyncedGross.push_back(key);
+  }
+}
+
+void Player::setGrossValue(const std::string& key, int value, bool sync) {
+  if (value < 0 || value == getGrossValue(key)) return;
+  _gross[key] = value;
+  if (sync) {
+    uploadGross(key);
+  } else {
+    _markUnsyncGross(key);
+  }
+}
+
+int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
+  int& value = _gross[key];
+  if (n <= 0) return value;
+  value += n;
+  const int result = value;
+  if (sync) {
+    uploadGross(key);
+  } else {
+    _markUnsyncGross(key);
+  }
+  return result;
+}
+
+int Player::decreaseGrossValue(const std::string& key, int n, bool sync) {
+  auto it = _gross.find(key);
+  const int current = it == _gross.end() ? 0 : it->second;
+  if (n <= 0 || current < n) return current;
+  it->second = current - n;
+  if (sync) {
+    uploadGross(key);
+  } else {
+    _markUnsyncGross(key);
+  }
+  return current - n;
+}
+
+// --- cars and ads -------------------------------------------------------------
+
+void Player::setActiveCar(JellyType type, const std::string& carName, bool sync) {
+  _activeCars[type] = carName;
+  if (sync) uploadActiveCar(type);
+}
+
+void Player::uploadActiveCars() {
+  for (int colour = 1; colour <= 5; ++colour) uploadActiveCar(static_cast<JellyType>(colour));
+}
+
+void Player::setAdPaid(bool paid, bool sync) {
+  if (paid == _adPaid) return;
+  _adPaid = paid;
+  if (!sync || !_loggedIn) return;
+  if (isGuest()) {
+    store()->setIntegerForKey("adPaid", paid ? 1 : 0);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setAdPaid(paid);
+  sendUpload(req);
+}
+
+void Player::setAdAllowed(bool allowed) {
+  _adAllowed = allowed;
+  store()->setBoolForKey(adAllowedKey(_username), allowed);
+}
+
+// --- persisting -----------------------------------------------------------------
+// Nothing is persisted while nobody is logged in: the logged-out state looks
+// like a guest, and its writes would overwrite the guest's saved record.
+
+void Player::uploadGold() {
+  if (!_loggedIn) return;
+  if (isGuest()) {
+    store()->setIntegerForKey("gold", _gold);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setGold(_gold);
+  sendUpload(req);
+}
+
+void Player::uploadEnergy() {
+  if (!_loggedIn) return;
+  if (isGuest()) {
+    store()->setIntegerForKey("energy", _energy);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setEnergy(_energy);
+  sendUpload(req);
+}
+
+void Player::uploadRecoverTime() {
+  if (!_loggedIn) return;
+  if (isGuest()) {
+    store()->setIntegerForKey("recover_time", _recoverTime);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setRecoverTime(_recoverTime);
+  sendUpload(req);
+}
+
+void Player::uploadLevels() {
+  if (!_loggedIn) return;
+  const std::string text = Serialization::serialize2(_levelStars);
+  if (isGuest()) {
+    store()->setStringForKey("levels", text);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setLevels(text);
+  sendUpload(req);
+}
+
+void Player::uploadActiveCar(JellyType type) {
+  if (!_loggedIn) return;
+  const std::string& car = getActiveCar(type);
+  if (isGuest()) {
+    store()->setStringForKey(activeCarKey(static_cast<int>(type)), car);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setActiveCar(type, car);
+  sendUpload(req);
+}
+
+void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
+  if (!_loggedIn) return;
+  if (isGuest()) {
+    // The device keeps the states of the whole catalogue in one text.
+    store()->setStringForKey(
+        "tasks", Serialization::serializeTasks(Singleton<TaskManager>::getInstance()->getTasks()));
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setTasks(Serialization::serializeTasks(tasks));
+  sendUpload(req);
+}
+
+void Player::uploadTasks(const std::string& taskId) {
+  TaskManager* catalogue = Singleton<TaskManager>::getInstance();
+  if (taskId.empty()) {
+    uploadTasks(catalogue->getTasks());
+    return;
+  }
+  std::map<std::string, Task*> one;
+  if (Task* task = catalogue->getTask(taskId)) one[taskId] = task;
+  uploadTasks(one);
+}
+
+void Player::uploadProps(const std::string&) {
+  if (!_loggedIn) return;
+  // Always the whole map, whichever prop changed.
+  const std::string text = Serialization::serializeProps(_props);
+  if (isGuest()) {
+    store()->setStringForKey("props", text);
+    return;
+  }
+  UploadPlayerDataRequest req;
+  req.setProps(text);
+  sendUpload(req);
+}
+
+void Player::uploadGross(const std::string& key) {
+  if (!_loggedIn) return;
+  if (isGuest()) {
+    engine::UserDefault* ud = store();
+    for (const auto& e : _gross) ud->setIntegerForKey(e.first, e.second);
+    return;
+  }
+  std::map<std::string, int> part;
+  if (key.empty()) {
+    part = _gross;
+  } else {
+    part[key] = getGrossValue(key);
+  }
+  UploadPlayerDataRequest req;
+  req.setGross(Serialization::serializeGross(part, "gross"));
+  sendUpload(req);
+}
+
+void Player::syncGross() {
+  if (isGuest()) {
+    uploadGross(std::string());
+    return;
+  }
+  _syncGrossAccount();
+}
+
+void Player::_syncGrossAccount() {
+  if (!_loggedIn) return;
+  std::map<std::string, int> changed;
+  for (const auto& key : _unsyncedGross) changed[key] = getGrossValue(key);
+  UploadPlayerDataRequest req;
+  req.setGross(Serialization::serializeGross(changed, "gross"));
+  // Only the keys sent are done with; a key changed again while the upload
+  // was on its way stays listed for the next sync.
+  sendUpload(req, [this, changed]() {
+    auto sent = [&](const std::string& key) {
+      auto it = changed.find(key);
+      return it != changed.end() && it->second == getGrossValue(key);
+    };
+    _unsyncedGross.erase(std::remove_if(_unsyncedGross.begin(), _unsyncedGross.end(), sent),
+                         _unsyncedGross.end());
+  });
+}
+
+// --- last login cache -----------------------------------------------------------
+
+void Player::cacheLastLoginInfo(const std::string& user, const std::string& pwd, int type) {
+  engine::UserDefault* ud = store();
+  ud->setIntegerForKey("lastLoginType", type);
+  ud->setStringForKey("lastUser", user);
+  ud->setStringForKey("lastPwd", CredentialCipher::seal(pwd));
+  ud->flush();
+}
+
+void Player::clearLastLoginInfo() {
+  engine::UserDefault* ud = store();
+  ud->deleteValueForKey("lastLoginType");
+  ud->deleteValueForKey("lastUser");
+  ud->deleteValueForKey("lastPwd");
+  ud->flush();
+}
+
+std::string Player::getLastLoginUser() const { return store()->getStringForKey("lastUser", ""); }
+
+std::string Player::getLastLoginPwd() const {
+  return CredentialCipher::open(store()->getStringForKey("lastPwd", ""));
+}
+
+int Player::getLastLoginType() const { return store()->getIntegerForKey("lastLoginType", 0); }

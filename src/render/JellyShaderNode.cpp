@@ -1,0 +1,374 @@
+#include "render/JellyShaderNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerAcceleration.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Program.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/gl/GLRenderBackend.h"
+#include "render/Shader.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kWeightMap = "role_weight.jpg";
+const char* const kNetMap = "net.png";
+const char* const kShieldMap = "shield.png";
+const char* const kPlaceholderFrame = "jelly_placeholder.png";
+
+// The grid, the weight map and the cover map are stretched over the whole
+// quad, their top row at the node's top edge.
+const float kQuadTexCoords[12] = {0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0};
+
+// The byte 128 in every channel: no displacement, no velocity.
+const Color4F kNeutral(128.f / 255.f, 128.f / 255.f, 128.f / 255.f, 128.f / 255.f);
+const Color4F kTransparent(0, 0, 0, 0);
+constexpr float kCell = 1.0f / JellyShaderNode::GRID_SIZE;
+
+void setQuad(float* out, float w, float h) {
+  const float q[12] = {0, 0, w, 0, w, h, 0, 0, 0, h, w, h};
+  std::memcpy(out, q, sizeof(q));
+}
+
+// The sources are shared by every node, so they are compiled once; each node
+// keeps its own program states, since uniform values are per node.
+struct JellyPrograms {
+  RefPtr<Program> nextBump, swap, jelly;
+};
+const JellyPrograms& jellyPrograms() {
+  static JellyPrograms p;
+  if (!p.nextBump) {
+    p.nextBump = Program::createWithSource(Shader::getPosTexVertShader(), Shader::getJellyNextBumpFragShader(),
+                                           "jelly next bump");
+    p.swap = Program::createWithSource(Shader::getPosTexVertShader(), Shader::getJellySwapFragShader(),
+                                       "jelly swap");
+    p.jelly = Program::createWithSource(Shader::getJellyVertShader(), Shader::getJellyFragShader(), "jelly");
+  }
+  return p;
+}
+
+float contentScale() {
+  float s = Director::getInstance()->getContentScaleFactor();
+  return s > 0 ? s : 1;
+}
+
+}  // namespace
+
+// --- creation ------------------------------------------------------------------
+
+RefPtr<JellyShaderNode> JellyShaderNode::create(const std::string& path) {
+  RefPtr<JellyShaderNode> node(new JellyShaderNode());
+  return node->initWithFile(path) ? node : nullptr;
+}
+
+RefPtr<JellyShaderNode> JellyShaderNode::createWithSpriteFrame(SpriteFrame* frame) {
+  RefPtr<JellyShaderNode> node(new JellyShaderNode());
+  return node->initWithSpriteFrame(frame) ? node : nullptr;
+}
+
+RefPtr<JellyShaderNode> JellyShaderNode::createWithSpriteFrameName(const std::string& name) {
+  RefPtr<JellyShaderNode> node(new JellyShaderNode());
+  return node->initWithSpriteFrameName(name) ? node : nullptr;
+}
+
+JellyShaderNode::JellyShaderNode() {
+  setQuad(_positions, 1, 1);
+  std::memcpy(_texCoords, kQuadTexCoords, sizeof(_texCoords));
+  std::memcpy(_bumpTexCoords, kQuadTexCoords, sizeof(_bumpTexCoords));
+  setQuad(_gridPositions, 1, 1);
+}
+
+JellyShaderNode::~JellyShaderNode() {
+  // No queued pass may run once the node is gone.
+  if (Director* d = Director::getInstanceIfExists()) {
+    // The list may still name the grid targets in its group commands; they
+    // live until the next frame starts, after that list has run.
+    MainThreadQueue::instance().post([tmp = _tmpTarget, bump = _bumpTarget] {});
+    if (Renderer* r = d->getRenderer()) {
+      r->withdraw(&_nextBumpCommand);
+      r->withdraw(&_swapCommand);
+      r->withdraw(&_jellyCommand);
+    }
+    if (EventDispatcher* events = d->getEventDispatcher()) {
+      if (_touchListener) events->removeEventListener(_touchListener.get());
+      if (_accelerometerRegistered) events->removeEventListener(_accelerometerListener.get());
+    }
+  }
+}
+
+bool JellyShaderNode::init() {
+  if (_initialised) return true;
+  _initialised = true;
+  _loadShaderFiles();
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+
+  TextureCache* cache = TextureCache::getInstance();
+  _weightTexture = cache->addImage(kWeightMap);
+  _netTexture = cache->addImage(kNetMap);
+  _shieldTexture = cache->addImage(kShieldMap);
+
+  // 32 x 32 pixels spread over 32 / s points, so that the passes' quads of
+  // S = 32 / s points cover every cell whatever the content scale.
+  const float side = GRID_SIZE / contentScale();
+  _tmpTarget = RenderTexture::create(side, side, GRID_SIZE, GRID_SIZE);
+  _bumpTarget = RenderTexture::create(side, side, GRID_SIZE, GRID_SIZE);
+  if (!_tmpTarget || !_bumpTarget) return false;
+  setQuad(_gridPositions, side, side);
+  clearBump();
+
+  _nextBumpCommand.func = [this] {
+    runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
+  };
+  _swapCommand.func = [this] {
+    runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
+  };
+  _jellyCommand.func = [this] {
+    runPass(_jellyProgram.get(), _positions, _texCoords, _bumpTexCoords, _jellyCommand.transform, true);
+  };
+
+  _touchListener = EventListenerTouchOneByOne::create();
+  _touchListener->setSwallowTouches(false);
+  _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return _onTouchBegan(t, e); };
+  _touchListener->onTouchMoved = [this](Touch* t, Event* e) { _onTouchMoved(t, e); };
+  _touchListener->onTouchEnded = [this](Touch* t, Event* e) { _onTouchEnded(t, e); };
+  _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { _onTouchCancelled(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(), this);
+
+  _accelerometerListener = EventListenerAcceleration::create([this](const Acceleration& a) { onAcceleration(a); });
+  return true;
+}
+
+bool JellyShaderNode::initWithFile(const std::string& path) {
+  if (path.empty()) return false;
+  Texture2D* texture = TextureCache::getInstance()->addImage(path);
+  if (!texture || !init()) return false;
+  resetTexture(texture);
+  return true;
+}
+
+bool JellyShaderNode::initWithSpriteFrame(SpriteFrame* frame) {
+  if (!frame || !init()) return false;
+  setSpriteFrame(frame);
+  return true;
+}
+
+bool JellyShaderNode::initWithSpriteFrameName(const std::string& name) {
+  SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name.empty() ? kPlaceholderFrame : name);
+  return initWithSpriteFrame(frame);
+}
+
+void JellyShaderNode::_loadShaderFiles() {
+  const JellyPrograms& p = jellyPrograms();
+  _nextBumpProgram = ProgramState::create(p.nextBump.get());
+  _swapProgram = ProgramState::create(p.swap.get());
+  _jellyProgram = ProgramState::create(p.jelly.get());
+  setProgramState(_jellyProgram.get());
+}
+
+// --- picture -----------------------------------------------------------------
+
+void JellyShaderNode::setSpriteFrame(SpriteFrame* frame) {
+  if (!frame || frame == _spriteFrame.get()) return;
+  _spriteFrame = frame;
+  setTexture(frame->getTexture());
+  _setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void JellyShaderNode::setSpriteFrame(const std::string& name) {
+  setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+void JellyShaderNode::setTexture(Texture2D* texture) {
+  if (!texture || texture == _texture.get()) return;
+  _texture = texture;
+}
+
+void JellyShaderNode::resetTexture(Texture2D* texture) {
+  if (!texture || texture == _texture.get()) return;
+  _spriteFrame.reset();
+  setTexture(texture);
+  const Size size = texture->getContentSize();
+  _setTextureRect(Rect(Vec2(0, 0), size), false, size);
+}
+
+void JellyShaderNode::_setTextureRect(const Rect& rect, bool rotated, const Size& size) {
+  setContentSize(size);
+  const Size tex = _texture ? _texture->getContentSize() : Size(0, 0);
+  _texWidthScale = tex.width > 0 ? size.width / tex.width : 1;
+  _texHeightScale = tex.height > 0 ? size.height / tex.height : 1;
+  setQuad(_positions, rect.size.width, rect.size.height);
+  if (!_texture) return;
+
+  const float s = contentScale();
+  const float wide = static_cast<float>(_texture->getPixelsWide());
+  const float high = static_cast<float>(_texture->getPixelsHigh());
+  const float x = rect.origin.x * s, y = rect.origin.y * s;
+  const float w = rect.size.width * s, h = rect.size.height * s;
+  const float left = x / wide, top = y / high;
+  if (!rotated) {
+    const float right = (x + w) / wide, bottom = (y + h) / high;
+    const float t[12] = {left, bottom, right, bottom, right, top, left, bottom, left, top, right, top};
+    std::memcpy(_texCoords, t, sizeof(t));
+  } else {
+    // Stored a quarter turn clockwise: the picture's top edge runs down the
+    // right side of the region.
+    const float right = (x + h) / wide, bottom = (y + w) / high;
+    const float t[12] = {left, top, left, bottom, right, bottom, left, top, right, top, right, bottom};
+    std::memcpy(_texCoords, t, sizeof(t));
+  }
+}
+
+// --- simulation ----------------------------------------------------------------
+
+void JellyShaderNode::play(float x, float y, FORCE_TYPE type, float duration) {
+  _simulation.play(x, y, type, duration);
+}
+
+void JellyShaderNode::stop() { _simulation.stop(); }
+
+void JellyShaderNode::clearBump() { _gridsNeedClear = true; }
+
+std::vector<JellyShaderNode*> JellyShaderNode::getPlayingNodes() {
+  std::vector<JellyShaderNode*> nodes;
+  for (JellySimulation* sim : JellySimulation::getPlayingList()) {
+    if (auto* node = dynamic_cast<JellyShaderNode*>(sim->getOwner())) nodes.push_back(node);
+  }
+  return nodes;
+}
+
+void JellyShaderNode::update(float dt) { _simulation.update(dt); }
+
+// --- drawing -------------------------------------------------------------------
+
+void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
+  if (!_drawEnabled || !_texture) return;
+  if (_gridsNeedClear) {
+    _gridsNeedClear = false;
+    _tmpTarget->begin(renderer, kNeutral);
+    _tmpTarget->end(renderer);
+    _bumpTarget->begin(renderer, kNeutral);
+    _bumpTarget->end(renderer);
+  }
+  Texture2D* bump = _bumpTarget->getTexture();
+  Texture2D* tmp = _tmpTarget->getTexture();
+  if (_simulation.needsPasses()) {
+    ProgramState& p0 = *_nextBumpProgram;
+    p0.setUniformTexture("bumpMap", bump, 0);
+    p0.setUniformTexture("weightMap", _weightTexture.get(), 1);
+    p0.setUniformVec3("force", Vec3(_simulation.getForceX(), _simulation.getForceY(),
+                                    static_cast<float>(_simulation.getForceType())));
+    p0.setUniformFloat("deltaTime", _simulation.getStepTime());
+    p0.setUniformFloat("inverseViewportWidth", kCell);
+    p0.setUniformFloat("inverseViewportHeight", kCell);
+    _tmpTarget->begin(renderer, kTransparent);
+    renderer.addCommand(&_nextBumpCommand);
+    _tmpTarget->end(renderer);
+
+    ProgramState& p1 = *_swapProgram;
+    p1.setUniformTexture("tmpMap", tmp, 0);
+    p1.setUniformFloat("inverseViewportWidth", kCell);
+    p1.setUniformFloat("inverseViewportHeight", kCell);
+    _bumpTarget->begin(renderer, kTransparent);
+    renderer.addCommand(&_swapCommand);
+    _bumpTarget->end(renderer);
+  }
+
+  ProgramState& p2 = *_jellyProgram;
+  p2.setUniformTexture("rawMap", _texture.get(), 0);
+  p2.setUniformTexture("bumpMap", bump, 1);
+  p2.setUniformTexture("weightMap", _weightTexture.get(), 2);
+  Texture2D* cover = _net ? _netTexture.get() : _shield ? _shieldTexture.get() : nullptr;
+  p2.setUniformTexture("coverMap", cover ? cover : _weightTexture.get(), 3);
+  p2.setUniformFloat("cover", (_net || _shield) ? 1.f : 0.f);
+  p2.setUniformFloat("texWidthScale", _texWidthScale);
+  p2.setUniformFloat("texHeightScale", _texHeightScale);
+  p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
+  p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
+  const Color3B c = getDisplayedColor();
+  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
+  _jellyCommand.transform = transform;
+  renderer.addCommand(&_jellyCommand);
+}
+
+void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,
+                              const float* bumpTexCoords, const Mat4& transform, bool blend) {
+  gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
+  if (!backend || !state) return;
+  const gl::GLRenderBackend::Attribute attributes[3] = {
+      {"a_position", positions, 2}, {"a_texCoord", texCoords, 2}, {"a_bumpTexCoord", bumpTexCoords, 2}};
+  // The grid passes write encoded numbers, alpha included: no blending.
+  backend->drawTriangles(*state, attributes, bumpTexCoords ? 3 : 2, 6, transform,
+                         blend ? BlendFunc() : BlendFunc::DISABLE);
+}
+
+// --- scene and input -----------------------------------------------------------
+
+void JellyShaderNode::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+  reset();
+  if (_accelerometerEnabled && !_accelerometerRegistered && _accelerometerListener) {
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        _accelerometerListener.get(), this);
+    _accelerometerRegistered = true;
+  }
+}
+
+void JellyShaderNode::onExit() {
+  stop();
+  unscheduleUpdate();
+  reset();
+  if (_accelerometerRegistered) {
+    Director::getInstance()->getEventDispatcher()->removeEventListener(_accelerometerListener.get());
+    _accelerometerRegistered = false;
+  }
+  Node::onExit();
+}
+
+bool JellyShaderNode::hits(Touch* touch) const {
+  const Vec2 p = convertToNodeSpace(touch->getLocation());
+  const Size& s = getContentSize();
+  return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+}
+
+bool JellyShaderNode::_onTouchBegan(Touch* touch, Event* event) {
+  if (hits(touch)) _onTouchMoved(touch, event);
+  // Claimed even when missed, so that the moves and the end arrive here.
+  return true;
+}
+
+void JellyShaderNode::_onTouchMoved(Touch* touch, Event*) {
+  const Size& s = getContentSize();
+  if (hits(touch) && s.width > 0 && s.height > 0) {
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    play(p.x / s.width, 1 - p.y / s.height, FORCE_TOUCH, 0);
+  } else {
+    play(0, 0, FORCE_NONE, 0);
+  }
+}
+
+void JellyShaderNode::_onTouchEnded(Touch*, Event*) { play(0, 0, FORCE_NONE, 0); }
+
+void JellyShaderNode::_onTouchCancelled(Touch*, Event*) { play(0, 0, FORCE_NONE, 0); }
+
+void JellyShaderNode::onAcceleration(const Acceleration& a) {
+  if (!_accelerometerEnabled) return;
+  float jx = 0, jy = 0;
+  if (JellySimulation::foldAcceleration(static_cast<float>(a.x), static_cast<float>(a.y), &jx, &jy)) {
+    play(jx, -jy, FORCE_DIRECTION, 0.1f);
+  }
+}

@@ -1,0 +1,217 @@
+#include "render/Shader.h"
+
+namespace {
+
+const char* kPosTexVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec2 vTexCoord;
+void main() {
+  gl_Position = u_MVPMatrix * a_position;
+  vTexCoord = a_texCoord;
+}
+)";
+
+// The grid targets clamp at their edges, so a neighbour read past the border
+// returns the border cell.
+const char* kJellyNextBumpFrag = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 vTexCoord;
+uniform sampler2D bumpMap;
+uniform sampler2D weightMap;
+uniform vec3 force;
+uniform float deltaTime;
+uniform float inverseViewportWidth;
+uniform float inverseViewportHeight;
+
+const float WEIGHT_FACTOR = 100.0;
+const float NEIGHBOR_FACTOR = 100.0;
+const float P = 10.0;
+const float P2 = 1.0;
+const float R = 0.2;
+const float APPLIED_FORCE_FACTOR = 10.0;
+
+vec4 decode(vec4 c) { return (c * 255.0 - 128.0) / 127.5; }
+vec4 encode(vec4 v) { return (v * 127.5 + 128.0) / 255.0; }
+
+void main() {
+  vec4 cell = decode(texture2D(bumpMap, vTexCoord));
+  vec2 d = cell.xy;
+  vec2 vel = cell.zw;
+  vec2 ox = vec2(inverseViewportWidth, 0.0);
+  vec2 oy = vec2(0.0, inverseViewportHeight);
+  vec2 dL = decode(texture2D(bumpMap, vTexCoord - ox)).xy;
+  vec2 dR = decode(texture2D(bumpMap, vTexCoord + ox)).xy;
+  vec2 dT = decode(texture2D(bumpMap, vTexCoord - oy)).xy;
+  vec2 dB = decode(texture2D(bumpMap, vTexCoord + oy)).xy;
+
+  float k = texture2D(weightMap, vTexCoord).r * WEIGHT_FACTOR;
+  vec2 F = -k * d;
+  if (abs(force.z - 1.0) < 0.5) {
+    F += (force.xy - vec2(0.5, 0.5)) * APPLIED_FORCE_FACTOR;
+  } else if (abs(force.z - 2.0) < 0.5) {
+    F += force.xy * APPLIED_FORCE_FACTOR;
+  }
+  // The one-cell offsets of the four neighbours sum to zero and are left out.
+  F += (dL + dR + dT + dB - 4.0 * d) * NEIGHBOR_FACTOR;
+  float speed = length(vel);
+  if (speed > 0.1) {
+    F -= (vel / speed) * R;
+  }
+  vel = vel + F * deltaTime * P;
+  d = d + vel * deltaTime * P2;
+  gl_FragColor = clamp(encode(vec4(d, vel)), 0.0, 1.0);
+}
+)";
+
+const char* kJellySwapFrag = R"(
+precision mediump float;
+varying vec2 vTexCoord;
+uniform sampler2D tmpMap;
+uniform float inverseViewportWidth;
+uniform float inverseViewportHeight;
+void main() {
+  vec2 ox = vec2(inverseViewportWidth, 0.0);
+  vec2 oy = vec2(0.0, inverseViewportHeight);
+  vec4 sum = texture2D(tmpMap, vTexCoord)
+           + texture2D(tmpMap, vTexCoord - ox)
+           + texture2D(tmpMap, vTexCoord + ox)
+           + texture2D(tmpMap, vTexCoord - oy)
+           + texture2D(tmpMap, vTexCoord + oy);
+  gl_FragColor = sum * 0.2;
+}
+)";
+
+const char* kJellyVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec2 a_bumpTexCoord;
+uniform mat4 u_MVPMatrix;
+varying vec2 vTexCoord;
+varying vec2 vBumpTexCoord;
+void main() {
+  gl_Position = u_MVPMatrix * a_position;
+  vTexCoord = a_texCoord;
+  vBumpTexCoord = a_bumpTexCoord;
+}
+)";
+
+// "u_color" carries the node's displayed colour and opacity, premultiplied,
+// the same way sprites are tinted.
+const char* kJellyFrag = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 vTexCoord;
+varying vec2 vBumpTexCoord;
+uniform sampler2D rawMap;
+uniform sampler2D bumpMap;
+uniform sampler2D weightMap;
+uniform sampler2D coverMap;
+uniform float texWidthScale;
+uniform float texHeightScale;
+uniform float monochrome;
+uniform float cover;
+uniform float stencil;
+uniform vec4 u_color;
+
+void main() {
+  vec4 weight = texture2D(weightMap, vBumpTexCoord);
+  if (stencil > 0.5 && weight.g <= 0.5) {
+    discard;
+  }
+  vec2 d = (texture2D(bumpMap, vBumpTexCoord).rg * 255.0 - 128.0) / 127.5;
+  vec2 shift = d * (1.0 - weight.r) * vec2(texWidthScale, texHeightScale);
+  vec4 color = texture2D(rawMap, vTexCoord + shift);
+  if (cover > 0.5) {
+    vec4 c = texture2D(coverMap, vBumpTexCoord);
+    color.rgb = c.a * c.rgb + (1.0 - c.a) * color.rgb;
+  }
+  if (monochrome > 0.5) {
+    color.rgb = vec3((color.r + color.g + color.b) / 3.0);
+  }
+  gl_FragColor = color * u_color;
+}
+)";
+
+const char* kSphereVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec2 vTexCoord;
+void main() {
+  gl_Position = u_MVPMatrix * a_position;
+  vTexCoord = a_texCoord;
+}
+)";
+
+const char* kSphereFrag = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 vTexCoord;
+uniform sampler2D colorMap;
+uniform float centerX;
+uniform float centerY;
+uniform float offsetU;
+uniform float offsetV;
+uniform float radius;
+uniform float aspectRatio;
+uniform float refractiveIndex;
+uniform float isSky;
+
+void main() {
+  vec2 p = vec2(vTexCoord.x, vTexCoord.y * aspectRatio + 0.5 - 0.5 * aspectRatio);
+  vec2 c = vec2(centerX, centerY);
+  float dist = length(p - c);
+  float inside = dist <= radius ? 1.0 : 0.0;
+  float d = dist / radius;
+  // Outside the ball the depth would be imaginary; clamp so that nothing
+  // below turns into NaN (which multiplying by 0 would not remove).
+  float depth = radius * sqrt(max(1.0 - d * d, 0.0));
+  vec3 n = normalize(vec3(p - c, depth));
+  vec3 q = 2.0 * refract(vec3(0.0, 0.0, -1.0), n, refractiveIndex);
+  q.xy = -q.xy;
+  if (isSky > 0.5) {
+    q.xy += vec2(offsetU, -offsetV);
+  } else {
+    q.xy += vec2(offsetU, offsetV);
+  }
+  q.x = 1.5 * q.x;
+  vec2 lookup = (q.xy + 1.0) * 0.5;
+  lookup.y = fract(lookup.y);
+  vec4 color = vec4(texture2D(colorMap, lookup).rgb, 1.0);
+  if (isSky < 0.5) {
+    color.rgb += 2.5 * (1.0 - pow(clamp(dot(n, vec3(0.0, 0.0, 1.0)), 0.0, 1.0), 0.25));
+    if (d > 0.98) {
+      color.a = 1.0 - (d - 0.98) / 0.02;
+    }
+  }
+  gl_FragColor = color * inside;
+}
+)";
+
+}  // namespace
+
+#define GR_SHADER_GETTER(name, text)     \
+  const std::string& Shader::name() {   \
+    static const std::string s(text);   \
+    return s;                           \
+  }
+
+GR_SHADER_GETTER(getPosTexVertShader, kPosTexVert)
+GR_SHADER_GETTER(getJellyNextBumpFragShader, kJellyNextBumpFrag)
+GR_SHADER_GETTER(getJellySwapFragShader, kJellySwapFrag)
+GR_SHADER_GETTER(getJellyVertShader, kJellyVert)
+GR_SHADER_GETTER(getJellyFragShader, kJellyFrag)
+GR_SHADER_GETTER(getSphericMapVertShader, kSphereVert)
+GR_SHADER_GETTER(getSphericMapFragShader, kSphereFrag)

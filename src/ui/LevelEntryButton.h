@@ -1,0 +1,33 @@
+// The button of one level on the map: its number, its state and its stars.
+#pragma once
+#include "ui/ShrinkButton.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+
+class LevelEntryButton : public ShrinkButton {
+ public:
+  enum Status { STATUS_PASSED = 0, STATUS_CURRENT = 1, STATUS_LOCKED = 2 };
+
+  LevelEntryButton(int level, engine::Node* parent = nullptr);
+
+  void setStatus(int status);
+  void setStars(int stars);
+  int getStatus() const { return _status; }
+  int getStars() const { return _starCount; }
+  int getLevel() const { return _level; }
+  engine::Label* getNumberLabel() const { return _numberLabel.get(); }
+  engine::Node* getStarsNode() const { return _starsNode.get(); }
+
+ protected:
+  void _playTouchUpMusic(bool inside) override;
+
+  engine::RefPtr<engine::Label> _numberLabel;
+  engine::RefPtr<engine::Node> _starsNode;
+  engine::RefPtr<engine::Sprite> _stars[3];
+  int _level;
+  int _status = STATUS_LOCKED;
+  int _starCount = 0;
+};

@@ -1,0 +1,45 @@
+// Short floating messages that rise from below the screen, and the busy
+// spinner whose backdrop blocks every touch while it is up.
+#pragma once
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+class LayerColor;
+class Sprite;
+class EventListenerTouchOneByOne;
+}  // namespace engine
+
+class ToastUtil {
+ public:
+  static constexpr float TOAST_MOVE_DURATION = 0.4f;
+  static constexpr float SPINNER_FADE_DURATION = 0.5f;
+  static constexpr float SPINNER_TURN_DURATION = 2.0f;
+
+  ToastUtil();
+  ~ToastUtil();
+
+  void makeToast(const std::string& text, float seconds);
+  void startSpinning();
+  void stopSpinning();
+  bool isSpinning() const { return _spinning; }
+
+  engine::Node* getToastContainer() const { return _toastContainer.get(); }
+  engine::Node* getSpinnerContainer() const { return _spinnerContainer.get(); }
+  engine::LayerColor* getSpinnerBackdrop() const { return _backdrop.get(); }
+
+  // The resting height (fraction of the design height) of a toast with stack index k.
+  static float restingHeightFor(int k) { return 0.05f * k + 0.08f; }
+
+ private:
+  void _attachContainers();
+
+  engine::RefPtr<engine::Node> _toastContainer;
+  engine::RefPtr<engine::Node> _spinnerContainer;
+  engine::RefPtr<engine::LayerColor> _backdrop;
+  engine::RefPtr<engine::Sprite> _spinner;
+  engine::RefPtr<engine::EventListenerTouchOneByOne> _blocker;
+  bool _spinning = false;
+};

@@ -1,0 +1,291 @@
+// The request frame against a real HTTP server on 127.0.0.1: what goes over
+// the wire, how answers come back, and what the player does with them.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "core/Security.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Texture2D.h"
+#include "items/Task.h"
+#include "player/AdConfigRequest.h"
+#include "player/AdConfigResponse.h"
+#include "player/GameHooks.h"
+#include "player/HttpHelper.h"
+#include "unit/engine/net/TestHttpServer.h"
+#include "unit/player/PlayerTestEnv.h"
+
+namespace {
+using playertest::Env;
+
+struct Seen {
+  std::string path, sign, body, contentType;
+};
+
+// The engine's loopback test server; the installed cpp-httplib is a shared
+// library this build does not link.
+class TestServer {
+ public:
+  TestServer()
+      : _server([this](const testutil::TestHttpServer::Request& req) {
+          testutil::TestHttpServer::Response res;
+          const size_t q = req.path.find('?');
+          Seen seen;
+          seen.path = req.path.substr(0, q);
+          const std::string query = q == std::string::npos ? "" : req.path.substr(q + 1);
+          if (query.rfind("sign=", 0) == 0) seen.sign = query.substr(5);
+          seen.body = req.body;
+          auto ct = req.headers.find("content-type");
+          if (ct != req.headers.end()) seen.contentType = ct->second;
+          std::lock_guard<std::mutex> lock(_mutex);
+          _seen.push_back(seen);
+          auto it = _replies.find(seen.path);
+          res.body = it == _replies.end() ? R"({"returnCode":"000000"})" : it->second;
+          return res;
+        }) {}
+  std::string url() const { return _server.url(""); }
+  void reply(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _replies[path] = body;
+  }
+  std::vector<Seen> seen() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _seen;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::vector<Seen> _seen;
+  std::map<std::string, std::string> _replies;
+  testutil::TestHttpServer _server;
+};
+
+// Runs main-thread work until `done` holds (bounded: network tests may wait).
+bool pumpUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    engine::MainThreadQueue::instance().drain();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class RequestFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Singleton<HttpHelper>::getInstance()->setBaseUrl(server.url());
+    GameHooks::get().showToast = [this](const std::string& t, float s) {
+      toasts.push_back(t + "@" + std::to_string(static_cast<int>(s)));
+    };
+  }
+  void TearDown() override {
+    engine::HttpClient::destroyInstance();
+    GameHooks::get() = GameHooks();
+  }
+  TestServer server;
+  Env env;
+  std::vector<std::string> toasts;
+};
+
+TEST_F(RequestFrame, SignedBodyOverTheWire) {
+  server.reply("/config/ad",
+               R"({"returnCode":"000000","bannerAdRate":30,"tag":"AdConfigResponse"})");
+  AdConfigRequest req;
+  const std::string body = req.getJSONSerializedBody();
+  AdConfigResponse answer;
+  bool got = false;
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [&](engine::HttpResponse* r) {
+        answer.init(r);
+        got = true;
+      },
+      true, 10);
+  ASSERT_TRUE(pumpUntil([&] { return got; }));
+
+  auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].path, "/config/ad");
+  EXPECT_EQ(seen[0].body, body);  // the exact bytes that were signed
+  EXPECT_EQ(seen[0].sign, Security::getSign(seen[0].body));
+  EXPECT_EQ(seen[0].sign.size(), 32u);
+  EXPECT_EQ(seen[0].sign.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(seen[0].contentType, "application/json; charset=utf-8");
+
+  rapidjson::Document doc;
+  doc.Parse(seen[0].body.c_str());
+  ASSERT_TRUE(doc.IsObject());
+  EXPECT_TRUE(doc["appVersion"].IsInt());
+  EXPECT_TRUE(doc["timestamp"].IsString());
+  EXPECT_TRUE(doc["platform"].IsInt());
+  EXPECT_TRUE(doc["deviceId"].IsString());
+  EXPECT_TRUE(doc["username"].IsString());
+  EXPECT_TRUE(doc["token"].IsString());
+
+  EXPECT_TRUE(answer.isSuccess());
+  EXPECT_EQ(answer.getBannerAdRate(), 30);
+  EXPECT_EQ(answer.getRequestURL(), "/config/ad");
+  EXPECT_EQ(answer.getResponseCode(), 200);
+  EXPECT_TRUE(answer.isSucceed());
+}
+
+TEST_F(RequestFrame, OneChangedByteChangesTheSignature) {
+  AdConfigRequest a;
+  std::string body = a.getJSONSerializedBody();
+  std::string other = body;
+  other[other.size() - 3] ^= 1;
+  EXPECT_NE(Security::getSign(body), Security::getSign(other));
+}
+
+TEST_F(RequestFrame, TransportFailureReportsTheClientsError) {
+  Singleton<HttpHelper>::getInstance()->setBaseUrl("http://127.0.0.1:1");
+  AdConfigRequest req;
+  AdConfigResponse answer;
+  bool got = false;
+  Singleton<HttpHelper>::getInstance()->request(
+      req,
+      [&](engine::HttpResponse* r) {
+        answer.init(r);
+        got = true;
+      },
+      true, 5);
+  ASSERT_TRUE(pumpUntil([&] { return got; }));
+  EXPECT_FALSE(answer.isSucceed());
+  EXPECT_FALSE(answer.isSuccess());
+  EXPECT_FALSE(answer.getErrorDetail().empty());
+  HttpHelper::showFailure(answer);
+  EXPECT_EQ(toasts, std::vector<std::string>{answer.getErrorDetail() + "@3"});
+}
+
+TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
+  server.reply(
+      "/gaming/downloadPlayerData",
+      R"({"returnCode":"000000","gold":120,"energy":3,"recoverTime":0,"adPaid":0,)"
+      R"("levels":"32","props":"{\"props\":[{\"hammer\":2},{\"cars\":[\"car_mustang\"]}]}",)"
+      R"("tasks":"{\"tasks\":[{\"m_share\":2}]}","gross":"{\"gross\":[{\"shareCount\":4}]}",)"
+      R"("active_car_1":"car_mustang"})");
+  std::vector<std::string> states;
+  GameHooks::get().changeState = [&](const std::string& fsm, const std::string& s) {
+    states.push_back(fsm + ":" + s);
+  };
+  Player* player = Env::player();
+  player->login(1, "acc1", "pw1", "tok1", "Nick", "", 1);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  EXPECT_EQ(states[0], "menu:map");
+  EXPECT_EQ(player->getGold(), 120);
+  EXPECT_EQ(player->getEnergy(), 3);
+  EXPECT_EQ(player->getRecoverTime(), env.now);
+  EXPECT_EQ(player->getLevelStars(), (std::vector<int>{3, 2}));
+  EXPECT_EQ(player->getPropNum("hammer"), 2);
+  EXPECT_EQ(player->getActiveCar(JELLY_RED), "car_mustang");
+  EXPECT_EQ(player->getActiveCar(JELLY_BLUE), "");
+  EXPECT_EQ(player->getGrossValue("shareCount"), 4);
+  EXPECT_EQ(Singleton<TaskManager>::getInstance()->getTask("m_share")->getState(), 2);
+  EXPECT_TRUE(player->isAdAllowed());  // not paid: ads allowed by default
+
+  // The recovery that started was uploaded, with the account's token.
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const auto& s : server.seen()) {
+      if (s.body.find("\"recoverTime\":" + std::to_string(env.now)) != std::string::npos)
+        return true;
+    }
+    return false;
+  }));
+  for (const auto& s : server.seen()) {
+    EXPECT_NE(s.body.find(R"("username":"acc1","token":"tok1")"), std::string::npos) << s.body;
+  }
+  // The automatic login finds the account and its password again.
+  EXPECT_EQ(player->getLastLoginUser(), "acc1");
+  EXPECT_EQ(player->getLastLoginPwd(), "pw1");
+  EXPECT_EQ(Env::store()->getStringForKey("lastPwd").find("pw1"), std::string::npos);
+}
+
+TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  std::vector<std::string> states;
+  GameHooks::get().changeState = [&](const std::string&, const std::string& s) {
+    states.push_back(s);
+  };
+  Player* player = Env::player();
+  player->login(2, "acc2", "pw", "tok", "N", "", 0);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  ASSERT_TRUE(player->isLoggedIn());
+
+  server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
+  player->setGold(50, true);
+  ASSERT_TRUE(pumpUntil([&] { return !player->isLoggedIn(); }));
+  EXPECT_EQ(states.back(), "login");
+  EXPECT_EQ(toasts.back(), "Please check network connection@3");
+  EXPECT_EQ(player->getLastLoginUser(), "");
+}
+
+TEST_F(RequestFrame, AccountSyncSendsOnlyTheChangedCounters) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  bool ready = false;
+  GameHooks::get().changeState = [&](const std::string&, const std::string&) { ready = true; };
+  Player* player = Env::player();
+  player->login(1, "acc3", "pw", "tok", "N", "", 0);
+  ASSERT_TRUE(pumpUntil([&] { return ready; }));
+  // The "gross" texts the server received, in arrival order.
+  auto grossTexts = [&] {
+    std::vector<std::string> out;
+    for (const auto& s : server.seen()) {
+      rapidjson::Document doc;
+      doc.Parse(s.body.c_str());
+      if (doc.IsObject() && doc.HasMember("gross") && doc["gross"].IsString()) {
+        out.push_back(doc["gross"].GetString());
+      }
+    }
+    return out;
+  };
+  auto count = [&](const std::string& text) {
+    auto all = grossTexts();
+    return std::count(all.begin(), all.end(), text);
+  };
+
+  player->increaseGrossValue("shareCount", 2, false);
+  player->increaseGrossValue("dirtCleared", 1, false);
+  player->syncGross();
+  ASSERT_TRUE(pumpUntil([&] { return player->getUnsyncedGross().empty(); }));
+  EXPECT_EQ(count(R"({"gross":[{"dirtCleared":1},{"shareCount":2}]})"), 1);
+
+  // Nothing changed: still one upload, with an empty array.
+  player->syncGross();
+  ASSERT_TRUE(pumpUntil([&] { return count(R"({"gross":[]})") == 1; }));
+}
+}  // namespace
+
+namespace {
+const unsigned char kPng2x2[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+    "\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63"
+    "\xf8\xcf\xc0\xf0\x1f\x84\x41\x08\x0c\x01\x45\xcc\x07\xf9\xca\x27\x19\xcf\x00\x00\x00\x00"
+    "\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  server.reply("/pic/me.png", std::string(reinterpret_cast<const char*>(kPng2x2),
+                                          sizeof kPng2x2 - 1));
+  Player* player = Env::player();
+  player->login(1, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
+  ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
+  EXPECT_EQ(player->getAvatar()->getPixelsWide(), 2);
+  // The picture request is a plain GET: no signature.
+  bool sawPicture = false;
+  for (const auto& s : server.seen()) {
+    if (s.path == "/pic/me.png") {
+      sawPicture = true;
+      EXPECT_EQ(s.sign, "");
+    }
+  }
+  EXPECT_TRUE(sawPicture);
+  player->logout();
+  EXPECT_EQ(player->getAvatar(), nullptr);
+}
+}  // namespace
