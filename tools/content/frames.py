@@ -4,7 +4,7 @@ order the frames are defined; make_sheet.py renders and packs them."""
 import math
 import random
 
-from PIL import ImageChops, ImageFilter, ImageFont
+from PIL import ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import glyphs as G
 from art import (rgb, mix, lighter, darker, union, subtract, intersect, grow, shrink,
@@ -72,6 +72,10 @@ def panel(c, base=PANEL, rim=PANEL_RIM, radius=60, margin=14):
     c.paint(inner, c.vgrad(lighter(base, 0.3), base, margin, h - margin))
     c.inner_shade(inner, 16, alpha=45, color=darker(rim, 0.3)[:3])
     c.gloss(outer, margin + 30, margin + 4, w - margin - 30, margin + 40, alpha=120)
+    # Stitches just inside the rim, like a sewn candy wrapper.
+    ins = margin + 36
+    stitch = dashed_rrect(c, ins, ins, w - ins, h - margin * 1.6 - ins, radius - 30, 26, 14, 5)
+    c.paint(stitch, lighter(rim, 0.25)[:3] + (200,))
     # A few soft dots in the corner make the board feel like candy.
     rng = random.Random(int(w * 7 + h))
     dots = c.mask()
@@ -82,6 +86,35 @@ def panel(c, base=PANEL, rim=PANEL_RIM, radius=60, margin=14):
         dots = union(dots, c.circle(x, y, r))
     c.paint(intersect(dots, inner), (255, 210, 150, 45))
     return outer
+
+
+def dashed_rrect(c, x0, y0, x1, y1, r, dash, gap, width):
+    """A dashed outline of a rounded rectangle, as one mask."""
+    pts = []
+    corners = [(x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180)]
+    for cx, cy, a0 in corners:
+        for k in range(0, 91, 5):
+            a = math.radians(a0 + k)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    pts.append(pts[0])
+    m = c.mask()
+    d = ImageDraw.Draw(m)
+    on, left = True, dash
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        seg = math.hypot(bx - ax, by - ay)
+        t = 0.0
+        while t < seg:
+            step = min(left, seg - t)
+            if on:
+                p0 = (ax + (bx - ax) * t / seg, ay + (by - ay) * t / seg)
+                p1 = (ax + (bx - ax) * (t + step) / seg, ay + (by - ay) * (t + step) / seg)
+                d.line([c.p(*p0), c.p(*p1)], fill=255, width=int(width * c.s))
+            t += step
+            left -= step
+            if left <= 1e-6:
+                on = not on
+                left = dash if on else gap
+    return m
 
 
 def star_shape(c, cx, cy, r, base=GOLD, outline=True):
@@ -962,29 +995,40 @@ def _wx(c):
 
 
 def title(text, font, size, sub):
+    """Candy letters: a thick dark rim, a white inner rim, a warm gradient face
+    and a glossy top; one or two lines, each shrunk to fit the width."""
     def draw(c):
         w, h = c.w, c.h
-        # Candy letters: thick dark rim, bright face, glossy top.
-        cx, cy = w / 2, h * 0.42
+        lines = text.split("\n")
         f_size = size
-        width = ImageFont.truetype(font, int(f_size * c.s)).getlength(text) / c.s
-        if width > w * 0.86:
-            f_size = f_size * w * 0.86 / width
-        face = c.text_mask(text, f_size, cx, cy, font=font)
+        for line in lines:
+            width = ImageFont.truetype(font, int(f_size * c.s)).getlength(line) / c.s
+            if width > w * 0.86:
+                f_size = f_size * w * 0.86 / width
+        step = f_size * 0.98
+        top = h * 0.40 - step * (len(lines) - 1) / 2.0
+        face = c.mask()
+        for i, line in enumerate(lines):
+            face = union(face, c.text_mask(line, f_size, w / 2 + (i - (len(lines) - 1) / 2.0) * w * 0.06,
+                                           top + i * step, font=font))
         rim = grow(face, f_size * 0.09 * c.s)
         c.shadow(rim, dy=12, blur=10, alpha=130)
         c.paint(rim, rgb("5a1a8a"))
         c.paint(grow(face, f_size * 0.04 * c.s), WHITE)
-        c.paint(face, c.vgrad(rgb("ffe04a"), rgb("ff6a2a"), cy - f_size * 0.5, cy + f_size * 0.5))
-        hl = intersect(face, c.poly([(0, 0), (w, 0), (w, cy - f_size * 0.05), (0, cy - f_size * 0.12)]))
-        c.paint(hl, (255, 255, 255, 110))
-        sub_m = c.text_mask(sub, f_size * 0.3, cx, h * 0.82, font=font)
-        c.paint(grow(sub_m, f_size * 0.045 * c.s), rgb("5a1a8a"))
-        c.paint(sub_m, c.vgrad(rgb("7ff0ff"), rgb("2f9cff"), h * 0.74, h * 0.9))
+        y0, y1 = top - f_size * 0.5, top + step * (len(lines) - 1) + f_size * 0.5
+        c.paint(face, c.vgrad(rgb("ffe04a"), rgb("ff6a2a"), y0, y1))
+        for i in range(len(lines)):
+            cy = top + i * step
+            band = c.poly([(0, cy - f_size * 0.5), (w, cy - f_size * 0.5), (w, cy - f_size * 0.06), (0, cy - f_size * 0.14)])
+            c.paint(intersect(face, band), (255, 255, 255, 110))
+        sub_size = min(size * 0.3, f_size * 0.32)
+        sub_m = c.text_mask(sub, sub_size, w / 2, h * 0.88, font=font)
+        c.paint(grow(sub_m, sub_size * 0.15 * c.s), rgb("5a1a8a"))
+        c.paint(sub_m, c.vgrad(rgb("7ff0ff"), rgb("2f9cff"), h * 0.82, h * 0.94))
     return draw
 
 
-add("game_title.png", 1000, 440, title("Gummy Race", FONT_BOLD, 170, "JELLY CAR PUZZLE"), "login: title (English)")
+add("game_title.png", 1000, 440, title("Gummy\nRace", FONT_BOLD, 150, "JELLY CAR PUZZLE"), "login: title (English)")
 add("game_title_cn.png", 1000, 440, title("果冻赛车", FONT_CJK, 230, "消除 · 赛车 · 冒险"), "login: title (Chinese)")
 
 
