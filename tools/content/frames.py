@@ -187,8 +187,8 @@ def draw_car(c, name, colour_id, ox, oy, scale):
             span = (r1 - r0 - 6) / n
             for i in range(n):
                 x0 = r0 + 3 + i * span
-                win = union(win, c.rrect(*P(x0 + 1, rt + 4), *P(x0 + span - 1, wy1 - 2), 2.5 * scale))
-            win = union(win, c.smooth_poly([P(r1 + 1, rt + 5), P(r1 + sf * 0.55, hh - 4), P(r1 + 1, hh - 4)], 6))
+                win = union(win, c.rrect(*P(x0 + 1, rt + 4), *P(x0 + span - 1, rt + 15), 2.5 * scale))
+            win = union(win, c.poly([P(r1 + 2, rt + 5), P(r1 + 2 + sf * 0.7, rt + 15), P(r1 + 2, rt + 15)]))
         else:
             win = c.smooth_poly([P(r0 - sr * 0.35 + 2, wy1), P(r0 + 2, rt + 4), P(r1 - 1, rt + 4),
                                  P(r1 + sf * 0.6, wy1)], steps=6)
@@ -300,8 +300,27 @@ def car_frame(name, colour_id):
     return draw
 
 
+def car_preview(name, colour_id):
+    """The big picture of the car dialog: the car on a glowing disc."""
+    def draw(c):
+        w = c.w
+        disc = c.ellipse(w * 0.06, w * 0.66, w * 0.94, w * 0.92)
+        c.glow(disc, w * 0.04, lighter(JELLY[colour_id], 0.5)[:3] + (160,))
+        c.paint(disc, c.vgrad(lighter(JELLY[colour_id], 0.6), JELLY[colour_id], w * 0.66, w * 0.92))
+        scale = w * 0.9 / 100.0
+        draw_car(c, name, colour_id, w * 0.05, w * 0.80 - 50 * scale, scale)
+        bx, by, br = w * 0.84, w * 0.16, w * 0.12
+        badge = c.circle(bx, by, br)
+        ink = darker(JELLY[colour_id], 0.55) if colour_id != 4 else rgb("5a5f80")
+        c.outline(badge, w * 0.012, ink)
+        c.paint(badge, WHITE)
+        c.paint(G.COLOUR_SYMBOLS[colour_id](c, bx, by, br * 1.45), ink)
+    return draw
+
+
 for _name, _colour, *_rest in CARS:
     add(prop_icon(_name), 150, 150, car_frame(_name, _colour), "car picture: jellies of its colour, shop, bag")
+    add(_name + "_preview.png", 240, 240, car_preview(_name, _colour), "car dialog: large picture of the car")
 
 
 # --- board -------------------------------------------------------------------
