@@ -167,15 +167,15 @@ def main():
 
 
 LOOSE = [
-    ("1x|2x/background.jpg", "match background (scaled 1.1, follows the tilt)"),
-    ("1x|2x/bg_blur.png", "frosted panel behind the board"),
-    ("1x|2x/main_menu_bg.jpg", "splash and login background"),
-    ("1x|2x/transition_bg.jpg", "curtain of the screen transition"),
-    ("1x|2x/transition_car.png", "car crossing the transition curtain"),
-    ("1x|2x/cloud.jpg", "sky globe of the map (repeats vertically)"),
-    ("1x|2x/map.jpg", "ground globe of the map: road through the level stops, repeating every five levels"),
-    ("1x|2x/net.png", "net cover over a netted jelly"),
-    ("1x|2x/shield.png", "shield cover over a shielded jelly"),
+    ("{1x,2x}/background.jpg", "match background (scaled 1.1, follows the tilt)"),
+    ("{1x,2x}/bg_blur.png", "frosted panel behind the board"),
+    ("{1x,2x}/main_menu_bg.jpg", "splash and login background"),
+    ("{1x,2x}/transition_bg.jpg", "curtain of the screen transition"),
+    ("{1x,2x}/transition_car.png", "car crossing the transition curtain"),
+    ("{1x,2x}/cloud.jpg", "sky globe of the map (repeats vertically)"),
+    ("{1x,2x}/map.jpg", "ground globe of the map: road through the level stops, repeating every five levels"),
+    ("{1x,2x}/net.png", "net cover over a netted jelly"),
+    ("{1x,2x}/shield.png", "shield cover over a shielded jelly"),
     ("role_weight.jpg", "jelly weight map: stiffness in red, body mask in green"),
     ("assets/share.png", "picture posted when sharing"),
 ]
