@@ -392,7 +392,7 @@ def mud(c, layers):
     pts = []
     for i in range(14):
         a = 2 * math.pi * i / 14
-        r = w * (0.42 + rng.uniform(-0.04, 0.06))
+        r = w * (0.43 + rng.uniform(-0.03, 0.05))
         pts.append((w / 2 + r * math.cos(a), w / 2 + r * math.sin(a)))
     m = c.smooth_poly(pts, 8)
     base = rgb("a0642e") if layers == 1 else rgb("744018")
@@ -408,12 +408,12 @@ def mud(c, layers):
     c.gloss(m, w * 0.2, w * 0.12, w * 0.8, w * 0.4, alpha=80)
 
 
-@frame("cell_dirt.png", 150, 150, "mud with one layer")
+@frame("cell_dirt.png", 168, 168, "mud with one layer (spills past the cell, around the jelly)")
 def _dirt1(c):
     mud(c, 1)
 
 
-@frame("cell_dirt2.png", 150, 150, "mud with two layers")
+@frame("cell_dirt2.png", 168, 168, "mud with two layers")
 def _dirt2(c):
     mud(c, 2)
 
