@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
 
 #include "app/Exports.h"
 #include "app/FSM.h"
 #include "app/FSMManager.h"
+#include "app/HookWiring.h"
 #include "app/JavaBridge.h"
+#include "app/MenuFSM.h"
 #include "app/SocialSdk.h"
 #include "app/BuildSettings.h"
 #include "core/ContentStore.h"
@@ -31,9 +34,22 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "items/PropsManager.h"
+#include "items/TaskAssist.h"
+#include "items/TaskManager.h"
+#include "match/GameLevel.h"
+#include "match/LevelManager.h"
+#include "player/HttpHelper.h"
 #include "player/Localization.h"
+#include "player/Player.h"
+#include "player/ResVersionRequest.h"
+#include "player/ResVersionResponse.h"
+#include "services/Analytics.h"
+#include "services/AppInfo.h"
 #include "services/Audio.h"
+#include "ui/HUD.h"
 #include "ui/LayoutUtil.h"
+#include "ui/MenuManager.h"
 #include "ui/ToastUtil.h"
 
 using namespace engine;
@@ -45,6 +61,16 @@ const float SMALL_SCALE = std::min(512.0f / 2048.0f, 307.0f / 1228.0f);
 
 FSM* menuFSM() { return Singleton<FSMManager>::getInstance()->getFSM("menu"); }
 
+// The resources live in "res" under the resource root; a build tree run from
+// elsewhere falls back to the source tree's copy.
+void ensureResourceRoot() {
+  auto* files = FileUtils::getInstance();
+  std::string root = files->getDefaultResourceRootPath();
+  if (files->isDirectoryExist(root + "res")) return;
+  std::string source = GUMMYRACE_SOURCE_RES_DIR;
+  std::string parent = source.substr(0, source.find_last_of('/') + 1);
+  if (files->isDirectoryExist(source)) files->setDefaultResourceRootPath(parent);
+}
 }  // namespace
 
 const char* GameManager::pictureFolderFor(float frameWidth) {
@@ -69,8 +95,41 @@ GameManager::~GameManager() {
   Director::getInstance()->getEventDispatcher()->removeEventListener(_accelerometerListener.get());
 }
 
+void GameManager::launch() {
+  auto* director = Director::getInstance();
+  director->setAnimationInterval(1.0 / 60.0);
+  director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
+  const float frameWidth = director->getFrameSize().width;
+  ensureResourceRoot();
+  auto* files = FileUtils::getInstance();
+  files->addSearchPath(std::string("res/") + pictureFolderFor(frameWidth));
+  director->setContentScaleFactor(contentScaleFor(frameWidth));
+  files->addSearchPath("res");
+
+  auto* gm = Singleton<GameManager>::getInstance();
+  gm->init();
+  director->runWithScene(gm->_scene);
+  gm->ready();
+}
+
 void GameManager::enterBackground() { Director::getInstance()->pause(); }
 void GameManager::enterForeground() { Director::getInstance()->resume(); }
+
+void GameManager::init() {
+  HookWiring::install();
+  Singleton<AppInfo>::getInstance()->init();
+  Singleton<Analytics>::getInstance()->init();
+  Singleton<Analytics>::getInstance()->onEvent("launch");
+  Device::setAccelerometerEnabled(true);
+  Singleton<Audio>::getInstance()->init();
+  Singleton<Player>::getInstance()->init();
+  srand48(static_cast<long>(std::time(nullptr)));
+  SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
+  _buildScene();
+  Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
+  _wireCollaborators();
+  GameLevel::getInstance()->init();
+}
 
 void GameManager::_buildScene() {
   _scene = Scene::create();
@@ -92,6 +151,95 @@ void GameManager::_buildScene() {
     _scene->addChild(layer);
 }
 
+void GameManager::_wireCollaborators() {
+  LevelManager::Hooks hooks;
+  hooks.startMatch = [](Level* level, unsigned index) {
+    GameLevel::getInstance()->start(level, static_cast<int>(index));
+  };
+  hooks.finishMatch = []() { GameLevel::getInstance()->finish(); };
+  hooks.switchToGaming = []() {
+    if (FSM* fsm = menuFSM()) fsm->switchToState("gaming", false);
+  };
+  hooks.coverScreen = [](std::function<void()> whileCovered) {
+    Singleton<MenuManager>::getInstance()->show(MenuManager::MENU_NONE, true,
+                                                std::move(whileCovered));
+  };
+  Singleton<LevelManager>::getInstance()->setHooks(std::move(hooks));
+  Exports::setBackKeyHandler([]() { Singleton<GameManager>::getInstance()->onBackKey(); });
+}
+
+void GameManager::ready() {
+  Singleton<ToastUtil>::getInstance()->startSpinning();
+
+  RefPtr<Sprite> splash = Sprite::create("main_menu_bg.jpg");
+  splash->setAnchorPoint(Vec2(0.5f, 0.5f));
+  splash->setPosition(LayoutUtil::makePos(0.5f, 0.5f));
+  Size visible = Director::getInstance()->getVisibleSize();
+  Size picture = splash->getContentSize();
+  if (picture.width > 0 && picture.height > 0) {
+    splash->setScaleX(visible.width / picture.width);
+    splash->setScaleY(visible.height / picture.height);
+  }
+  _splashLayer->addChild(splash.get());
+
+  auto* localization = Singleton<Localization>::getInstance();
+  auto* props = Singleton<PropsManager>::getInstance();
+  auto* tasks = Singleton<TaskManager>::getInstance();
+  auto* levels = Singleton<LevelManager>::getInstance();
+  ContentStore::prepareAll({localization, props, tasks, levels},
+                           Singleton<AppInfo>::getInstance()->getVersionCode());
+
+  ResVersionRequest request(levels->getVersion(), tasks->getVersion(), props->getVersion(),
+                            localization->getVersion(), Device::getLanguage());
+  Singleton<HttpHelper>::getInstance()->request(
+      request, [this](HttpResponse* response) { _onContentChecked(response); }, true,
+      CONTENT_CHECK_TIMEOUT);
+}
+
+void GameManager::_onContentChecked(HttpResponse* response) {
+  ResVersionResponse answer;
+  answer.init(response);
+  auto* localization = Singleton<Localization>::getInstance();
+  auto* props = Singleton<PropsManager>::getInstance();
+  auto* tasks = Singleton<TaskManager>::getInstance();
+  auto* levels = Singleton<LevelManager>::getInstance();
+  if (answer.isSuccess()) _applyServerContent(answer);
+  localization->init();
+  props->init();
+  tasks->init();
+  levels->init();
+  Singleton<DialogManager>::getInstance()->init();
+  _splashLayer->removeAllChildren();
+  Singleton<AppInfo>::getInstance()->checkForUpdate(nullptr);
+  Singleton<ToastUtil>::getInstance()->stopSpinning();
+  start();
+}
+
+void GameManager::_applyServerContent(const ResVersionResponse& answer) {
+  // A store takes the server's text only when it is usable; the others keep
+  // their working copies.
+  auto isJsonObject = [](const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    return !doc.HasParseError() && doc.IsObject();
+  };
+  if (!answer.getServerLocalizationData().empty())
+    Singleton<Localization>::getInstance()->updateFromServer(answer.getServerLocalizationData());
+  if (isJsonObject(answer.getServerLevelData()))
+    Singleton<LevelManager>::getInstance()->updateFromServer(answer.getServerLevelData());
+  if (isJsonObject(answer.getServerPropsData()))
+    Singleton<PropsManager>::getInstance()->updateFromServer(answer.getServerPropsData());
+  if (isJsonObject(answer.getServerTasksData()))
+    Singleton<TaskManager>::getInstance()->updateFromServer(answer.getServerTasksData());
+}
+
+void GameManager::start() {
+  Singleton<MenuManager>::getInstance()->init();
+  if (FSM* fsm = menuFSM()) fsm->start();
+  _started = true;
+  Singleton<AppInfo>::getInstance()->checkForUpdate(_autoLogin);
+}
+
 void GameManager::update(float) {
   const float fps = static_cast<float>(Director::getInstance()->getFrameRate());
   if (_frameRate > fps)
@@ -110,7 +258,10 @@ void GameManager::quit() {
 }
 
 void GameManager::onBackKey() {
-  if (isInMatch()) return;
+  if (isInMatch()) {
+    HUD::getInstance()->_onPauseBtnTaped(engine::Vec2(0, 0));
+    return;
+  }
   auto* notice = dynamic_cast<WarningDialog*>(Singleton<DialogManager>::getInstance()->show(
       DialogManager::QUIT_WARNING_DIALOG, Vec2(0, 0), nullptr));
   if (!notice) return;
@@ -126,3 +277,28 @@ void GameManager::_onAcceleration(const Acceleration& a) {
   if (_dialogLayer) _dialogLayer->setPosition(LayoutUtil::makePos(ox, oy));
 }
 
+void GameManager::share(std::function<void()> onShared) {
+  auto* sdk = SocialSdk::create();
+  sdk->setBoardDismissHandler([]() {
+    Singleton<Analytics>::getInstance()->onEvent("share_dismiss");
+    GR_LOG("dismiss share");
+  });
+  auto* texts = Singleton<Localization>::getInstance();
+  const std::string link = BuildSettings::shareUrl() + "/gummyrace/index.html" + "?share_channel=" +
+                           Singleton<AppInfo>::getInstance()->getPublishChannel();
+  sdk->openShare(
+      {1, 2, 11, 0}, texts->getLocalizedString("share_content"),
+      texts->getLocalizedString("share_title"), "assets/share.png", link,
+      [](int platform, int status, const std::string& message) {
+        GR_LOG("share call back %d %d %s", platform, status, message.c_str());
+        if (status != 200) return;
+        GR_LOG("share succeed");
+        Singleton<ToastUtil>::getInstance()->makeToast(
+            Singleton<Localization>::getInstance()->getLocalizedString("Successfully Shared"), 3.0f);
+      },
+      [onShared](int platform) {
+        Singleton<Analytics>::getInstance()->onEvent("share_open_" + std::to_string(platform));
+        Singleton<TaskAssist>::getInstance()->notifyShared();
+        if (onShared) onShared();
+      });
+}

@@ -4,11 +4,16 @@
 #include "core/Singleton.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/GuestWarningDialog.h"
+#include "dialogs/LevelTargetDescDialog.h"
+#include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
+#include "dialogs/PauseDialog.h"
 #include "dialogs/QuitWarningDialog.h"
 #include "dialogs/ResetWarningDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
+#include "dialogs/WinDialog.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/LayerColor.h"
 
@@ -16,6 +21,11 @@ DialogManager::~DialogManager() = default;
 
 void DialogManager::init() {
   // Ids 1-6, 13, 15, 16 and 20 belong to dialogs not built yet; show() of them answers null.
+  registerDialog(SETTINGS_DIALOG, new SettingsDialog());
+  registerDialog(PAUSE_DIALOG, new PauseDialog());
+  registerDialog(LEVEL_TARGET_DESC_DIALOG, new LevelTargetDescDialog());
+  registerDialog(WIN_DIALOG, new WinDialog());
+  registerDialog(LOSE_DIALOG, new LoseDialog());
   registerDialog(LOSE_GAS_WARNING_DIALOG, new LoseGasWarningDialog());
   registerDialog(GUEST_WARNING_DIALOG, new GuestWarningDialog());
   registerDialog(RESET_WARNING_DIALOG, new ResetWarningDialog());

@@ -1,5 +1,7 @@
 #include "ui/MenuManager.h"
 
+#include "ui/LoginMenu.h"
+#include "ui/MapMenu.h"
 #include "ui/MenuObject.h"
 #include "ui/TransitionMenu.h"
 
@@ -12,6 +14,8 @@ MenuManager::~MenuManager() {
 
 void MenuManager::init() {
   if (!_transition) _transition.reset(new TransitionMenu());
+  if (!_menus.count(MENU_LOGIN)) addMenu(MENU_LOGIN, std::unique_ptr<MenuObject>(new LoginMenu()));
+  if (!_menus.count(MENU_MAP)) addMenu(MENU_MAP, std::unique_ptr<MenuObject>(new MapMenu()));
 }
 
 void MenuManager::addMenu(MenuID id, std::unique_ptr<MenuObject> menu) {

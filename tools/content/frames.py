@@ -4,7 +4,7 @@ order the frames are defined; make_sheet.py renders and packs them."""
 import math
 import random
 
-from PIL import ImageChops, ImageFilter, ImageFont
+from PIL import ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import glyphs as G
 from art import (rgb, mix, lighter, darker, union, subtract, intersect, grow, shrink,
@@ -72,6 +72,10 @@ def panel(c, base=PANEL, rim=PANEL_RIM, radius=60, margin=14):
     c.paint(inner, c.vgrad(lighter(base, 0.3), base, margin, h - margin))
     c.inner_shade(inner, 16, alpha=45, color=darker(rim, 0.3)[:3])
     c.gloss(outer, margin + 30, margin + 4, w - margin - 30, margin + 40, alpha=120)
+    # Stitches just inside the rim, like a sewn candy wrapper.
+    ins = margin + 36
+    stitch = dashed_rrect(c, ins, ins, w - ins, h - margin * 1.6 - ins, radius - 30, 26, 14, 5)
+    c.paint(stitch, lighter(rim, 0.25)[:3] + (200,))
     # A few soft dots in the corner make the board feel like candy.
     rng = random.Random(int(w * 7 + h))
     dots = c.mask()
@@ -82,6 +86,35 @@ def panel(c, base=PANEL, rim=PANEL_RIM, radius=60, margin=14):
         dots = union(dots, c.circle(x, y, r))
     c.paint(intersect(dots, inner), (255, 210, 150, 45))
     return outer
+
+
+def dashed_rrect(c, x0, y0, x1, y1, r, dash, gap, width):
+    """A dashed outline of a rounded rectangle, as one mask."""
+    pts = []
+    corners = [(x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180)]
+    for cx, cy, a0 in corners:
+        for k in range(0, 91, 5):
+            a = math.radians(a0 + k)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    pts.append(pts[0])
+    m = c.mask()
+    d = ImageDraw.Draw(m)
+    on, left = True, dash
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        seg = math.hypot(bx - ax, by - ay)
+        t = 0.0
+        while t < seg:
+            step = min(left, seg - t)
+            if on:
+                p0 = (ax + (bx - ax) * t / seg, ay + (by - ay) * t / seg)
+                p1 = (ax + (bx - ax) * (t + step) / seg, ay + (by - ay) * (t + step) / seg)
+                d.line([c.p(*p0), c.p(*p1)], fill=255, width=int(width * c.s))
+            t += step
+            left -= step
+            if left <= 1e-6:
+                on = not on
+                left = dash if on else gap
+    return m
 
 
 def star_shape(c, cx, cy, r, base=GOLD, outline=True):
@@ -154,8 +187,8 @@ def draw_car(c, name, colour_id, ox, oy, scale):
             span = (r1 - r0 - 6) / n
             for i in range(n):
                 x0 = r0 + 3 + i * span
-                win = union(win, c.rrect(*P(x0 + 1, rt + 4), *P(x0 + span - 1, wy1 - 2), 2.5 * scale))
-            win = union(win, c.smooth_poly([P(r1 + 1, rt + 5), P(r1 + sf * 0.55, hh - 4), P(r1 + 1, hh - 4)], 6))
+                win = union(win, c.rrect(*P(x0 + 1, rt + 4), *P(x0 + span - 1, rt + 15), 2.5 * scale))
+            win = union(win, c.poly([P(r1 + 2, rt + 5), P(r1 + 2 + sf * 0.7, rt + 15), P(r1 + 2, rt + 15)]))
         else:
             win = c.smooth_poly([P(r0 - sr * 0.35 + 2, wy1), P(r0 + 2, rt + 4), P(r1 - 1, rt + 4),
                                  P(r1 + sf * 0.6, wy1)], steps=6)
@@ -267,8 +300,27 @@ def car_frame(name, colour_id):
     return draw
 
 
+def car_preview(name, colour_id):
+    """The big picture of the car dialog: the car on a glowing disc."""
+    def draw(c):
+        w = c.w
+        disc = c.ellipse(w * 0.06, w * 0.66, w * 0.94, w * 0.92)
+        c.glow(disc, w * 0.04, lighter(JELLY[colour_id], 0.5)[:3] + (160,))
+        c.paint(disc, c.vgrad(lighter(JELLY[colour_id], 0.6), JELLY[colour_id], w * 0.66, w * 0.92))
+        scale = w * 0.9 / 100.0
+        draw_car(c, name, colour_id, w * 0.05, w * 0.80 - 50 * scale, scale)
+        bx, by, br = w * 0.84, w * 0.16, w * 0.12
+        badge = c.circle(bx, by, br)
+        ink = darker(JELLY[colour_id], 0.55) if colour_id != 4 else rgb("5a5f80")
+        c.outline(badge, w * 0.012, ink)
+        c.paint(badge, WHITE)
+        c.paint(G.COLOUR_SYMBOLS[colour_id](c, bx, by, br * 1.45), ink)
+    return draw
+
+
 for _name, _colour, *_rest in CARS:
     add(prop_icon(_name), 150, 150, car_frame(_name, _colour), "car picture: jellies of its colour, shop, bag")
+    add(_name + "_preview.png", 240, 240, car_preview(_name, _colour), "car dialog: large picture of the car")
 
 
 # --- board -------------------------------------------------------------------
@@ -340,7 +392,7 @@ def mud(c, layers):
     pts = []
     for i in range(14):
         a = 2 * math.pi * i / 14
-        r = w * (0.42 + rng.uniform(-0.04, 0.06))
+        r = w * (0.43 + rng.uniform(-0.03, 0.05))
         pts.append((w / 2 + r * math.cos(a), w / 2 + r * math.sin(a)))
     m = c.smooth_poly(pts, 8)
     base = rgb("a0642e") if layers == 1 else rgb("744018")
@@ -356,12 +408,12 @@ def mud(c, layers):
     c.gloss(m, w * 0.2, w * 0.12, w * 0.8, w * 0.4, alpha=80)
 
 
-@frame("cell_dirt.png", 150, 150, "mud with one layer")
+@frame("cell_dirt.png", 168, 168, "mud with one layer (spills past the cell, around the jelly)")
 def _dirt1(c):
     mud(c, 1)
 
 
-@frame("cell_dirt2.png", 150, 150, "mud with two layers")
+@frame("cell_dirt2.png", 168, 168, "mud with two layers")
 def _dirt2(c):
     mud(c, 2)
 
@@ -962,29 +1014,40 @@ def _wx(c):
 
 
 def title(text, font, size, sub):
+    """Candy letters: a thick dark rim, a white inner rim, a warm gradient face
+    and a glossy top; one or two lines, each shrunk to fit the width."""
     def draw(c):
         w, h = c.w, c.h
-        # Candy letters: thick dark rim, bright face, glossy top.
-        cx, cy = w / 2, h * 0.42
+        lines = text.split("\n")
         f_size = size
-        width = ImageFont.truetype(font, int(f_size * c.s)).getlength(text) / c.s
-        if width > w * 0.86:
-            f_size = f_size * w * 0.86 / width
-        face = c.text_mask(text, f_size, cx, cy, font=font)
+        for line in lines:
+            width = ImageFont.truetype(font, int(f_size * c.s)).getlength(line) / c.s
+            if width > w * 0.86:
+                f_size = f_size * w * 0.86 / width
+        step = f_size * 0.98
+        top = h * 0.40 - step * (len(lines) - 1) / 2.0
+        face = c.mask()
+        for i, line in enumerate(lines):
+            face = union(face, c.text_mask(line, f_size, w / 2 + (i - (len(lines) - 1) / 2.0) * w * 0.06,
+                                           top + i * step, font=font))
         rim = grow(face, f_size * 0.09 * c.s)
         c.shadow(rim, dy=12, blur=10, alpha=130)
         c.paint(rim, rgb("5a1a8a"))
         c.paint(grow(face, f_size * 0.04 * c.s), WHITE)
-        c.paint(face, c.vgrad(rgb("ffe04a"), rgb("ff6a2a"), cy - f_size * 0.5, cy + f_size * 0.5))
-        hl = intersect(face, c.poly([(0, 0), (w, 0), (w, cy - f_size * 0.05), (0, cy - f_size * 0.12)]))
-        c.paint(hl, (255, 255, 255, 110))
-        sub_m = c.text_mask(sub, f_size * 0.3, cx, h * 0.82, font=font)
-        c.paint(grow(sub_m, f_size * 0.045 * c.s), rgb("5a1a8a"))
-        c.paint(sub_m, c.vgrad(rgb("7ff0ff"), rgb("2f9cff"), h * 0.74, h * 0.9))
+        y0, y1 = top - f_size * 0.5, top + step * (len(lines) - 1) + f_size * 0.5
+        c.paint(face, c.vgrad(rgb("ffe04a"), rgb("ff6a2a"), y0, y1))
+        for i in range(len(lines)):
+            cy = top + i * step
+            band = c.poly([(0, cy - f_size * 0.5), (w, cy - f_size * 0.5), (w, cy - f_size * 0.06), (0, cy - f_size * 0.14)])
+            c.paint(intersect(face, band), (255, 255, 255, 110))
+        sub_size = min(size * 0.3, f_size * 0.32)
+        sub_m = c.text_mask(sub, sub_size, w / 2, h * 0.88, font=font)
+        c.paint(grow(sub_m, sub_size * 0.15 * c.s), rgb("5a1a8a"))
+        c.paint(sub_m, c.vgrad(rgb("7ff0ff"), rgb("2f9cff"), h * 0.82, h * 0.94))
     return draw
 
 
-add("game_title.png", 1000, 440, title("Gummy Race", FONT_BOLD, 170, "JELLY CAR PUZZLE"), "login: title (English)")
+add("game_title.png", 1000, 440, title("Gummy\nRace", FONT_BOLD, 150, "JELLY CAR PUZZLE"), "login: title (English)")
 add("game_title_cn.png", 1000, 440, title("果冻赛车", FONT_CJK, 230, "消除 · 赛车 · 冒险"), "login: title (Chinese)")
 
 

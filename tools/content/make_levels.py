@@ -66,8 +66,8 @@ def stars_for(limit, colours, timed, difficulty):
     per_move = {3: 750, 4: 520, 5: 400}.get(k, 400)
     per_move *= (1.0 - 0.06 * difficulty)
     s1 = int(round(moves * per_move * 0.6, -2))
-    s2 = int(round(moves * per_move * 1.0, -2))
-    s3 = int(round(moves * per_move * 1.5, -2))
+    s2 = int(round(moves * per_move * 1.2, -2))
+    s3 = int(round(moves * per_move * 2.0, -2))
     return max(s1, 500), max(s2, s1 + 500), max(s3, s2 + 500)
 
 
@@ -349,6 +349,8 @@ def procedural_levels(start_index, count_levels):
                     a[0] = a[7] = "0"
                     avatars = "".join(a)
             moves = int(round(26 - 6 * stage + rng.choice([-1, 0, 1])))
+            if target in (T_BLOCK, T_MUD):
+                moves += 3
             limit = int(round(moves * 2.8 / 5.0)) * 5 if timed else moves
             difficulty = 2 + int(2 * stage)
             amount = 0
@@ -357,8 +359,11 @@ def procedural_levels(start_index, count_levels):
                 colour = rng.choice([c for c in range(5) if colours[c] == "1"])
                 amount = int(round(moves * (1.3 + 0.5 * stage) * (5.0 / colour_count(colours)) * 0.9))
             elif target == T_PUSH:
-                amount = 3 + int(round(2 * stage))
-                moves += 4
+                # Avatars need every jelly under them cleared, one at a time:
+                # few of them, more moves, and fewer shields in their way.
+                amount = 3 + int(round(stage))
+                moves += 6
+                shield = min(shield, 0.06)
                 limit = int(round(moves * 2.8 / 5.0)) * 5 if timed else moves
             lv = Level(rows, target, limit, amount=amount, colour=colour, colours=colours,
                        avatars=avatars, shield=shield, timed=timed, difficulty=difficulty,
@@ -396,7 +401,7 @@ def pattern(rng, target, stage):
     if target != T_PUSH and rng.random() < 0.5:
         half[rng.randrange(2, 6)][rng.randrange(1, 4)] = "S"
     if target == T_BLOCK:
-        strong = 0.3 + 0.3 * stage
+        strong = 0.25 + 0.25 * stage
         for y in range(rng.randrange(2, 4), 8):
             for x in range(4):
                 if half[y][x] == "." and rng.random() < density * 1.1:

@@ -469,7 +469,7 @@ def draw_shield(c):
 def draw_share(c):
     w, h = c.w, c.h
     draw_transition_bg_square(c)
-    title = frames.title("Gummy Race", art.FONT_BOLD, 120, "JELLY CAR PUZZLE")
+    title = frames.title("Gummy\nRace", art.FONT_BOLD, 120, "JELLY CAR PUZZLE")
     sub = art.Canvas(w * 0.9, w * 0.9 * 0.44, c.s)
     title(sub)
     c.img.alpha_composite(sub.img, (int(w * 0.05 * c.s), int(h * 0.06 * c.s)))

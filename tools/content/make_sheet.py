@@ -166,6 +166,21 @@ def main():
     write_docs()
 
 
+LOOSE = [
+    ("{1x,2x}/background.jpg", "match background (scaled 1.1, follows the tilt)"),
+    ("{1x,2x}/bg_blur.png", "frosted panel behind the board"),
+    ("{1x,2x}/main_menu_bg.jpg", "splash and login background"),
+    ("{1x,2x}/transition_bg.jpg", "curtain of the screen transition"),
+    ("{1x,2x}/transition_car.png", "car crossing the transition curtain"),
+    ("{1x,2x}/cloud.jpg", "sky globe of the map (repeats vertically)"),
+    ("{1x,2x}/map.jpg", "ground globe of the map: road through the level stops, repeating every five levels"),
+    ("{1x,2x}/net.png", "net cover over a netted jelly"),
+    ("{1x,2x}/shield.png", "shield cover over a shielded jelly"),
+    ("role_weight.jpg", "jelly weight map: stiffness in red, body mask in green"),
+    ("assets/share.png", "picture posted when sharing"),
+]
+
+
 def write_docs():
     lines = ["# Sprite frames", "",
              "Every frame of the sprite sheet `res.plist` (`res/1x/` and `res/2x/`), drawn by",
@@ -175,6 +190,11 @@ def write_docs():
              "| Frame | Size (points) | Used for |", "|---|---|---|"]
     for name, w, h, _, used in frames.FRAMES:
         lines.append("| `%s` | %d × %d | %s |" % (name, w, h, used))
+    lines += ["", "## Pictures outside the sheet", "",
+              "Drawn by `tools/content/make_pictures.py`; loaded by file name.", "",
+              "| File | Used for |", "|---|---|"]
+    for name, used in LOOSE:
+        lines.append("| `%s` | %s |" % (name, used))
     lines.append("")
     with open(os.path.join(ROOT, "docs", "content", "frames.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -318,10 +318,11 @@ def drum(kind):
         x = osc(60 + 110 * np.exp(-t / 0.03), t) * env_exp(len(t), 0.09)
     elif kind == "snare":
         t = t_axis(0.2)
-        x = highpass(noise(len(t), 5), 1200) * env_exp(len(t), 0.05) * 0.7 + osc(190, t) * env_exp(len(t), 0.04) * 0.4
+        body = lowpass(highpass(noise(len(t), 5), 1200), 6000)
+        x = body * env_exp(len(t), 0.045) * 0.9 + osc(190, t) * env_exp(len(t), 0.04) * 0.5
     else:
         t = t_axis(0.06)
-        x = highpass(noise(len(t), 9), 6000) * env_exp(len(t), 0.012)
+        x = lowpass(highpass(noise(len(t), 9), 6000), 11000) * env_exp(len(t), 0.012)
     _drums[kind] = x
     return x
 
@@ -379,7 +380,7 @@ def song(seed, bpm, progression, key_root, lead_density, drum_pattern, pad=True,
                 s.add(inst_pluck(midi(n), s.beat * 0.45), bar * 4 + i * 0.5, 0.12)
         for step, kinds in enumerate(drum_pattern):
             for k in kinds:
-                s.add(drum(k), bar * 4 + step * 0.5, {"kick": 0.55, "snare": 0.35, "hat": 0.16}[k])
+                s.add(drum(k), bar * 4 + step * 0.5, {"kick": 0.6, "snare": 0.22, "hat": 0.09}[k])
     # A soft echo of the lead gives some space; it wraps with the loop.
     out = s.looped()
     delay = int(s.beat * 0.75 * SR)

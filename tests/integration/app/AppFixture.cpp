@@ -13,7 +13,11 @@
 void AppFixture::SetUp() {
   char tmpl[] = "/tmp/gr_app_XXXXXX";
   _dataDir = mkdtemp(tmpl);
-  engine::FileUtils::getInstance()->setWritablePath(_dataDir + "/");
+  auto* files = engine::FileUtils::getInstance();
+  files->setWritablePath(_dataDir + "/");
+  // The shipped pictures and sheets, as the launch would find them.
+  files->addSearchPath(std::string(GUMMYRACE_SOURCE_RES_DIR) + "/2x");
+  files->addSearchPath(GUMMYRACE_SOURCE_RES_DIR);
   auto* director = engine::Director::getInstance();
   director->setFrameSize(614, 1024);
   director->setDesignResolutionSize(1228, 2048);

@@ -1,0 +1,25 @@
+// The "menu" state machine: "login" shows the login menu, "map" the level map,
+// "gaming" hides the menus and runs the chosen level.
+#pragma once
+#include "app/FSM.h"
+
+class MenuFSM : public FSM {
+ public:
+  MenuFSM();
+
+  class LoginState : public FSM::State {
+   public:
+    void onStart(const std::string& previous) override;
+    void onOver() override {}
+  };
+  class MapState : public FSM::State {
+   public:
+    void onStart(const std::string& previous) override;
+    void onOver() override {}
+  };
+  class GamingState : public FSM::State {
+   public:
+    void onStart(const std::string& previous) override;
+    void onOver() override;
+  };
+};

@@ -1,0 +1,43 @@
+#include "dialogs/LevelTargetDescDialog.h"
+
+#include "core/Singleton.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "match/GameLevel.h"
+#include "match/LevelTarget.h"
+#include "player/Localization.h"
+#include "ui/LayoutUtil.h"
+
+using namespace engine;
+
+LevelTargetDescDialog::LevelTargetDescDialog() {
+  _popStyle = POP_FROM_TOP;
+  _background->setSpriteFrame("dialog_bg_small.png");
+  Size panel = _background->getContentSize();
+  _titlePlate->setPosition(LayoutUtil::makePos(0.0f, 0.5f, panel));
+  _titlePlate->setScale(0.9f);
+  setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Target"));
+
+  _descLabel = Label::create("", "Verdana-Bold", 50, Size(430, 120), TextHAlignment::LEFT,
+                             TextVAlignment::CENTER);
+  _descLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
+  _descLabel->setPosition(LayoutUtil::makePos(0.06f, 0.45f, panel));
+  _background->addChild(_descLabel.get());
+  _icon = Sprite::createWithSpriteFrameName("");
+  _icon->setPosition(LayoutUtil::makePos(0.85f, 0.45f, panel));
+  _background->addChild(_icon.get());
+}
+
+void LevelTargetDescDialog::onShow(const Vec2& position) {
+  PopupDialog::onShow(position);
+  LevelTarget* target = GameLevel::getInstance()->getTarget();
+  if (!target) return;
+  _descLabel->setString(target->getDescription());
+  _icon->setSpriteFrame(target->getIcon());
+  // Drawn at 100 x 100 points whatever the icon's own size.
+  engine::Size size = _icon->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    _icon->setScaleX(100.0f / size.width);
+    _icon->setScaleY(100.0f / size.height);
+  }
+}

@@ -1,0 +1,83 @@
+#include "dialogs/PauseDialog.h"
+
+#include "app/FSM.h"
+#include "app/FSMManager.h"
+#include "core/Singleton.h"
+#include "dialogs/DialogAds.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/WarningDialog.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "match/GameLevel.h"
+#include "player/Localization.h"
+#include "player/Player.h"
+#include "services/Analytics.h"
+#include "ui/LayoutUtil.h"
+#include "ui/ShrinkButton.h"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<ShrinkButton> makeStripButton(const char* frame, float x, Node* strip,
+                                              const char* caption) {
+  std::unique_ptr<ShrinkButton> button(new ShrinkButton(frame, strip));
+  button->setPosition(LayoutUtil::makePos(x, 0.5f, strip->getContentSize()));
+  Size size = button->getSprite()->getContentSize();
+  RefPtr<Label> label =
+      Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
+                    50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+  label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setPosition(size.width * 0.5f, size.height * 0.5f);
+  button->addChild(label.get());
+  return button;
+}
+}  // namespace
+
+PauseDialog::PauseDialog() {
+  setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Pause"));
+  _strip = Sprite::createWithSpriteFrameName("group_btn_base.png");
+  _strip->setCascadeOpacityEnabled(true);
+  _strip->setPosition(LayoutUtil::makePos(0.5f, -0.1f, _background->getContentSize()));
+  _background->addChild(_strip.get());
+
+  _quitButton = makeStripButton("group2_btn_left_selected.png", 0.255f, _strip.get(), "Quit");
+  _quitButton->addUpCallback("btn_quit_callback", [this](bool inside) {
+    if (inside) _leave(false);
+  });
+  _restartButton =
+      makeStripButton("group2_btn_right_selected.png", 0.745f, _strip.get(), "Restart");
+  _restartButton->addUpCallback("btn_restart_callback", [this](bool inside) {
+    if (inside) _leave(true);
+  });
+
+  setPopOffCallback([]() { GameLevel::getInstance()->resume(); }, false);
+}
+
+PauseDialog::~PauseDialog() = default;
+
+void PauseDialog::onShow(const Vec2& position) {
+  SettingsDialog::onShow(position);
+  GameLevel::getInstance()->pause();
+}
+
+void PauseDialog::_leave(bool restart) {
+  auto* analytics = Singleton<Analytics>::getInstance();
+  analytics->onEvent(restart ? "pause_restart_btn_click" : "pause_quit_btn_click");
+  auto* warning = dynamic_cast<WarningDialog*>(Singleton<DialogManager>::getInstance()->show(
+      DialogManager::LOSE_GAS_WARNING_DIALOG, Vec2(0, 0), nullptr));
+  if (!warning) return;
+  warning->setOkCallback([restart]() {
+    Singleton<Analytics>::getInstance()->onEvent(restart ? "pause_restart_ok_btn_click"
+                                                         : "pause_quit_ok_btn_click");
+    DialogAds::showInterstitial([restart]() {
+      auto* player = Singleton<Player>::getInstance();
+      player->decreaseEnergy(1, true);
+      player->syncGross();
+      if (restart)
+        GameLevel::getInstance()->restart();
+      else
+        Singleton<FSMManager>::getInstance()->getFSM("menu")->switchToState("map", false);
+    });
+  });
+  warning->setNoCallback(nullptr);
+}

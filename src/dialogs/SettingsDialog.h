@@ -1,0 +1,38 @@
+// The settings window opened from the map: music, sound and ads switches, and
+// the share, sponsor and account links.
+#pragma once
+#include <memory>
+
+#include "dialogs/PopupDialog.h"
+
+class ShrinkButton;
+
+class SettingsDialog : public PopupDialog {
+ public:
+  SettingsDialog();
+  ~SettingsDialog() override;
+
+  void onShow(const engine::Vec2& position) override;
+  void refreshOverlays();
+
+  ShrinkButton* getMusicButton() const { return _musicButton.get(); }
+  ShrinkButton* getSoundButton() const { return _soundButton.get(); }
+  ShrinkButton* getAdsButton() const { return _adsButton.get(); }
+  engine::Sprite* getMusicOverlay() const { return _musicForbid.get(); }
+  engine::Sprite* getSoundOverlay() const { return _soundForbid.get(); }
+  engine::Sprite* getAdsOverlay() const { return _adsForbid.get(); }
+
+ protected:
+  std::unique_ptr<ShrinkButton> _makeButton(const char* frame, float x, float y, const char* caption);
+  void _onAds();
+
+  std::unique_ptr<ShrinkButton> _musicButton;
+  std::unique_ptr<ShrinkButton> _soundButton;
+  std::unique_ptr<ShrinkButton> _adsButton;
+  std::unique_ptr<ShrinkButton> _shareButton;
+  std::unique_ptr<ShrinkButton> _accountButton;
+  std::unique_ptr<ShrinkButton> _sponsorButton;
+  engine::RefPtr<engine::Sprite> _adsForbid;
+  engine::RefPtr<engine::Sprite> _musicForbid;
+  engine::RefPtr<engine::Sprite> _soundForbid;
+};

@@ -1,0 +1,93 @@
+#include "services/AppInfo.h"
+
+#include "app/JavaBridge.h"
+#include "core/Singleton.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/UpdateWarningDialog.h"
+#include "engine/device/Device.h"
+#include "engine/platform/Director.h"
+#include "player/ApkVersionRequest.h"
+#include "player/ApkVersionResponse.h"
+#include "player/HttpHelper.h"
+#include "player/Localization.h"
+#include "ui/ToastUtil.h"
+
+namespace {
+const char* const UTILS_CLASS = "com/zel/gummyrace/Utils";
+}
+
+int AppInfo::platformCodeFor(engine::Platform platform) {
+  switch (platform) {
+    case engine::Platform::IOS: return PLATFORM_IPHONE;
+    case engine::Platform::Android: return PLATFORM_ANDROID;
+    default: return PLATFORM_OTHER;
+  }
+}
+
+void AppInfo::init() {
+  _platform = platformCodeFor(engine::Device::getPlatform());
+  if (auto id = JavaBridge::callStaticStringMethod(UTILS_CLASS, "getUniquePsuedoID",
+                                                   "()Ljava/lang/String;"))
+    _deviceId = *id;
+  if (auto code = JavaBridge::callStaticIntMethod(UTILS_CLASS, "getVersionCode", "()I"))
+    _versionCode = *code;
+}
+
+std::string AppInfo::getResolutionInfo() const {
+  engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  return std::to_string(static_cast<int>(frame.width)) + "x" +
+         std::to_string(static_cast<int>(frame.height));
+}
+
+std::string AppInfo::getPublishChannel() const {
+  auto channel =
+      JavaBridge::callStaticStringMethod(UTILS_CLASS, "getPublishChannel", "()Ljava/lang/String;");
+  return channel ? *channel : std::string();
+}
+
+void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
+  Singleton<ToastUtil>::getInstance()->startSpinning();
+  ApkVersionRequest request;
+  const int installed = _versionCode;
+  Singleton<HttpHelper>::getInstance()->request(
+      request,
+      [this, installed, afterCheck](engine::HttpResponse* raw) {
+        Singleton<ToastUtil>::getInstance()->stopSpinning();
+        ApkVersionResponse answer;
+        answer.init(raw);
+        if (!answer.isSuccess()) {
+          Singleton<ToastUtil>::getInstance()->makeToast(
+              Singleton<Localization>::getInstance()->getLocalizedString(
+                  "Please check network connection"),
+              3.0f);
+          if (afterCheck) afterCheck();
+          return;
+        }
+        if (installed < answer.getLatestVersion()) {
+          const std::string url = answer.getUpdateUrl();
+          const int latest = answer.getLatestVersion();
+          _showUpdateWarning(
+              [url, latest]() {
+                JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
+                                                 "(Ljava/lang/String;I)V", url, latest);
+              },
+              afterCheck);
+          return;
+        }
+        if (afterCheck) afterCheck();
+      },
+      true, UPDATE_TIMEOUT_SECONDS);
+}
+
+void AppInfo::_showUpdateWarning(std::function<void()> onUpgrade,
+                                 std::function<void()> onDecline) const {
+  auto* dialog = dynamic_cast<UpdateWarningDialog*>(Singleton<DialogManager>::getInstance()->show(
+      DialogManager::UPDATE_WARNING_DIALOG, engine::Vec2(0, 0), nullptr));
+  if (!dialog) {
+    // Without the notice (dialogs not built yet) the launch must still go on.
+    if (onDecline) onDecline();
+    return;
+  }
+  dialog->setOkCallback(std::move(onUpgrade));
+  dialog->setNoCallback(std::move(onDecline));
+}

@@ -1,0 +1,164 @@
+// The whole launch, headless, against a local server or none: the scene and its
+// layers, the content check, the catalogues and dialogs, and the login screen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/BuildSettings.h"
+#include "app/FSM.h"
+#include "app/FSMManager.h"
+#include "app/GameManager.h"
+#include "core/Singleton.h"
+#include "dialogs/DialogManager.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "player/HttpHelper.h"
+#include "player/Localization.h"
+#include "services/AppInfo.h"
+#include "ui/LoginMenu.h"
+#include "ui/MenuManager.h"
+#include "unit/engine/net/TestHttpServer.h"
+
+namespace {
+// A port on which nothing listens: taken from a server that is then closed.
+int freePort() {
+  testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
+    return testutil::TestHttpServer::Response{};
+  });
+  return probe.port();
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gr_launch_XXXXXX";
+    _dir = mkdtemp(tmpl);
+    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
+    engine::Director::getInstance()->setFrameSize(614, 1024);
+  }
+  void TearDown() override {
+    _server.reset();
+    std::system(("rm -rf " + _dir).c_str());
+  }
+
+  void startServer(const std::string& apkAnswer) {
+    using Server = testutil::TestHttpServer;
+    _server = std::make_unique<Server>([this, apkAnswer](const Server::Request& req) {
+      Server::Response res;
+      if (req.path.rfind("/config/resVersion", 0) == 0) {
+        res.body = R"({"returnCode":"000000","tag":"ResVersionResponse"})";
+      } else if (req.path.rfind("/config/apkVersion", 0) == 0) {
+        res.body = apkAnswer;
+      } else if (req.path.rfind("/analytics/analytics", 0) == 0) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _events.push_back(req.body);
+        res.body = R"({"returnCode":"000000"})";
+      } else {
+        res.status = 404;
+      }
+      return res;
+    });
+    useServer("http://127.0.0.1:" + std::to_string(_server->port()));
+  }
+  void useServer(const std::string& url) {
+    BuildSettings::setServerUrl(url);
+    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
+  }
+
+  // Steps frames (with the wall clock, for the network) until the menu machine
+  // has started or `limit` seconds have passed; answers the seconds waited.
+  double launchAndWait(double limit) {
+    GameManager::launch();
+    auto* director = engine::Director::getInstance();
+    auto begin = std::chrono::steady_clock::now();
+    double waited = 0;
+    while (waited < limit && !Singleton<GameManager>::getInstance()->isStarted()) {
+      director->mainLoop(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    for (int i = 0; i < 120; ++i) {  // let the start-up animations and the update check run
+      director->mainLoop(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return waited;
+  }
+
+  void expectOnTheLoginScreen() {
+    auto* gm = Singleton<GameManager>::getInstance();
+    ASSERT_TRUE(gm->isStarted());
+    const auto& layers = gm->getScene()->getChildren();
+    ASSERT_EQ(layers.size(), 7u);
+    const engine::Node* expected[] = {gm->getMatchLayer(),  gm->getMenuLayer(),  gm->getDialogLayer(),
+                                      gm->getTutorialLayer(), gm->getSplashLayer(), gm->getToastLayer(),
+                                      gm->getTopLayer()};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(layers[i].get(), expected[i]) << "layer " << i;
+    EXPECT_EQ(gm->getDialogLayer()->getChildren().front().get(), gm->getDialogBackdrop());
+    EXPECT_TRUE(gm->getSplashLayer()->getChildren().empty());
+    EXPECT_EQ(Singleton<FSMManager>::getInstance()->getFSM("menu")->getCurrentStateName(), "login");
+    EXPECT_NE(dynamic_cast<LoginMenu*>(Singleton<MenuManager>::getInstance()->getCurrent()), nullptr);
+    EXPECT_NE(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::SETTINGS_DIALOG),
+              nullptr);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("app_version", -99),
+              Singleton<AppInfo>::getInstance()->getVersionCode());
+  }
+
+  std::string _dir;
+  std::unique_ptr<testutil::TestHttpServer> _server;
+  std::mutex _mutex;
+  std::vector<std::string> _events;
+};
+}  // namespace
+
+TEST_F(LaunchTest, FirstLaunchWithoutAServerStartsAtOnce) {
+  useServer("http://127.0.0.1:" + std::to_string(freePort()));
+  double waited = launchAndWait(8.0);
+  EXPECT_LT(waited, 5.0) << "a refused connection must not hold the splash";
+  expectOnTheLoginScreen();
+}
+
+TEST_F(LaunchTest, FirstLaunchWithAServerReportsTheLaunchAndOffersNoUpdate) {
+  startServer(R"({"returnCode":"000000","latestVersion":0,"updateUrl":"http://x/y.apk"})");
+  launchAndWait(8.0);
+  expectOnTheLoginScreen();
+  for (int i = 0; i < 200; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (!_events.empty()) break;
+    }
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard<std::mutex> lock(_mutex);
+  ASSERT_FALSE(_events.empty());
+  EXPECT_NE(_events.front().find(R"("strValue":"launch")"), std::string::npos) << _events.front();
+  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 0u);
+}
+
+TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
+  // As left by an earlier run of this same version: a working copy with its own text.
+  const int version = BuildSettings::versionCode();
+  engine::UserDefault::getInstance()->setIntegerForKey("app_version", version);
+  engine::FileUtils::getInstance()->createDirectory(_dir + "/localization");
+  std::ofstream(_dir + "/localization/en.plist")
+      << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+      << R"(<key>version</key><integer>1</integer><key>Full</key><string>Tank full</string>)"
+      << R"(</dict></plist>)";
+  engine::UserDefault::destroyInstance();
+  setenv("LANG", "en_US.UTF-8", 1);
+  useServer("http://127.0.0.1:" + std::to_string(freePort()));
+  launchAndWait(8.0);
+  expectOnTheLoginScreen();
+  EXPECT_EQ(Singleton<Localization>::getInstance()->getLocalizedString("Full"), "Tank full");
+}
