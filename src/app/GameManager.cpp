@@ -43,6 +43,7 @@
 #include "items/TaskManager.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
+#include "match/MatchRandom.h"
 #include "player/HttpHelper.h"
 #include "player/Localization.h"
 #include "player/Player.h"
@@ -135,7 +136,10 @@ void GameManager::init() {
   Device::setAccelerometerEnabled(true);
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
-  srand48(static_cast<long>(std::time(nullptr)));
+  if (_hasFixedSeed)
+    MatchRandom::seed(_fixedSeed);
+  else
+    srand48(static_cast<long>(std::time(nullptr)));
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();
   Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
@@ -320,6 +324,8 @@ namespace engine {
 // the back key as the phone's Java layer reports it, and quitting as closing
 // the window.
 void gameConfigure(Application& app) {
+  if (app.getOptions().hasSeed)
+    Singleton<GameManager>::getInstance()->setFixedSeed(static_cast<uint32_t>(app.getOptions().seed));
   app.setStartCallback([](Application&) { GameManager::launch(); });
   app.setBackKeyCallback([]() { Java_com_zel_gummyrace_Utils_onBackKeyDown(nullptr, nullptr); });
   Application* running = &app;
