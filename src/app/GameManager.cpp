@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/FSMManager.h"
 #include "app/HookWiring.h"
 #include "app/JavaBridge.h"
+#include "app/JavaBridgeDesktop.h"
 #include "app/MenuFSM.h"
 #include "app/SocialSdk.h"
 #include "app/BuildSettings.h"
@@ -27,7 +29,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GameHooks.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
@@ -39,6 +43,7 @@
 #include "items/TaskManager.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
+#include "match/MatchRandom.h"
 #include "player/HttpHelper.h"
 #include "player/Localization.h"
 #include "player/Player.h"
@@ -62,14 +67,22 @@ const float SMALL_SCALE = std::min(512.0f / 2048.0f, 307.0f / 1228.0f);
 FSM* menuFSM() { return Singleton<FSMManager>::getInstance()->getFSM("menu"); }
 
 // The resources live in "res" under the resource root; a build tree run from
-// elsewhere falls back to the source tree's copy.
+// elsewhere falls back to the source tree's copy. The root is made absolute:
+// full paths found through relative search paths would otherwise be looked up
+// a second time under the search paths.
 void ensureResourceRoot() {
   auto* files = FileUtils::getInstance();
   std::string root = files->getDefaultResourceRootPath();
-  if (files->isDirectoryExist(root + "res")) return;
-  std::string source = GUMMYRACE_SOURCE_RES_DIR;
-  std::string parent = source.substr(0, source.find_last_of('/') + 1);
-  if (files->isDirectoryExist(source)) files->setDefaultResourceRootPath(parent);
+  if (root.empty() || root[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) root = std::string(cwd) + "/" + root;
+  }
+  if (!root.empty() && root.back() != '/') root.push_back('/');
+  if (!files->isDirectoryExist(root + "res")) {
+    std::string source = GUMMYRACE_SOURCE_RES_DIR;
+    if (files->isDirectoryExist(source)) root = source.substr(0, source.find_last_of('/') + 1);
+  }
+  files->setDefaultResourceRootPath(root);
 }
 }  // namespace
 
@@ -123,7 +136,10 @@ void GameManager::init() {
   Device::setAccelerometerEnabled(true);
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
-  srand48(static_cast<long>(std::time(nullptr)));
+  if (_hasFixedSeed)
+    MatchRandom::seed(_fixedSeed);
+  else
+    srand48(static_cast<long>(std::time(nullptr)));
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();
   Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
@@ -302,3 +318,17 @@ void GameManager::share(std::function<void()> onShared) {
         if (onShared) onShared();
       });
 }
+
+namespace engine {
+// The program's entry into the game: the launch once the engine has its view,
+// the back key as the phone's Java layer reports it, and quitting as closing
+// the window.
+void gameConfigure(Application& app) {
+  if (app.getOptions().hasSeed)
+    Singleton<GameManager>::getInstance()->setFixedSeed(static_cast<uint32_t>(app.getOptions().seed));
+  app.setStartCallback([](Application&) { GameManager::launch(); });
+  app.setBackKeyCallback([]() { Java_com_zel_gummyrace_Utils_onBackKeyDown(nullptr, nullptr); });
+  Application* running = &app;
+  JavaBridgeDesktop::setQuitHook([running]() { running->quit(); });
+}
+}  // namespace engine

@@ -3,6 +3,7 @@
 // versions are checked with the server, starts the menu state machine, and
 // answers the back key, the background and quitting.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/base/Ref.h"
@@ -51,6 +52,12 @@ class GameManager {
   void _onContentChecked(engine::HttpResponse* response);
   void _applyServerContent(const ResVersionResponse& answer);
 
+  // A fixed seed for the random generators (scripted runs); without one the
+  // launch seeds them with the time.
+  void setFixedSeed(uint32_t seed) {
+    _hasFixedSeed = true;
+    _fixedSeed = seed;
+  }
   // The automatic login run after the launch's second update check.
   void setAutoLogin(std::function<void()> autoLogin) { _autoLogin = std::move(autoLogin); }
   float getFrameRate() const { return _frameRate; }
@@ -87,4 +94,6 @@ class GameManager {
   float _tiltY = 0;
   bool _started = false;
   std::function<void()> _autoLogin;
+  bool _hasFixedSeed = false;
+  uint32_t _fixedSeed = 0;
 };

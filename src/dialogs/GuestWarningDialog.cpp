@@ -21,6 +21,7 @@ GuestWarningDialog::GuestWarningDialog() {
   _contentLabel = Label::create("", "Helvetica", 45, Size(panel.width * 0.9f, panel.height * 0.8f),
                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
   _contentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+  _contentLabel->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
   _contentLabel->setPosition(LayoutUtil::makePos(0.5f, 0.55f, panel));
   _background->addChild(_contentLabel.get());
   setWarningContent(texts->getLocalizedString("Guest Warning Content"));

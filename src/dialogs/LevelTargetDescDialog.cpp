@@ -21,6 +21,7 @@ LevelTargetDescDialog::LevelTargetDescDialog() {
   _descLabel = Label::create("", "Verdana-Bold", 50, Size(430, 120), TextHAlignment::LEFT,
                              TextVAlignment::CENTER);
   _descLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
+  _descLabel->setTextColor(PANEL_TEXT_COLOUR);
   _descLabel->setPosition(LayoutUtil::makePos(0.06f, 0.45f, panel));
   _background->addChild(_descLabel.get());
   _icon = Sprite::createWithSpriteFrameName("");

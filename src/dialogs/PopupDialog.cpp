@@ -18,6 +18,8 @@ Vec2 aboveScreen() { return Vec2(LayoutUtil::DESIGN_WIDTH * 0.5f, LayoutUtil::DE
 Vec2 belowScreen() { return Vec2(LayoutUtil::DESIGN_WIDTH * 0.5f, LayoutUtil::DESIGN_HEIGHT * -0.5f); }
 }  // namespace
 
+const Color4B PopupDialog::PANEL_TEXT_COLOUR(110, 60, 30, 255);
+
 PopupDialog::PopupDialog() {
   _background = Sprite::createWithSpriteFrameName("dialog_bg.png");
   _background->setCascadeOpacityEnabled(true);

@@ -31,6 +31,7 @@ WarningDialog::WarningDialog() {
   _contentLabel = Label::create("", "Verdana-Bold", 50, Size(panel.width * 0.9f, panel.height * 0.8f),
                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
   _contentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+  _contentLabel->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
   _contentLabel->setPosition(LayoutUtil::makePos(0.5f, 0.5f, panel));
   _background->addChild(_contentLabel.get());
 

@@ -25,7 +25,7 @@ void Tutorial::init() {
   _step = 0;
   if (_overlay && _overlay->getParent()) _overlay->removeFromParent();
   _overlay = TutorialTileLayer::create();
-  _hand = Sprite::create("hand.png");
+  _hand = Sprite::createWithSpriteFrameName("hand.png");
   _hand->setAnchorPoint(Vec2(0.2f, 1.0f));
   _overlay->addChild(_hand.get());
 }

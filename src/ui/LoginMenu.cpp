@@ -46,7 +46,9 @@ void addUnderlinedLabel(Node* parent, const std::string& caption, const Vec2& po
   parent->addChild(label.get());
   RefPtr<Sprite> underline = Sprite::createWithSpriteFrameName("text_underline.png");
   Size labelSize = label->getContentSize();
-  underline->setPosition(labelSize.width * 0.5f, labelSize.height * 0.5f);
+  // Under the text: the line's top touches the label's bottom edge.
+  underline->setAnchorPoint(Vec2(0.5f, 1.0f));
+  underline->setPosition(labelSize.width * 0.5f, 0);
   float w = underline->getContentSize().width;
   if (w > 0) underline->setScaleX(labelSize.width / w);
   underline->setScaleY(1.0f);

@@ -92,7 +92,10 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
-  for (auto id : {DialogManager::LOSE_GAS_WARNING_DIALOG, DialogManager::GUEST_WARNING_DIALOG,
+  for (auto id : {DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
+                  DialogManager::LEVEL_TARGET_DESC_DIALOG, DialogManager::WIN_DIALOG,
+                  DialogManager::LOSE_DIALOG, DialogManager::LOSE_GAS_WARNING_DIALOG,
+                  DialogManager::GUEST_WARNING_DIALOG,
                   DialogManager::RESET_WARNING_DIALOG, DialogManager::UPDATE_WARNING_DIALOG,
                   DialogManager::WELCOME_DIALOG, DialogManager::QUIT_WARNING_DIALOG})
     EXPECT_NE(dialogs()->getDialog(id), nullptr) << "id " << id;
