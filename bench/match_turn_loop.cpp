@@ -18,6 +18,11 @@ std::atomic<long> g_allocations{0};
 bool g_counting = false;
 }  // namespace
 
+// GCC cannot see that these replace the global pair and warns about free()
+// on memory from operator new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

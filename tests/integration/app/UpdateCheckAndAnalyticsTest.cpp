@@ -12,6 +12,7 @@
 #include "dialogs/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "player/HttpHelper.h"
 #include "services/Analytics.h"

@@ -51,7 +51,9 @@ TEST_F(PlayerRecord, LevelStarsFirstPassAndReplay) {
     player->updateLevelStars(c.level, c.stars);
     EXPECT_EQ(Env::store()->getStringForKey("levels"), c.want) << c.level;
     EXPECT_EQ(rec.events.size(), c.fires ? 1u : 0u) << c.level;
-    if (c.fires) EXPECT_EQ(rec.events[0], std::make_pair(std::string("stars"), c.stars));
+    if (c.fires) {
+      EXPECT_EQ(rec.events[0], std::make_pair(std::string("stars"), c.stars));
+    }
   }
   EXPECT_EQ(player->getLatestLevelId(), 6);
   EXPECT_EQ(player->getStars(), 3 + 2 + 3 + 0 + 1 + 2);
@@ -89,7 +91,9 @@ TEST_F(PlayerRecord, PropCountsAndTheirEvents) {
     EXPECT_EQ(result, s.wantResult) << op << s.n;
     EXPECT_EQ(player->getPropNum("hammer"), s.wantCount) << op << s.n;
     ASSERT_EQ(rec.events.size(), s.fires ? 1u : 0u) << op << s.n;
-    if (s.fires) EXPECT_EQ(rec.events[0].second, s.wantCount);
+    if (s.fires) {
+      EXPECT_EQ(rec.events[0].second, s.wantCount);
+    }
   }
   EXPECT_EQ(Env::store()->getStringForKey("props").find("{\"hammer\":4}") != std::string::npos,
             true);
