@@ -15,9 +15,10 @@ struct ProgramRun {
   std::string output;  // stdout and stderr
 };
 
-// gl: the run makes a GL context. Mesa's driver, loaded and unloaded at run
-// time, leaves allocations the leak checker of sanitizer builds reports in an
-// unknown module, so leak checking is off for those runs only.
+// gl: the run makes a GL context. The leak checker of the sanitizer build
+// (clang 14's) stops with a fatal error while scanning the thread-local storage
+// of the dynamically loaded Mesa driver, so leak checking is off for those runs
+// only; the in-process GL tests keep it.
 ProgramRun run(const std::string& args, bool gl = false) {
   std::string env = "SDL_AUDIODRIVER=dummy ";
   if (gl) env += "ASAN_OPTIONS=detect_leaks=0 ";
