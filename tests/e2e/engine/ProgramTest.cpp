@@ -17,11 +17,11 @@ struct ProgramRun {
 
 // gl: the run makes a GL context. The leak checker of the sanitizer build
 // (clang 14's) stops with a fatal error while scanning the thread-local storage
-// of the dynamically loaded Mesa driver, so leak checking is off for those runs
-// only; the in-process GL tests keep it.
+// of the dynamically loaded Mesa driver, so those runs check leaks without
+// scanning thread-local storage.
 ProgramRun run(const std::string& args, bool gl = false) {
   std::string env = "SDL_AUDIODRIVER=dummy ";
-  if (gl) env += "ASAN_OPTIONS=detect_leaks=0 ";
+  if (gl) env += "LSAN_OPTIONS=use_tls=0 ";
   std::string cmd = env + GR_GAME_BINARY + " " + args + " 2>&1";
   ProgramRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
