@@ -17,6 +17,16 @@ bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title) {
     return false;
   }
   _sdlInit = true;
+  // Without a display SDL falls back to its invisible drivers; a window
+  // nobody can see is a failure unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (mode == Mode::WINDOW && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    GR_LOGE("No display found (SDL could only start its '%s' video driver)", driver);
+    close();
+    return false;
+  }
   // The GL library stays loaded for the life of the process: unloading Mesa's
   // driver with the window would orphan its start-up allocations (reported as
   // leaks in an unknown module) and repeat its start-up on the next window.
