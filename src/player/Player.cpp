@@ -11,7 +11,6 @@
 #include "items/Task.h"
 #include "items/TaskAssist.h"
 #include "items/TaskManager.h"
-#include "player/AvatarDownload.h"
 #include "player/CredentialCipher.h"
 #include "player/DownloadPlayerDataRequest.h"
 #include "player/DownloadPlayerDataResponse.h"
@@ -75,6 +74,7 @@ int Player::now() const { return _clock ? _clock() : Util::getCurrentSecond(); }
 void Player::init() { Singleton<TaskAssist>::getInstance()->initPlayerGrossData(); }
 
 void Player::reset() {
+  ++_loginSession;
   _loginType = 0;
   _username.clear();
   _pwd.clear();
@@ -113,8 +113,11 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   _gender = gender;
 
   if (!avatarUrl.empty()) {
-    AvatarDownload::downloadImage(
-        avatarUrl, [this](engine::RefPtr<engine::Texture2D> texture) { _avatar = texture; });
+    // A picture that arrives after this login ended belongs to nobody.
+    const unsigned session = ++_loginSession;
+    Util::downloadImage(avatarUrl, [this, session](engine::RefPtr<engine::Texture2D> texture) {
+      if (_loggedIn && session == _loginSession) _avatar = texture;
+    });
   }
   cacheLastLoginInfo(username, pwd, type);
 
@@ -441,14 +444,22 @@ void Player::_markUnsyncGross(const std::string& key) {
   }
 }
 
+void Player::_grossChanged(const std::string& key, bool sync) {
+  if (sync) {
+    uploadGross(key);
+    return;
+  }
+  _markUnsyncGross(key);
+  // A guest's counter changed outside a match (a share, a login) is written
+  // at once: there is no match end to sync it, and the device is the only
+  // copy. Inside a match the counters wait for the match's end.
+  if (_loggedIn && isGuest() && !_inMatch) store()->setIntegerForKey(key, getGrossValue(key));
+}
+
 void Player::setGrossValue(const std::string& key, int value, bool sync) {
   if (value < 0 || value == getGrossValue(key)) return;
   _gross[key] = value;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
 }
 
 int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
@@ -456,11 +467,7 @@ int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
   if (n <= 0) return value;
   value += n;
   const int result = value;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
   return result;
 }
 
@@ -469,11 +476,7 @@ int Player::decreaseGrossValue(const std::string& key, int n, bool sync) {
   const int current = it == _gross.end() ? 0 : it->second;
   if (n <= 0 || current < n) return current;
   it->second = current - n;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
   return current - n;
 }
 

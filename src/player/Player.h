@@ -148,6 +148,7 @@ class Player {
   void _downloadAccount(std::function<void(bool)> done);
   void _updateRecovery();
   void _syncGrossAccount();
+  void _grossChanged(const std::string& key, bool sync);
 
   int _loginType = 0;
   std::string _username;
@@ -172,4 +173,5 @@ class Player {
   std::vector<PropertyListener*> _propertyListeners;
   std::vector<PropListener*> _propListeners;
   std::function<int()> _clock;
+  unsigned _loginSession = 0;  // tells a late avatar which login it was for
 };

@@ -80,16 +80,18 @@ TEST(GuestRestartStage, Run) {
     player->setGold(45, true);
     player->increasePropNum("hammer", 2, true);
     player->updateLevelStars(0, 3);
-    Singleton<TaskAssist>::getInstance()->notifyShared();
-    player->syncGross();
     player->setActiveCar(JELLY_RED, "car_red_racer", true);
+    // A share on the map and the claim of the task it finishes: no match
+    // ends afterwards to sync anything.
+    Singleton<TaskAssist>::getInstance()->notifyShared();
+    Singleton<TaskManager>::getInstance()->getTask("m_share")->claim();
     if (::testing::Test::HasFailure()) std::_Exit(1);
     raise(SIGKILL);  // no orderly shutdown
   }
 
   env.now = kSecondStart;
   env.loginGuest();
-  EXPECT_EQ(player->getGold(), 45);
+  EXPECT_EQ(player->getGold(), 50);  // 45 and the share task's 5
   EXPECT_EQ(player->getEnergy(), 4);
   EXPECT_EQ(player->getRecoverTime(), kFirstStart + 1200);
   EXPECT_EQ(player->getRecoverTimeLeft(), 550);
@@ -103,7 +105,7 @@ TEST(GuestRestartStage, Run) {
   EXPECT_EQ(player->getGrossValue("levelPassedDaily"), 1);
   EXPECT_EQ(player->getGrossValue("dailyTaskRefreshDate"), 20240305);
   EXPECT_EQ(Singleton<TaskManager>::getInstance()->getTask("m_share")->getState(),
-            Task::STATE_FINISHED);
+            Task::STATE_CLAIMED);
   EXPECT_TRUE(player->isAdAllowed());
   EXPECT_FALSE(player->isAdPaid());
   EXPECT_EQ(player->getLastLoginUser(), "guest");

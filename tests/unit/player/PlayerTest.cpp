@@ -104,6 +104,7 @@ TEST_F(PlayerRecord, PropCountsAndTheirEvents) {
 }
 
 TEST_F(PlayerRecord, CountersMarkUnsyncedKeysOnce) {
+  player->setInMatch(true);  // in a match a guest's counters wait for its end
   player->setGrossValue("shareCount", 4, false);
   player->setGrossValue("shareCount", 4, false);
   player->increaseGrossValue("propsUsed", 1, false);
@@ -121,6 +122,12 @@ TEST_F(PlayerRecord, CountersMarkUnsyncedKeysOnce) {
   // With sync the key is written at once and not listed.
   player->setGrossValue("dirtCleared", 2, true);
   EXPECT_EQ(Env::store()->getIntegerForKey("dirtCleared"), 2);
+  EXPECT_EQ(player->getUnsyncedGross().size(), 2u);
+
+  // Outside a match nothing will sync soon: a guest's change is written now.
+  player->setInMatch(false);
+  player->increaseGrossValue("shareCount", 1, false);
+  EXPECT_EQ(Env::store()->getIntegerForKey("shareCount"), 6);
   EXPECT_EQ(player->getUnsyncedGross().size(), 2u);
 }
 
