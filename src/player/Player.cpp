@@ -200,8 +200,9 @@ void Player::_downloadGuest() {
     return;
   }
 
-  // First start of a guest on this device.
-  ud->setBoolForKey("guest_init", true);
+  // First start of a guest on this device. The record is marked as made only
+  // once it is whole: a start cut off half way is made again next time
+  // instead of leaving a guest without gas or cars.
   setGold(60, true);
   setEnergy(5, true);
   _recoverTime = 0;
@@ -218,6 +219,7 @@ void Player::_downloadGuest() {
     _activeCars[static_cast<JellyType>(colour)] = kStarterCars[colour - 1];
   }
   uploadActiveCars();
+  ud->setBoolForKey("guest_init", true);
 }
 
 void Player::_downloadAccount(std::function<void(bool)> done) {

@@ -53,7 +53,28 @@ TEST(GuestRestart, RecordSurvivesRestartsAndKills) {
   std::filesystem::remove_all(dir, ec);
 }
 
-// One stage; skipped unless started by the test above.
+TEST(GuestRestart, FirstStartCutOffHalfWayIsMadeAgainWhole) {
+  char tmpl[] = "/tmp/gr_guest_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = std::string(tmpl) + "/";
+  int status = runStage("cut", dir);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "cut stage failed with exit " << WEXITSTATUS(status);
+  status = runStage("after_cut", dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Kills the process from inside the first start, as its gas is granted.
+class KillOnGas : public Player::PropertyListener {
+ public:
+  void onPropertyChanged(const std::string& property, int) override {
+    if (property == "energy") raise(SIGKILL);
+  }
+};
+
+// One stage; skipped unless started by the tests above.
 TEST(GuestRestartStage, Run) {
   const char* stage = std::getenv("GR_GUEST_STAGE");
   const char* dir = std::getenv("GR_GUEST_DIR");
@@ -61,6 +82,25 @@ TEST(GuestRestartStage, Run) {
   Env env(true, dir);
   Player* player = Env::player();
   TaskAssist::setDateSource([] { return std::string("20240305"); });
+
+  if (std::string(stage) == "cut") {
+    static KillOnGas killer;
+    player->addPropertyListener(&killer);
+    env.loginGuest();
+    std::_Exit(1);  // not reached
+  }
+  if (std::string(stage) == "after_cut") {
+    env.loginGuest();
+    EXPECT_TRUE(Env::store()->getBoolForKey("guest_init", false));
+    EXPECT_EQ(player->getGold(), 60);
+    EXPECT_EQ(player->getEnergy(), 5);
+    EXPECT_EQ(Env::store()->getIntegerForKey("energy"), 5);
+    for (int colour = 1; colour <= 5; ++colour) {
+      EXPECT_EQ(player->getPropNum(kCars[colour - 1]), 1);
+      EXPECT_EQ(player->getActiveCar(JellyType(colour)), kCars[colour - 1]);
+    }
+    return;
+  }
 
   if (std::string(stage) == "first") {
     env.now = kFirstStart;
