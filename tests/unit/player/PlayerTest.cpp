@@ -206,6 +206,11 @@ TEST(LastLogin, PasswordIsSealedAtRestAndPlainOnesStillRead) {
   struct stat st {};
   ASSERT_EQ(::stat((env.dir() + CredentialCipher::KEY_FILE).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600);
+  // A key file someone opened up to others is closed again when it is read.
+  ASSERT_EQ(::chmod((env.dir() + CredentialCipher::KEY_FILE).c_str(), 0644), 0);
+  EXPECT_EQ(player->getLastLoginPwd(), "s3cret-pass");
+  ASSERT_EQ(::stat((env.dir() + CredentialCipher::KEY_FILE).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600);
 
   // Two seals of one password differ (fresh nonce); a tampered one opens to "".
   EXPECT_NE(CredentialCipher::seal("abc"), CredentialCipher::seal("abc"));
