@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "player/GameHooks.h"
 #include "player/HttpHelper.h"
@@ -132,8 +133,16 @@ TEST_F(Login, AcceptedSsoLoginLoadsTheAccount) {
                R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"s3cret","type":1})");
   server.reply("/gaming/downloadPlayerData", kDownloadOk);
   auto data = identity("male");
+  engine::setLogLevel(engine::LogLevel::Debug);
+  ::testing::internal::CaptureStderr();
   PlayerLogin::getAuthCallback(11, 200, data);
-  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  const bool loaded = pumpUntil([&] { return !states.empty(); });
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded);
+  // Neither the identity's token nor the account's password reaches the log.
+  EXPECT_NE(log.find("getAuthCallback"), std::string::npos);
+  EXPECT_EQ(log.find("sdk-token"), std::string::npos);
+  EXPECT_EQ(log.find("s3cret"), std::string::npos);
   Player* player = Env::player();
   EXPECT_EQ(states, std::vector<std::string>{"menu:map"});
   EXPECT_EQ(slidOut, 1);
