@@ -294,12 +294,22 @@ void Player::removePropListener(PropListener* listener) {
   if (it != _propListeners.end()) _propListeners.erase(it);
 }
 
+// A listener may close its screen and unregister (itself or another) while
+// being told: the walk runs over a snapshot and skips whoever has left.
+template <class Listener, class Call>
+static void fireAll(const std::vector<Listener*>& live, Call call) {
+  const std::vector<Listener*> snapshot = live;
+  for (Listener* l : snapshot) {
+    if (std::find(live.begin(), live.end(), l) != live.end()) call(l);
+  }
+}
+
 void Player::_firePlayerPropertyChanged(const std::string& name, int value) {
-  for (PropertyListener* l : _propertyListeners) l->onPropertyChanged(name, value);
+  fireAll(_propertyListeners, [&](PropertyListener* l) { l->onPropertyChanged(name, value); });
 }
 
 void Player::_firePropNumChanged(const std::string& name, int count) {
-  for (PropListener* l : _propListeners) l->onPropNumChanged(name, count);
+  fireAll(_propListeners, [&](PropListener* l) { l->onPropNumChanged(name, count); });
 }
 
 // --- gold and gas ------------------------------------------------------------

@@ -167,6 +167,39 @@ TEST_F(PlayerRecord, ListenersAreCalledInOrderAndRemovedOnce) {
   player->removePropertyListener(&c);
 }
 
+TEST_F(PlayerRecord, AListenerMayLeaveWhileBeingTold) {
+  // A screen that closes on a change unregisters itself and a child screen.
+  std::vector<std::string> calls;
+  struct Child : Player::PropListener {
+    std::vector<std::string>* calls;
+    void onPropNumChanged(const std::string&, int) override { calls->push_back("child"); }
+  } child;
+  struct Closing : Player::PropListener {
+    std::vector<std::string>* calls;
+    Player* player;
+    Player::PropListener* child;
+    void onPropNumChanged(const std::string&, int) override {
+      calls->push_back("closing");
+      player->removePropListener(this);
+      player->removePropListener(child);
+    }
+  } closing;
+  struct Stays : Player::PropListener {
+    std::vector<std::string>* calls;
+    void onPropNumChanged(const std::string&, int) override { calls->push_back("stays"); }
+  } stays;
+  child.calls = closing.calls = stays.calls = &calls;
+  closing.player = player;
+  closing.child = &child;
+  player->addPropListener(&closing);
+  player->addPropListener(&child);
+  player->addPropListener(&stays);
+  player->increasePropNum("hammer", 1, false);
+  player->increasePropNum("hammer", 1, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"closing", "stays", "stays"}));
+  player->removePropListener(&stays);
+}
+
 TEST_F(PlayerRecord, AdFlagsAndCars) {
   player->setAdAllowed(false);
   EXPECT_FALSE(Env::store()->getBoolForKey("guestadAllowed", true));
