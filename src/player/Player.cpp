@@ -193,6 +193,10 @@ void Player::_downloadGuest() {
     _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
     std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
     Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
+    // Every counter the tasks know is read, even one an account's record
+    // left out of memory earlier in this run: otherwise the guest's stored
+    // value would be counted from 0 again and overwritten.
+    for (const auto& key : TaskAssist::grossKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");

@@ -273,3 +273,25 @@ TEST(LastLogin, KeyLossMeansNoPasswordRatherThanGarbage) {
   EXPECT_EQ(player->getLastLoginPwd(), "");
 }
 }  // namespace
+
+namespace {
+// An account whose record carried few counters, then the guest on the same
+// device: the guest's stored counters are all read back, none restarted at 0.
+TEST(GuestAfterAccount, EveryStoredCounterIsReadBack) {
+  Env env;
+  Player* player = Env::player();
+  env.loginGuest();
+  player->setGrossValue("dirtCleared", 3, true);
+  player->setGrossValue("shareCount", 2, true);
+  player->logout();
+
+  // What an account's download leaves in memory: only the counters it sent.
+  player->_clearGross();
+  player->_setGrossEntry("shareCount", 9);
+  env.loginGuest();
+  EXPECT_EQ(player->getGrossValue("dirtCleared"), 3);
+  EXPECT_EQ(player->getGrossValue("shareCount"), 2);
+  player->increaseGrossValue("dirtCleared", 1, false);
+  EXPECT_EQ(Env::store()->getIntegerForKey("dirtCleared"), 4);
+}
+}  // namespace
