@@ -33,19 +33,24 @@ constexpr int kGuestLoginTimeout = 20;
 
 // Sends one upload of player data for an account. A refused or failed upload
 // logs the player out; the value already changed in memory stays as it is.
+// An answer that arrives after its login ended concerns nobody now: it must
+// not log out whoever has logged in since.
 void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
+  const unsigned session = Singleton<Player>::getInstance()->getLoginSession();
   Singleton<HttpHelper>::getInstance()->request(
       req,
-      [onSuccess](engine::HttpResponse* r) {
+      [onSuccess, session](engine::HttpResponse* r) {
         GameHooks::get().spinnerOff();
         UploadPlayerDataResponse answer;
         answer.init(r);
+        Player* player = Singleton<Player>::getInstance();
+        if (player->getLoginSession() != session) return;
         if (answer.isSuccess()) {
           if (onSuccess) onSuccess();
           return;
         }
         HttpHelper::showFailure(answer);
-        Singleton<Player>::getInstance()->logout();
+        player->logout();
       },
       true, kUploadTimeout);
 }
@@ -101,6 +106,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
                    const std::string& token, const std::string& nick, const std::string& avatarUrl,
                    int gender) {
   if (_loggedIn) return;  // a second login while one is loading is ignored
+  ++_loginSession;
   const GameHooks& hooks = GameHooks::get();
   hooks.spinnerOn();
   _loggedIn = true;
@@ -114,7 +120,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
 
   if (!avatarUrl.empty()) {
     // A picture that arrives after this login ended belongs to nobody.
-    const unsigned session = ++_loginSession;
+    const unsigned session = _loginSession;
     Util::downloadImage(avatarUrl, [this, session](engine::RefPtr<engine::Texture2D> texture) {
       if (_loggedIn && session == _loginSession) _avatar = texture;
     });
@@ -228,10 +234,13 @@ void Player::_downloadGuest() {
 
 void Player::_downloadAccount(std::function<void(bool)> done) {
   DownloadPlayerDataRequest req;
+  const unsigned session = _loginSession;
   Singleton<HttpHelper>::getInstance()->request(
       req,
-      [this, done](engine::HttpResponse* r) {
+      [this, done, session](engine::HttpResponse* r) {
         GameHooks::get().spinnerOff();
+        // The login it was for has ended: its record must not fill another.
+        if (session != _loginSession) return;
         DownloadPlayerDataResponse answer;
         answer.init(r);
         if (!answer.isSuccess()) {

@@ -319,3 +319,32 @@ TEST_F(RequestFrame, AnswersStillOnTheirWayAtTheEndAreDeliveredSafely) {
   EXPECT_GT(engine::HttpClient::getInstance()->pendingCount(), 0u);
 }
 }  // namespace
+
+namespace {
+// An account's upload refused after the player has left it and started as a
+// guest: the refusal concerns the ended login and logs nobody out.
+TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  bool ready = false;
+  GameHooks::get().changeState = [this, &ready](const std::string&, const std::string& s) {
+    if (s == "map") ready = true;
+  };
+  Player* player = Env::player();
+  player->login(1, "acc7", "pw", "tok", "N", "", 1);
+  ASSERT_TRUE(pumpUntil([&] { return ready; }));
+
+  server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"100001"})");
+  player->setGold(50, true);  // its refusal is on the way
+  player->logout();
+  player->login(2, "acc8", "pw", "tok8", "M", "", 0);  // its download is on the way
+  player->logout();
+  player->loginWithGuest();
+  ASSERT_TRUE(pumpUntil([&] { return engine::HttpClient::getInstance()->pendingCount() == 0; }));
+  EXPECT_TRUE(player->isLoggedIn());
+  EXPECT_TRUE(player->isGuest());
+  EXPECT_EQ(player->getGold(), 60);
+  EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "Please check network connection@3"), 0);
+  EXPECT_EQ(player->getLastLoginUser(), "guest");
+}
+}  // namespace
