@@ -7,6 +7,9 @@
 
 namespace engine {
 namespace {
+// A script longer than a day is a mistake (or a hostile file), not a session.
+constexpr double kMaxScriptTime = 86400;
+
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -38,6 +41,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     ScriptCommand c;
     c.line = lineNo;
     if (!number(w[0], c.time) || c.time < 0) return fail("'" + w[0] + "' is not a time in seconds");
+    if (c.time > kMaxScriptTime) return fail("times are at most 86400 seconds (a day)");
     if (c.time < lastTime) return fail("time goes backwards");
     lastTime = c.time;
     if (w.size() < 2) return fail("a command is missing after the time");

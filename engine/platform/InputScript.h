@@ -5,7 +5,7 @@
 //   <t> key back              the back key (Escape)
 //   <t> tilt <x> <y>          the device tilts to (x, y) in units of gravity (|x|,|y| <= 1)
 //   <t> screenshot <file>     PNG of the frame at time t
-// t is in seconds from the start, not decreasing from line to line. Blank
+// t is in seconds from the start (at most a day), not decreasing from line to line. Blank
 // lines and everything after '#' are ignored. Commands due at a frame run
 // before it, in file order.
 #pragma once

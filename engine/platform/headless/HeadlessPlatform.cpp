@@ -1,5 +1,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -13,9 +15,12 @@ int HeadlessPlatform::run() {
   const CommandLineOptions& o = _app.getOptions();
   const double dt = o.fixedDt ? o.dt : 1.0 / 60;
   int frames = o.frames;
-  if (frames <= 0)
-    frames = _app.hasScript() ? int(std::ceil((_app.scriptEndTime() + 0.5) / dt)) + 1
-                              : Application::DEFAULT_HEADLESS_FRAMES;
+  if (frames <= 0) {
+    // Until the script's end and half a second more; the count is bounded
+    // before it becomes an int (the script's times are at most a day).
+    const double scripted = std::min(std::ceil((_app.scriptEndTime() + 0.5) / dt) + 1, double(INT_MAX));
+    frames = _app.hasScript() ? int(scripted) : Application::DEFAULT_HEADLESS_FRAMES;
+  }
 
   Director* d = Director::getInstance();
   d->setAnimationInterval(dt);

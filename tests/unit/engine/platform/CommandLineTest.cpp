@@ -107,6 +107,7 @@ TEST(InputScript, BadLinesAreReportedByNumber) {
       {"x down 1 2", "line 1"},         {"1 down 1", "line 1"},        {"1 jump 1 2", "jump"},
       {"2 down 1 2\n1 up 1 2", "line 2"}, {"1 tilt 2 0", "line 1"},     {"1 key home", "line 1"},
       {"1 screenshot", "line 1"},       {"-1 down 0 0", "line 1"},     {"1 down 0 0 -1", "line 1"},
+      {"1e300 key back", "a day"},      {"0 down nan 1", "line 1"},     {"1 tilt inf 0", "line 1"},
   };
   for (const auto& c : cases) {
     InputScript s;
