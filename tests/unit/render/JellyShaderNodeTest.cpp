@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/GameManager.h"
+#include "core/Singleton.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/render/RenderCommand.h"
@@ -194,3 +196,23 @@ TEST_F(JellyShaderNodeTest, AccelerometerJoltsOnlyWhenEnabled) {
 }
 
 }  // namespace
+
+// The limit on wobbling jellies reads the game manager's estimate, which drops
+// to a measured 24 frames per second within its next one-second update.
+TEST_F(JellyShaderNodeTest, EvictionFollowsTheGameManagersFrameRateEstimate) {
+  GameManager* gm = Singleton<GameManager>::getInstance();
+  ASSERT_TRUE(gm);
+  EXPECT_EQ(JellyShaderNode::_getMaxPlayingJelly(), 20);
+  for (int i = 0; i < 72; ++i) Director::getInstance()->mainLoop(1.0f / 24);
+  EXPECT_NEAR(gm->getFrameRate(), 24, 0.5);
+  EXPECT_EQ(JellyShaderNode::_getMaxPlayingJelly(), 2);
+
+  std::vector<RefPtr<JellyShaderNode>> nodes;
+  for (int i = 0; i < 3; ++i) {
+    nodes.push_back(JellyShaderNode::createWithSpriteFrameName("jelly_red.png"));
+    nodes.back()->play(0.2f, 0, JellyShaderNode::FORCE_DIRECTION, 0);
+  }
+  EXPECT_EQ(JellyShaderNode::getPlayingNodes().size(), 2u);
+  EXPECT_TRUE(nodes[2]->isPlaying()) << "the newcomer plays; an earlier one made room";
+  JellySimulation::setFrameRateSource(nullptr);  // the manager outlives this case
+}
