@@ -52,6 +52,11 @@ void Renderer::addCommand(CustomCommand* command) {
   _commands.push_back(command);
 }
 
+void Renderer::addCommandFirst(CustomCommand* command) {
+  if (!command) return;
+  command->_renderer = this;
+  _commands.insert(_commands.begin(), command);
+}
 void Renderer::withdraw(CustomCommand* command) {
   if (!command || command->_renderer != this) return;
   for (auto& c : _commands)

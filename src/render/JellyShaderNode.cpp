@@ -65,11 +65,12 @@ float contentScale() {
   return s > 0 ? s : 1;
 }
 
-// Grid work of every jelly that needs it this frame, run by one command queued
-// where the first such jelly draws. Binding a render target makes the GPU
-// finish what it has drawn into the screen so far; doing all the grid passes
-// in one stretch pays for that once per frame instead of twice per jelly.
-// Every jelly's passes still run before its picture is drawn.
+// Grid work of every jelly that needs it this frame, run by one command at the
+// front of the frame's list. Binding a render target makes the GPU finish what
+// it has drawn into the screen so far; doing all the grid passes in one
+// stretch before anything reaches the screen avoids that cost altogether.
+// Every jelly's passes still run before its picture is drawn, and after its
+// uniforms were set (the list runs once the whole scene has been visited).
 struct GridBatch {
   CustomCommand command;
   std::vector<JellyShaderNode*> nodes;
@@ -290,7 +291,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     GridBatch& batch = gridBatch();
     if (!batch.command.isQueued()) {
       batch.nodes.clear();
-      renderer.addCommand(&batch.command);
+      renderer.addCommandFirst(&batch.command);
     }
     if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
   }
