@@ -118,6 +118,10 @@ void Renderer::clear() {
   for (auto* c : _commands)
     if (c && c->getType() == RenderCommand::Type::CUSTOM) static_cast<CustomCommand*>(c)->_renderer = nullptr;
   _commands.clear();
+  for (size_t i = 0; i < _quadUsed; ++i) {
+    _quadPool[i].texture = nullptr;
+    _quadPool[i].programState = nullptr;
+  }
   _quadUsed = _groupUsed = _labelUsed = 0;
 }
 

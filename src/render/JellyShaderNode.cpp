@@ -296,6 +296,27 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
   }
 
+  const Color3B c = getDisplayedColor();
+  const uint8_t opacity = getDisplayedOpacity();
+  if (!_simulation.isPlaying() && !_net && !_shield && !_stencil && !_monochrome) {
+    // At rest the grid is neutral, so pass 2 would draw the picture as it is:
+    // an ordinary quad does the same and batches with its neighbours.
+    Quad q;
+    auto corner = [&](Vertex& v, int i) {
+      const Vec2 p = transform.transformPoint(Vec2(_positions[i * 2], _positions[i * 2 + 1]));
+      v.position = Vec3(p.x, p.y, 0);
+      v.color = Color4B(c, opacity);
+      v.u = _texCoords[i * 2];
+      v.v = _texCoords[i * 2 + 1];
+    };
+    corner(q.bl, 0);
+    corner(q.br, 1);
+    corner(q.tr, 2);
+    corner(q.tl, 4);
+    renderer.addQuad(_texture.get(), nullptr, BlendFunc(), q);
+    return;
+  }
+
   ProgramState& p2 = *_jellyProgram;
   p2.setUniformTexture("rawMap", _texture.get(), 0);
   p2.setUniformTexture("bumpMap", bump, 1);
@@ -307,8 +328,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("texHeightScale", _texHeightScale);
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
-  const Color3B c = getDisplayedColor();
-  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
+  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);
   _jellyCommand.transform = transform;
   renderer.addCommand(&_jellyCommand);
 }

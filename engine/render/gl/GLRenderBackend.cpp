@@ -309,8 +309,8 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
         BatchKey key;
         Program* program = q->programState ? q->programState->getProgram() : nullptr;
         key.program = programFor(program);
-        key.texture = textureName(q->texture);
-        key.uniforms = q->programState;
+        key.texture = textureName(q->texture.get());
+        key.uniforms = q->programState.get();
         key.blendSrc = q->blend.src;
         key.blendDst = q->blend.dst;
         if (!key.program) break;
