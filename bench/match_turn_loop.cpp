@@ -61,20 +61,25 @@ void startMatch(int moves, uint32_t seed) {
   GameLevel::getInstance()->start(&g_level, 0);
 }
 
-// One frame of the turn loop while a long chain is clearing and refilling.
+// One frame of the match while chains are clearing and refilling: the turn loop
+// (GameLevel::_update) and the effects' timelines it drives. A new chain is
+// released as soon as touches are accepted again, as a quick player would.
 void BM_UpdateBusyBoard(benchmark::State& state) {
   startMatch(100000, 1);
   MatchDriver driver;
   GameLevel* gl = GameLevel::getInstance();
   driver.waitForTouch();
+  int64_t busyFrames = 0;
   for (auto _ : state) {
-    if (gl->isSettled() && gl->isTouchAllowed()) {
+    if (gl->isTouchAllowed()) {
       state.PauseTiming();
       driver.drag(driver.findChain());
       state.ResumeTiming();
     }
-    gl->_update(GameLevel::FRAME_TIME);
+    gl->frame(GameLevel::FRAME_TIME);
+    if (gl->isBusy()) ++busyFrames;
   }
+  state.counters["busy_share"] = static_cast<double>(busyFrames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UpdateBusyBoard)->ComputeStatistics("median", [](const std::vector<double>& v) {
   std::vector<double> s(v);
