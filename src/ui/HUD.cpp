@@ -398,6 +398,8 @@ void HUD::_slideOut(engine::Label* text) {
 void HUD::showShuffleHint() {
   if (!_inited || isAttached(_shuffleText.get())) return;
   hideCheerUp();
+  // The layout is built before the texts are read: look the words up when shown.
+  _shuffleText->setString(matchText("SHUFFLING"));
   _slideIn(_shuffleText.get(), &HUD::hideShuffleHint);
 }
 
@@ -408,6 +410,7 @@ void HUD::hideShuffleHint() {
 void HUD::showVictoryText() {
   if (!_inited || isAttached(_victoryText.get())) return;
   hideCheerUp();
+  _victoryText->setString(matchText("VICTORY") + "!");
   _slideIn(_victoryText.get(), &HUD::hideVictoryText);
 }
 
