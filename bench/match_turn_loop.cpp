@@ -135,3 +135,26 @@ void BM_AllocationsPerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerMove)->Iterations(200);
 }  // namespace
+
+namespace {
+// Heap allocations of one frame of a settled board (nothing to clear or refill).
+void BM_AllocationsPerIdleFrame(benchmark::State& state) {
+  startMatch(100000, 4);
+  MatchDriver driver;
+  driver.waitForTouch();
+  driver.settle(30.0f);
+  GameLevel* gl = GameLevel::getInstance();
+  long frames = 0, allocations = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    g_counting = true;
+    gl->frame(GameLevel::FRAME_TIME);
+    g_counting = false;
+    allocations += g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_AllocationsPerIdleFrame)->Iterations(2000);
+}  // namespace
