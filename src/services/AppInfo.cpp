@@ -67,9 +67,13 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
           const std::string url = answer.getUpdateUrl();
           const int latest = answer.getLatestVersion();
           _showUpdateWarning(
-              [url, latest]() {
-                JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
-                                                 "(Ljava/lang/String;I)V", url, latest);
+              [url, latest, afterCheck]() {
+                // Where nothing can install the upgrade, accepting it must not stop
+                // the launch halfway.
+                if (!JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
+                                                      "(Ljava/lang/String;I)V", url, latest) &&
+                    afterCheck)
+                  afterCheck();
               },
               afterCheck);
           return;
