@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/WarningDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -27,6 +28,7 @@ std::unique_ptr<ShrinkButton> makeStripButton(const char* frame, float x, Node* 
       Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
                     50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  DialogText::fitWidth(label.get(), 50, size.width * 0.85f);
   label->setPosition(size.width * 0.5f, size.height * 0.5f);
   button->addChild(label.get());
   return button;

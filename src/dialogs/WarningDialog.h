@@ -26,7 +26,16 @@ class WarningDialog : public PopupDialog {
   engine::Label* getContentLabel() const { return _contentLabel.get(); }
 
  protected:
+  static constexpr float TEXT_GAP = 12.0f;
+  // Of the panel's width: the text keeps clear of the panel's ornamental border.
+  static constexpr float TEXT_WIDTH = 0.86f;
+
   void _answer(bool yes);
+  // Places the buttons at `buttonsY` of the panel's height and the content label,
+  // in `font` at `size` or smaller, in the band between them and the title.
+  void _placeContent(const char* font, float size, float buttonsY);
+  // A notice without answers: the text takes the whole panel below the title.
+  void _removeButtons();
 
   std::unique_ptr<ShrinkButton> _yesButton;
   std::unique_ptr<ShrinkButton> _noButton;
@@ -34,4 +43,5 @@ class WarningDialog : public PopupDialog {
   std::function<void()> _confirmCallback;
   std::function<void()> _declineCallback;
   float _panelScale = 1.0f;
+  float _contentSize = 50.0f;
 };
