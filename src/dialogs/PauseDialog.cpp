@@ -1,9 +1,8 @@
 #include "dialogs/PauseDialog.h"
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
+#include "dialogs/MenuSwitch.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/WarningDialog.h"
@@ -78,7 +77,7 @@ void PauseDialog::_leave(bool restart) {
       if (restart)
         GameLevel::getInstance()->restart();
       else
-        Singleton<FSMManager>::getInstance()->getFSM("menu")->switchToState("map", false);
+        MenuSwitch::toMap();
     });
   });
   warning->setNoCallback(nullptr);

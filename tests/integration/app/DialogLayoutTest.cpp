@@ -108,6 +108,10 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     AppFixture::SetUp();
+    // The pictures at the size the launch gives them on this frame.
+    auto* director = engine::Director::getInstance();
+    _contentScale = director->getContentScaleFactor();
+    director->setContentScaleFactor(GameManager::contentScaleFor(director->getFrameSize().width));
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
     engine::Device::setLanguageOverride(GetParam());
     auto* texts = Singleton<Localization>::getInstance();
@@ -137,6 +141,7 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
   void TearDown() override {
     GameLevel::getInstance()->finish();
     engine::Device::setLanguageOverride("");
+    engine::Director::getInstance()->setContentScaleFactor(_contentScale);
     AppFixture::TearDown();
   }
 
@@ -204,6 +209,7 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
 
   std::unique_ptr<Level> _level;
   std::string _shotDir;
+  float _contentScale = 1.0f;
 };
 }  // namespace
 
