@@ -142,7 +142,10 @@ void PopupDialog::_fadeOtherDialogs(bool out) {
 
 bool PopupDialog::_onTouchBegan(Touch* touch) {
   if (_modal) return true;
-  if (!_shown || _busy) return false;
+  if (!_shown) return false;
+  // While busy (a notice waiting for its answer, a purchase running) a tap outside
+  // does nothing at all: it must not close the dialog, nor reach the screen below.
+  if (_busy) return true;
   if (!LayoutUtil::isPointInside(_background.get(), touch->getLocation()))
     Singleton<DialogManager>::getInstance()->closeCurrent();
   return true;
