@@ -18,6 +18,8 @@ class WarningDialog : public PopupDialog {
   void setWarningContent(const std::string& text);
   void setOkCallback(std::function<void()> callback) { _confirmCallback = std::move(callback); }
   void setNoCallback(std::function<void()> callback) { _declineCallback = std::move(callback); }
+  const std::function<void()>& getOkCallback() const { return _confirmCallback; }
+  const std::function<void()>& getNoCallback() const { return _declineCallback; }
   void onShow(const engine::Vec2& position) override;
   void onHide() override;
 

@@ -133,6 +133,27 @@ TEST_F(UpdateCheckAndAnalyticsTest, AnOlderVersionIsOfferedTheUpgrade) {
   EXPECT_EQ(_upgrades.front(), "http://u/gr.apk#12");
 }
 
+TEST_F(UpdateCheckAndAnalyticsTest, TwoChecksInFlightShowOneNoticeThatAnswersBoth) {
+  // The launch checks right after the content check and again when the menus
+  // start; declining must run both continuations, whichever answer came first.
+  serve(R"({"returnCode":"000000","latestVersion":12,"updateUrl":"http://u/gr.apk"})");
+  int autoLogins = 0;
+  _installed = 11;
+  Singleton<AppInfo>::getInstance()->init();
+  Singleton<AppInfo>::getInstance()->checkForUpdate([this]() { ++_continued; });
+  Singleton<AppInfo>::getInstance()->checkForUpdate([&]() { ++autoLogins; });
+  waitFor([&]() { return bodies() >= 2 && notice() != nullptr; });
+  advance(0.5f);
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 1u);
+  tap(LayoutUtil::worldPosition(notice()->getNoButton()->getSprite()));
+  advance(0.5f);
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_EQ(_continued, 1);
+  EXPECT_EQ(autoLogins, 1);
+  EXPECT_TRUE(_upgrades.empty());
+}
+
 TEST_F(UpdateCheckAndAnalyticsTest, WithoutNetworkTheCheckToastsAndContinues) {
   {
     Server closed([](const Server::Request&) { return Server::Response{}; });
