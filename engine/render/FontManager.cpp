@@ -231,8 +231,18 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
   const int px = int(std::lround(std::max(1.f, def.fontSize) * scale));
   TTF_Font* font = getFont(path, px);
   if (!font) return {};
-  const int W = std::max(1, int(std::ceil(lay.contentSize.width * scale)));
-  const int H = std::max(1, int(std::ceil(lay.contentSize.height * scale)));
+  // Hinting makes a line drawn at the pixel size a little wider (or taller)
+  // than its width measured in points times the scale. The texture grows to
+  // hold it and is then drawn over the label's box, so nothing is cut off.
+  int widestLine = 0;
+  for (const std::string& line : lay.lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widestLine = std::max(widestLine, w);
+  }
+  const int linesHigh = int(std::ceil(float(TTF_FontLineSkip(font)) * float(lay.lines.size())));
+  const int W = std::max({1, int(std::ceil(lay.contentSize.width * scale)), widestLine});
+  const int H = std::max({1, int(std::ceil(lay.contentSize.height * scale)),
+                          def.dimensions.height > 0 ? 0 : linesHigh});
   if (W > 8192 || H > 8192) {
     GR_LOGE("FontManager: label of %dx%d pixels is too large", W, H);
     return {};
