@@ -988,7 +988,23 @@ def strip(base):
     return draw
 
 
-add("other_bg.png", 540, 110, strip(rgb("8b4dff")), "login: strip above the first panel")
+def account_strip(base):
+    # The strip over the social login panels carries no button: its picture
+    # says what the panels below are for (an account shared with friends),
+    # without words, so it reads the same in every language.
+    def draw(c):
+        strip(base)(c)
+        cy, s = c.h * 0.47, c.h * 0.62
+        for cx, glyph in ((c.w * 0.40, G.person), (c.w * 0.60, G.share)):
+            m = glyph(c, cx, cy, s)
+            c.shadow(m, dy=2, blur=3, alpha=110)
+            c.paint(m, WHITE)
+        for k in range(3):  # dots leading from the account to the network
+            c.paint(c.circle(c.w * (0.465 + 0.035 * k), cy, c.h * 0.035), (255, 255, 255, 200))
+    return draw
+
+
+add("other_bg.png", 540, 110, account_strip(rgb("8b4dff")), "login: strip above the first panel")
 add("guest_bg.png", 540, 110, strip(rgb("ff8a1f")), "login: strip of the guest button")
 
 
