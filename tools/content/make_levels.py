@@ -192,6 +192,39 @@ def tutorial_check(lv):
     return errors
 
 
+def tutorial_distractions(rows):
+    """Cells that, at some guided step, belong to another group of three or
+    more of that step's colour (a chain the player could be drawn to instead
+    of the guided one). Cells refilled from above are unknown and not counted."""
+    grid = [[int(rows[y][x]) for y in range(8)] for x in range(8)]
+    total = 0
+    for chain in TUTORIAL:
+        cells = set(chain)
+        colour = grid[chain[0][0]][chain[0][1]]
+        seen = set(cells)
+        for x in range(8):
+            for y in range(8):
+                if (x, y) in seen or grid[x][y] != colour:
+                    continue
+                group, stack = [], [(x, y)]
+                seen.add((x, y))
+                while stack:
+                    cx, cy = stack.pop()
+                    group.append((cx, cy))
+                    for dx in (-1, 0, 1):
+                        for dy in (-1, 0, 1):
+                            n = (cx + dx, cy + dy)
+                            if 0 <= n[0] < 8 and 0 <= n[1] < 8 and n not in seen and grid[n[0]][n[1]] == colour:
+                                seen.add(n)
+                                stack.append(n)
+                if len(group) >= 3:
+                    total += len(group)
+        for x in range(8):
+            keep = [grid[x][y] for y in range(8) if (x, y) not in cells]
+            grid[x] = [0] * (8 - len(keep)) + keep
+    return total
+
+
 def tutorial_board():
     """Fixed colours for the first level: the guided cells first, then the
     rest drawn with a fixed seed until no neighbour distracts from a chain."""
@@ -211,7 +244,8 @@ def tutorial_board():
     def cost(c):
         rows = ["".join(str(c[(x, y)]) for x in range(8)) for y in range(8)]
         lv = Level(rows, T_SCORE, 20, colours="111101")
-        return len(tutorial_check(lv)) * 10 + max(0, max_component(rows) - 5), rows
+        return (len(tutorial_check(lv)) * 10 + 3 * tutorial_distractions(rows)
+                + max(0, max_component(rows) - 5)), rows
 
     best, rows = cost(cols)
     for step in range(20000):
@@ -432,6 +466,8 @@ def build():
     for i, lv in enumerate(levels):
         errors += validate(i, lv)
     errors += tutorial_check(levels[0])
+    if tutorial_distractions(levels[0].rows):
+        errors.append("level 1: another chain of a guided colour distracts from the guided one")
     kinds = {lv.target for lv in levels}
     if kinds != {T_BLOCK, T_MUD, T_PUSH, T_COLOR, T_SCORE}:
         errors.append("not every target kind is used")
