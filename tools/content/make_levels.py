@@ -438,7 +438,7 @@ def pattern(rng, target, stage):
         strong = 0.25 + 0.25 * stage
         for y in range(rng.randrange(2, 4), 8):
             for x in range(4):
-                if half[y][x] == "." and rng.random() < density * 1.1:
+                if half[y][x] == "." and rng.random() < 0.2 + 0.3 * stage:
                     half[y][x] = "D" if rng.random() < strong else "B"
         put("N", density * 0.3)
     elif target == T_MUD:
@@ -459,9 +459,45 @@ def pattern(rng, target, stage):
     return mirror(["".join(r) for r in half])
 
 
-def build():
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_tuning.json")
+
+
+def apply_tuning(levels, tuning):
+    """Limits, amounts and star thresholds measured by the level bot
+    (tools/levelbot/calibrate.py) replace the designed first guesses."""
+    for key, t in tuning.get("levels", {}).items():
+        lv = levels[int(key) - 1]
+        lv.limit = t.get("limit", lv.limit)
+        lv.amount = t.get("amount", lv.amount)
+        if "stars" in t:
+            lv.stars = tuple(t["stars"])
+    return levels
+
+
+def designed_levels():
+    """The sixty levels as designed, before the bot's tuning."""
     levels = authored_levels()
     levels += procedural_levels(len(levels), 60 - len(levels))
+    return levels
+
+
+def all_levels():
+    levels = designed_levels()
+    if os.path.exists(TUNING):
+        with open(TUNING, encoding="utf-8") as f:
+            apply_tuning(levels, json.load(f))
+    return levels
+
+
+def write(levels, path=OUT):
+    doc = {"version": VERSION, "levels": [lv.string() for lv in levels]}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def build():
+    levels = all_levels()
     errors = []
     for i, lv in enumerate(levels):
         errors += validate(i, lv)
@@ -481,10 +517,7 @@ def build():
         for e in errors:
             print(e, file=sys.stderr)
         raise SystemExit(1)
-    doc = {"version": VERSION, "levels": [lv.string() for lv in levels]}
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write(levels)
     return levels
 
 
