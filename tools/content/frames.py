@@ -327,11 +327,13 @@ for _name, _colour, *_rest in CARS:
 
 @frame("tile.png", 152, 152, "board floor tile under every cell")
 def _tile(c):
+    # A soft violet well: dark enough that the white cars stand out from the
+    # pale sky, light enough that the board still shows the picture behind.
     m = c.rrect(4, 4, 148, 148, 26)
-    c.paint(m, (255, 255, 255, 70))
-    inner = c.rrect(10, 10, 142, 142, 22)
-    c.paint(inner, c.vgrad((230, 240, 255, 70), (180, 200, 255, 60), 10, 142))
-    c.inner_shade(m, 6, alpha=50, color=(80, 60, 140))
+    c.paint(m, (255, 255, 255, 90))
+    inner = c.rrect(9, 9, 143, 143, 22)
+    c.paint(inner, c.vgrad((96, 78, 190, 120), (120, 100, 215, 95), 9, 143))
+    c.inner_shade(inner, 10, alpha=70, color=(50, 30, 110))
 
 
 @frame("cell_stone.png", 150, 150, "stone cell")
