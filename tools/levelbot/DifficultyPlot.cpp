@@ -80,7 +80,7 @@ bool writeDifficultyPlot(const std::vector<PlotRow>& rows, const std::string& fo
     TTF_Font* small = TTF_OpenFont(fontPath.c_str(), 16);
     TTF_Font* large = TTF_OpenFont(fontPath.c_str(), 22);
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = img != nullptr;
+    bool ok = img != nullptr && small != nullptr && large != nullptr;  // no plot without its labels
     if (ok) {
         fill(img, 0, 0, kWidth, kHeight, kBackground);
         const int pw = kWidth - kLeft - kRight, ph = kHeight - kTop - kBottom;
@@ -119,8 +119,8 @@ bool writeDifficultyPlot(const std::vector<PlotRow>& rows, const std::string& fo
         dot(img, x + 8, legendY, 5, kStars);
         text(img, small, "mean stars (3 = 100%)", x + 22, legendY, Align::Left, kInk);
         ok = IMG_SavePNG(img, path.c_str()) == 0;
-        SDL_FreeSurface(img);
     }
+    if (img) SDL_FreeSurface(img);
     if (small) TTF_CloseFont(small);
     if (large) TTF_CloseFont(large);
     if (ownTtf) TTF_Quit();
