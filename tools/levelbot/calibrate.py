@@ -118,11 +118,13 @@ def set_stars(lv, row):
     s2 = max(s1 + 500, int(round(0.6 * mean, -2)))
     s3 = max(s2 + 500, int(round(0.95 * mean, -2)))
     if lv.target == ML.T_SCORE:
-        # Timed: the level ends when the goal is met, so the stars lie just
-        # around the goal and a long last chain earns the third.
-        s1 = int(round(lv.amount * 0.6, -2))
-        s2 = max(s1 + 100, int(round(lv.amount * 0.95, -2)))
-        s3 = max(s2 + 100, int(round(mean, -2)))
+        # Timed: the level ends as soon as the goal is met, so a win earns one
+        # star and what the last chain and the bonuses left on the board add
+        # beyond the goal earns the others.
+        over = max(0.0, mean - lv.amount)
+        s1 = lv.amount
+        s2 = max(s1 + 100, lv.amount + int(round(0.4 * over, -2)))
+        s3 = max(s2 + 100, lv.amount + int(round(0.9 * over, -2)))
     lv.stars = (s1, s2, s3)
 
 
