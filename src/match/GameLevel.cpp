@@ -463,8 +463,12 @@ bool GameLevel::isTouchAllowed() const {
 CellObject* GameLevel::_getCellByTouchPos(engine::Vec2 p) const {
   const float s = static_cast<float>(_cellSize);
   if (s <= 0) return nullptr;
-  const int col = static_cast<int>((p.x - FIELD_OFFSET_X - _visibleOrigin.x) / s);
-  const int row = 7 - static_cast<int>((p.y - FIELD_OFFSET_Y - _visibleOrigin.y) / s);
+  const float fx = (p.x - FIELD_OFFSET_X - _visibleOrigin.x) / s;
+  const float fy = (p.y - FIELD_OFFSET_Y - _visibleOrigin.y) / s;
+  // Far off the board (or not a number): no cell, and no out-of-range cast.
+  if (!(fx > -2.0f && fx < FIELD_W + 1.0f && fy > -2.0f && fy < FIELD_H + 1.0f)) return nullptr;
+  const int col = static_cast<int>(fx);
+  const int row = 7 - static_cast<int>(fy);
   if (col < 0 || row < 0 || col >= FIELD_W || row >= FIELD_H) return nullptr;
   return _cells[col][row];
 }

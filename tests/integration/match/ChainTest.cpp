@@ -1,5 +1,7 @@
 // Drawing chains with touches: growth, diagonal steps, backtracking, the
 // minimum length, a second finger, and the bonus preview.
+#include <cmath>
+
 #include "MatchFixture.h"
 #include "match/CellChain.h"
 
@@ -127,6 +129,10 @@ TEST_F(MatchTest, TouchPositionMapsToCellsWithTruncation) {
       {9 + 2.5f * s, 300 - 0.5f * s, 2, 7},  // up to a cell below the board still row 7
       {9 + 8.5f * s, 300 + 3.5f * s, -1, -1},
       {9 + 2.5f * s, 300 + 8.5f * s, -1, -1},
+      {9 - 1.5f * s, 300 + 3.5f * s, -1, -1},  // more than a cell to the left
+      {3e38f, 3e38f, -1, -1},                  // far away: no overflowing cast
+      {-3e38f, 300, -1, -1},
+      {std::nanf(""), 300, -1, -1},
   };
   for (const P& p : cases) {
     CellObject* c = gl()->_getCellByTouchPos(engine::Vec2{p.x, p.y});

@@ -37,6 +37,22 @@ TEST_F(MatchTest, TargetKindFollowsTheLevel) {
   }
 }
 
+// A broken entry asking for 0 of something: the goal is met, never NaN, so the
+// level still ends (a NaN progress would neither win nor lose it).
+TEST_F(MatchTest, GoalOfNothingIsMetAndTheLevelEnds) {
+  for (int kind : {2, 3, 4}) {
+    SCOPED_TRACE(kind);
+    start(levelString(layoutFromRows(runRows()), kind, 0, 0, 1000, 2000, 3000, 1), 7, false);
+    EXPECT_EQ(gl()->getTarget()->getProgress(), 1.0f);
+    // The only move runs out: the level is won through the award mode, not lost.
+    for (int i = 0; i < 60 * 10 && !gl()->isTouchAllowed() && !gl()->isOver(); ++i) driver.step();
+    if (gl()->isTouchAllowed()) driver.drag(driver.findChain(3));
+    for (int i = 0; i < 60 * 20 && !gl()->hasWon() && !gl()->hasLost(); ++i) driver.step();
+    EXPECT_TRUE(gl()->hasWon());
+    EXPECT_FALSE(gl()->hasLost());
+  }
+}
+
 TEST_F(MatchTest, EnglishDescriptionsAndProgressTexts) {
   startRows(runRows());
   ScoreTarget score(5000);
