@@ -610,6 +610,9 @@ void GameLevel::clearChain(std::vector<CellObject*>& chain) {
       JellyObject* j = c->jelly;
       if (j && previewOf(j) != 0 && !j->isShielded() && !j->isMoving() && !(c->clearTimer > 0.0f)) {
         const BonusType producer = _queue[ui].bonusType;
+        // Every bonus that fires shows its sweep when its jelly goes, also those
+        // reached by a line, whose preview is dropped when the chain is emptied.
+        j->setAwardBonusType(j->getComboSelectBonusType());
         MatchData& u = _pushUnit();
         _fillBonusGroup(c, BonusType(0), u.cells);
         if (u.cells.empty()) {

@@ -181,9 +181,13 @@ TEST_F(MatchTest, ShieldedBonusNeverFires) {
   jelly(5, 0)->setBonusType(BONUS_COLUMN);  // in row 0, shielded
   jelly(5, 0)->setIsShielded(true);
   jelly(1, 0)->setBonusType(BONUS_ROW);     // moves to the chain's end
+  jelly(0, 0)->setBonusType(BONUS_ROW);     // first of the chain, shielded
+  jelly(0, 0)->setIsShielded(true);
   driver.press(0, 0);
+  EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
   driver.move(1, 0);
   driver.move(2, 0);
+  EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
   EXPECT_EQ(jelly(2, 0)->getComboSelectBonusType(), BONUS_ROW);  // the unshielded one moved here
   EXPECT_EQ(jelly(5, 0)->getComboSelectBonusType(), BONUS_NONE);  // not turned across the row
   JellyObject* last = jelly(2, 0);
@@ -194,6 +198,7 @@ TEST_F(MatchTest, ShieldedBonusNeverFires) {
   ASSERT_TRUE(driver.settle());
   EXPECT_EQ(jelly(2, 0), last);  // the shield took the hit
   EXPECT_FALSE(last->isShielded());
+  EXPECT_EQ(jelly(0, 0)->getAwardBonusType(), BONUS_NONE) << "no sweep waits for its later clear";
 }
 
 TEST_F(MatchTest, ResetOfTheChainClearsEveryPreview) {

@@ -150,6 +150,7 @@ TEST_F(MatchTest, ChineseDescriptions) {
   char dir[] = "/tmp/gr_match_zh_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   engine::FileUtils::getInstance()->setWritablePath(dir);
+  engine::FileUtils::getInstance()->addSearchPath(GUMMYRACE_SOURCE_RES_DIR);  // the shipped texts
   ASSERT_TRUE(engine::Device::setLanguageOverride("zh"));
   Singleton<Localization>::getInstance()->prepareLocal(false);
   ASSERT_TRUE(Singleton<Localization>::getInstance()->isChinese());
@@ -159,6 +160,11 @@ TEST_F(MatchTest, ChineseDescriptions) {
   EXPECT_EQ(PushDownTarget(3).getDescription(), "将3个老司机移至底部!");
   startRows(runRows());
   EXPECT_EQ(HUD::getInstance()->getLevelLabel()->getString(), "第1关");
+  // The HUD was built before the texts were read: the notices still speak Chinese.
+  HUD::getInstance()->showShuffleHint();
+  EXPECT_EQ(HUD::getInstance()->getShuffleText()->getString(), "重新洗牌");
+  HUD::getInstance()->showVictoryText();
+  EXPECT_EQ(HUD::getInstance()->getVictoryText()->getString(), "胜利!");
   engine::Device::setLanguageOverride("en");
   Singleton<Localization>::getInstance()->prepareLocal(false);
 }
