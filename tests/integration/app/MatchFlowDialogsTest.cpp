@@ -3,13 +3,16 @@
 // lose dialog's faces, and the settings switches as the overlays show them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/FSM.h"
 #include "app/FSMManager.h"
 #include "core/Singleton.h"
+#include "engine/net/HttpClient.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
@@ -65,6 +68,13 @@ class MatchFlowDialogsTest : public AppFixture {
     advance(0.3f);
     GameLevel::getInstance()->finish();
     MatchHooks::get() = MatchHooks();
+    // The reports sent on the way end before the test does: no request thread
+    // may still be running when the process exits.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (engine::HttpClient::getInstance()->pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
+      advance(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     AppFixture::TearDown();
   }
 

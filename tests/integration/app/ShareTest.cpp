@@ -2,8 +2,10 @@
 // a completed share and a dismissed board each lead to.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BuildSettings.h"
@@ -11,6 +13,7 @@
 #include "app/JavaBridge.h"
 #include "app/SocialSdk.h"
 #include "core/Singleton.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
 #include "integration/app/AppFixture.h"
 #include "player/Player.h"
@@ -55,6 +58,13 @@ class ShareTest : public AppFixture {
   void TearDown() override {
     SocialSdk::setInstance(nullptr);
     JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "getPublishChannel", "()Ljava/lang/String;");
+    // The reports sent on the way end before the test does: no request thread
+    // may still be running when the process exits.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (engine::HttpClient::getInstance()->pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
+      advance(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     AppFixture::TearDown();
   }
   int shares() { return Singleton<Player>::getInstance()->getGrossValue("shareCount"); }
