@@ -135,6 +135,10 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   // Passes 0 and 1 run from the frame's shared grid command (see the source);
   // pass 2 is the node's own.
   engine::CustomCommand _jellyCommand;
+  // This frame's pass 2 is the plain picture (at rest, no cover, stencil or
+  // grey), drawn as this batched quad.
+  bool _drawResting = false;
+  engine::Quad _restQuad;
   engine::RefPtr<engine::Texture2D> _weightTexture;
   engine::RefPtr<engine::Texture2D> _netTexture;
   engine::RefPtr<engine::Texture2D> _shieldTexture;

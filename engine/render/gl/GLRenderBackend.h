@@ -59,6 +59,9 @@ class GLRenderBackend : public RenderBackend {
   // Textures in the state are uploaded on demand.
   void drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,
                      int vertexCount, const Mat4& modelView, const BlendFunc& blend);
+  // Adds textured quads (world points) drawn with the default program, batched
+  // like the list's own quads; for custom commands marked batchesQuads.
+  void addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend);
   // Draws into a render target until the matching endRenderTarget, as the
   // group commands do; a custom command must leave them balanced.
   void beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
