@@ -81,7 +81,11 @@ GridBatch& gridBatch() {
     b->command.func = [b] {
       std::vector<JellyShaderNode*> nodes;
       nodes.swap(b->nodes);
-      for (JellyShaderNode* n : nodes) n->_runGridWork();
+      bool open = false;
+      for (JellyShaderNode* n : nodes) n->_runGridWork(open);
+      if (open) {
+        if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current()) backend->endRenderTarget();
+      }
     };
     return b;
   }();
@@ -341,24 +345,26 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   renderer.addCommand(&_jellyCommand);
 }
 
-void JellyShaderNode::_runGridWork() {
+void JellyShaderNode::_runGridWork(bool& open) {
   gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
   if (!backend) return;
+  // Every pass goes straight from one grid target to the next; the command
+  // returns to the screen once, after the last.
+  auto target = [&](RenderTexture* rt, const Color4F& clear) {
+    backend->switchRenderTarget(rt->getRenderTarget(), true, clear);
+    open = true;
+  };
   if (_gridsNeedClear) {
     _gridsNeedClear = false;
-    backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
-    backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
+    target(_tmpTarget.get(), kNeutral);
+    target(_bumpTarget.get(), kNeutral);
   }
   if (!_passesQueued) return;
   // Pass 0 integrates into the scratch grid, pass 1 smooths it back.
-  backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kTransparent);
+  target(_tmpTarget.get(), kTransparent);
   runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
-  backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kTransparent);
+  target(_bumpTarget.get(), kTransparent);
   runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
 }
 
 void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,

@@ -110,8 +110,10 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   virtual void _onTouchEnded(engine::Touch* touch, engine::Event* event);
   virtual void _onTouchCancelled(engine::Touch* touch, engine::Event* event);
   void onAcceleration(const engine::Acceleration& acceleration);
-  // Clears and advances the grids on the GPU; run by the frame's grid command.
-  void _runGridWork();
+  // Clears and advances the grids on the GPU; run by the frame's grid command,
+  // which passes in whether a render target is already open (one is left open
+  // for the command to end).
+  void _runGridWork(bool& targetOpen);
 
  protected:
   void _setTextureRect(const engine::Rect& rect, bool rotated, const engine::Size& size);

@@ -380,6 +380,14 @@ void GLRenderBackend::endRenderTarget() {
   bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
 }
 
+void GLRenderBackend::switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor) {
+  if (!_targetStack.empty()) {
+    _batcher->flush();
+    _targetStack.pop_back();
+  }
+  beginRenderTarget(target, clear, clearColor);
+}
+
 void GLRenderBackend::runGroup(const GroupCommand& cmd) {
   switch (cmd.op) {
     case GroupCommand::Op::BEGIN_RENDER_TARGET:

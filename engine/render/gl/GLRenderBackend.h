@@ -66,6 +66,10 @@ class GLRenderBackend : public RenderBackend {
   // group commands do; a custom command must leave them balanced.
   void beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
   void endRenderTarget();
+  // Ends the innermost render target and begins `target` in its place without
+  // binding the framebuffer in between (each framebuffer change can make the
+  // GPU finish its pending work); begins it when none is open.
+  void switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
   // Projection of the framebuffer being drawn (the screen's or a render target's).
   const Mat4& currentProjection() const { return _projection; }
 

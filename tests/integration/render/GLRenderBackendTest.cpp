@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "RenderFixture.h"
 #include "engine/render/FontManager.h"
@@ -282,6 +283,33 @@ TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterw
   EXPECT_EQ(at(frame, 10, 10), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(at(frame, 7, 7), (Rgba{0, 0, 255, 255})) << "texel (3,3) is blue, no blend with (4,4)";
   EXPECT_EQ(at(frame, 8, 8), (Rgba{0, 255, 0, 255}));
+}
+
+// Going from one target straight to the next leaves each with its own
+// clear colour and the screen untouched, and one end returns to the screen.
+TEST_F(GLRenderBackendTest, SwitchingRenderTargetsWithoutReturningToTheScreen) {
+  auto a = RenderTexture::create(8, 8), b = RenderTexture::create(8, 8);
+  ASSERT_TRUE(a && b);
+  auto t = sheet();
+  auto sprite = square(t.get(), 0, 20, 20);  // red, on the screen afterwards
+  auto drawSwitching = std::make_unique<CustomCommand>();
+  drawSwitching->func = [&] {
+    gl::GLRenderBackend* gl = gl::GLRenderBackend::current();
+    ASSERT_TRUE(gl);
+    gl->switchRenderTarget(a->getRenderTarget(), true, Color4F(0, 1, 0, 1));
+    gl->switchRenderTarget(b->getRenderTarget(), true, Color4F(0, 0, 1, 1));
+    gl->endRenderTarget();
+  };
+  renderer().addCommand(drawSwitching.get());
+  sprite->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued();
+  EXPECT_EQ(at(frame, 21, 21), (Rgba{255, 0, 0, 255})) << "drawn on the screen after the targets";
+  EXPECT_EQ(at(frame, 40, 40), (Rgba{0, 0, 0, 0}));
+  std::vector<uint8_t> pa, pb;
+  ASSERT_TRUE(a->readPixels(renderer(), pa));
+  ASSERT_TRUE(b->readPixels(renderer(), pb));
+  EXPECT_EQ(pixelAt(pa, 8, 3, 3), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixelAt(pb, 8, 3, 3), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {
