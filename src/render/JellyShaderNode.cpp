@@ -65,11 +65,12 @@ float contentScale() {
   return s > 0 ? s : 1;
 }
 
-// Grid work of every jelly that needs it this frame, run by one command queued
-// where the first such jelly draws. Binding a render target makes the GPU
-// finish what it has drawn into the screen so far; doing all the grid passes
-// in one stretch pays for that once per frame instead of twice per jelly.
-// Every jelly's passes still run before its picture is drawn.
+// Grid work of every jelly that needs it this frame, run by one command at the
+// front of the frame's list. Binding a render target makes the GPU finish what
+// it has drawn into the screen so far; doing all the grid passes in one
+// stretch before anything reaches the screen avoids that cost altogether.
+// Every jelly's passes still run before its picture is drawn, and after its
+// uniforms were set (the list runs once the whole scene has been visited).
 struct GridBatch {
   CustomCommand command;
   std::vector<JellyShaderNode*> nodes;
@@ -80,7 +81,11 @@ GridBatch& gridBatch() {
     b->command.func = [b] {
       std::vector<JellyShaderNode*> nodes;
       nodes.swap(b->nodes);
-      for (JellyShaderNode* n : nodes) n->_runGridWork();
+      bool open = false;
+      for (JellyShaderNode* n : nodes) n->_runGridWork(open);
+      if (open) {
+        if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current()) backend->endRenderTarget();
+      }
     };
     return b;
   }();
@@ -149,6 +154,11 @@ bool JellyShaderNode::init() {
   clearBump();
 
   _jellyCommand.func = [this] {
+    if (_drawResting) {
+      if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current())
+        backend->addQuads(_texture.get(), &_restQuad, 1, BlendFunc());
+      return;
+    }
     runPass(_jellyProgram.get(), _positions, _texCoords, _bumpTexCoords, _jellyCommand.transform, true);
   };
 
@@ -290,9 +300,34 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     GridBatch& batch = gridBatch();
     if (!batch.command.isQueued()) {
       batch.nodes.clear();
-      renderer.addCommand(&batch.command);
+      renderer.addCommandFirst(&batch.command);
     }
     if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
+  }
+
+  const Color3B c = getDisplayedColor();
+  const uint8_t opacity = getDisplayedOpacity();
+  _jellyCommand.transform = transform;
+  _drawResting = !_simulation.isPlaying() && !_net && !_shield && !_stencil && !_monochrome;
+  _jellyCommand.batchesQuads = _drawResting;
+  if (_drawResting) {
+    // At rest the grid is neutral, so pass 2 would draw the picture as it is:
+    // an ordinary quad does the same and batches with its neighbours. It is
+    // still the node's own command, withdrawn if the node goes first.
+    Quad& q = _restQuad;
+    auto corner = [&](Vertex& v, int i) {
+      const Vec2 p = transform.transformPoint(Vec2(_positions[i * 2], _positions[i * 2 + 1]));
+      v.position = Vec3(p.x, p.y, 0);
+      v.color = Color4B(c, opacity);
+      v.u = _texCoords[i * 2];
+      v.v = _texCoords[i * 2 + 1];
+    };
+    corner(q.bl, 0);
+    corner(q.br, 1);
+    corner(q.tr, 2);
+    corner(q.tl, 4);
+    renderer.addCommand(&_jellyCommand);
+    return;
   }
 
   ProgramState& p2 = *_jellyProgram;
@@ -306,30 +341,30 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("texHeightScale", _texHeightScale);
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
-  const Color3B c = getDisplayedColor();
-  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
-  _jellyCommand.transform = transform;
+  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);
   renderer.addCommand(&_jellyCommand);
 }
 
-void JellyShaderNode::_runGridWork() {
+void JellyShaderNode::_runGridWork(bool& open) {
   gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
   if (!backend) return;
+  // Every pass goes straight from one grid target to the next; the command
+  // returns to the screen once, after the last.
+  auto target = [&](RenderTexture* rt, const Color4F& clear) {
+    backend->switchRenderTarget(rt->getRenderTarget(), true, clear);
+    open = true;
+  };
   if (_gridsNeedClear) {
     _gridsNeedClear = false;
-    backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
-    backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
+    target(_tmpTarget.get(), kNeutral);
+    target(_bumpTarget.get(), kNeutral);
   }
   if (!_passesQueued) return;
   // Pass 0 integrates into the scratch grid, pass 1 smooths it back.
-  backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kTransparent);
+  target(_tmpTarget.get(), kTransparent);
   runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
-  backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kTransparent);
+  target(_bumpTarget.get(), kTransparent);
   runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
 }
 
 void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,

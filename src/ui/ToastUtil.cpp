@@ -21,6 +21,7 @@ ToastUtil::ToastUtil() {
   Size win = Director::getInstance()->getWinSize();
   _backdrop = LayerColor::create(Color4B(50, 50, 50, 155), win.width, win.height);
   _backdrop->setCascadeOpacityEnabled(true);
+  _backdrop->setCascadeColorEnabled(false);  // the spinner keeps its own colours
   _spinner = Sprite::createWithSpriteFrameName("spinning.png");
   _spinner->setPosition(LayoutUtil::makePos(0.5f, 0.5f, LayoutUtil::POS_RELATIVE,
                                             LayoutUtil::RELATIVE_TO_DESIGN, false));
@@ -68,6 +69,7 @@ void ToastUtil::makeToast(const std::string& text, float seconds) {
                                                 textSize.width + 20, textSize.height + 15);
   toast->setAnchorPoint(Vec2(0.5f, 0.5f));
   toast->setCascadeOpacityEnabled(true);
+  toast->setCascadeColorEnabled(false);  // white text, not text tinted the backdrop's grey
   toast->setTag(k);
   label->setPosition(toast->getContentSize().width * 0.5f, toast->getContentSize().height * 0.5f);
   toast->addChild(label.get());

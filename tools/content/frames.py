@@ -327,11 +327,13 @@ for _name, _colour, *_rest in CARS:
 
 @frame("tile.png", 152, 152, "board floor tile under every cell")
 def _tile(c):
+    # A soft violet well: dark enough that the white cars stand out from the
+    # pale sky, light enough that the board still shows the picture behind.
     m = c.rrect(4, 4, 148, 148, 26)
-    c.paint(m, (255, 255, 255, 70))
-    inner = c.rrect(10, 10, 142, 142, 22)
-    c.paint(inner, c.vgrad((230, 240, 255, 70), (180, 200, 255, 60), 10, 142))
-    c.inner_shade(m, 6, alpha=50, color=(80, 60, 140))
+    c.paint(m, (255, 255, 255, 90))
+    inner = c.rrect(9, 9, 143, 143, 22)
+    c.paint(inner, c.vgrad((96, 78, 190, 120), (120, 100, 215, 95), 9, 143))
+    c.inner_shade(inner, 10, alpha=70, color=(50, 30, 110))
 
 
 @frame("cell_stone.png", 150, 150, "stone cell")
@@ -657,9 +659,10 @@ def _shine(c):
 @frame("hud_target_base.png", 180, 180, "plate of the goal icon in the match")
 def _target_base(c):
     w = c.w
-    m = c.circle(w / 2, w / 2, w * 0.45)
-    c.glossy(m, (w * 0.05, w * 0.05, w * 0.95, w * 0.95), rgb("ffe7a8"), outline_w=6, outline_c=rgb("c06a10"))
-    c.paint(c.circle(w / 2, w / 2, w * 0.34), (255, 255, 255, 120))
+    # A little smaller than its frame: the level line hangs just below it.
+    m = c.circle(w / 2, w / 2, w * 0.39)
+    c.glossy(m, (w * 0.11, w * 0.11, w * 0.89, w * 0.89), rgb("ffe7a8"), outline_w=6, outline_c=rgb("c06a10"))
+    c.paint(c.circle(w / 2, w / 2, w * 0.29), (255, 255, 255, 120))
 
 
 @frame("prop_btn.png", 150, 150, "button of a prop in the match")
@@ -988,7 +991,30 @@ def strip(base):
     return draw
 
 
-add("other_bg.png", 540, 110, strip(rgb("8b4dff")), "login: strip above the first panel")
+def badge_strip(base):
+    """The strip above the login panels: a candy bar carrying the five jelly
+    colours, each with the symbol that tells it apart without colour vision."""
+    symbols = [G.circle_sym, G.triangle_sym, G.square_sym, G.star, G.heart_sym]
+
+    def draw(c):
+        strip(base)(c)
+        r = (c.h - 20) * 0.34
+        cy = (8 + c.h - 12) / 2
+        step = (c.w - 120) / 4
+        for i, sym in enumerate(symbols):
+            cx = 60 + step * i
+            m = c.circle(cx, cy, r)
+            c.shadow(m, dy=3, blur=4, alpha=90, color=darker(base, 0.6)[:3])
+            c.glossy(m, (cx - r, cy - r, cx + r, cy + r), JELLY[i + 1], outline_w=3)
+            gm = sym(c, cx, cy + 1, r * 1.1)
+            c.paint(gm, darker(JELLY[i + 1], 0.55) if i == 3 else WHITE)
+        for k in range(4):
+            cx = 60 + step * (k + 0.5)
+            c.paint(c.star_mask(cx, cy, r * 0.28, r * 0.11), (255, 255, 255, 200))
+    return draw
+
+
+add("other_bg.png", 540, 110, badge_strip(rgb("8b4dff")), "login: strip above the first panel")
 add("guest_bg.png", 540, 110, strip(rgb("ff8a1f")), "login: strip of the guest button")
 
 

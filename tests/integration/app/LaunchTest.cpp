@@ -30,6 +30,12 @@
 #include "ui/MenuManager.h"
 #include "unit/engine/net/TestHttpServer.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 // A port on which nothing listens: taken from a server that is then closed.
 int freePort() {
@@ -38,6 +44,40 @@ int freePort() {
   });
   return probe.port();
 }
+
+// An address that takes no connection and refuses none, as a host lost on the
+// network: a listener with a backlog of zero whose queue is already full, so
+// further connection attempts go unanswered until they time out.
+class UnreachableAddress {
+ public:
+  UnreachableAddress() {
+    _listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(_listener, 0) != 0 ||
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    _port = ntohs(address.sin_port);
+    for (int& filler : _fillers) {  // fill the queue; these never get accepted
+      filler = socket(AF_INET, SOCK_STREAM, 0);
+      fcntl(filler, F_SETFL, O_NONBLOCK);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~UnreachableAddress() {
+    for (int filler : _fillers) close(filler);
+    close(_listener);
+  }
+  int port() const { return _port; }
+
+ private:
+  int _listener = -1;
+  int _fillers[3] = {-1, -1, -1};
+  int _port = 0;
+};
 
 class LaunchTest : public ::testing::Test {
  protected:
@@ -78,8 +118,8 @@ class LaunchTest : public ::testing::Test {
 
   // Steps frames (with the wall clock, for the network) until the menu machine
   // has started or `limit` seconds have passed; answers the seconds waited.
-  double launchAndWait(double limit) {
-    GameManager::launch();
+  double launchAndWait(double limit, bool launch = true) {
+    if (launch) GameManager::launch();
     auto* director = engine::Director::getInstance();
     auto begin = std::chrono::steady_clock::now();
     double waited = 0;
@@ -125,6 +165,27 @@ TEST_F(LaunchTest, FirstLaunchWithoutAServerStartsAtOnce) {
   useServer("http://127.0.0.1:" + std::to_string(freePort()));
   double waited = launchAndWait(8.0);
   EXPECT_LT(waited, 5.0) << "a refused connection must not hold the splash";
+  expectOnTheLoginScreen();
+}
+
+TEST_F(LaunchTest, AnUnreachableServerHoldsTheSplashForTheTimeoutThenTheGameStarts) {
+  UnreachableAddress lost;
+  ASSERT_NE(lost.port(), 0);
+  useServer("http://127.0.0.1:" + std::to_string(lost.port()));
+  const auto begin = std::chrono::steady_clock::now();
+  GameManager::launch();
+  auto* gm = Singleton<GameManager>::getInstance();
+  auto* director = engine::Director::getInstance();
+  for (int i = 0; i < 60; ++i) {  // about a second of frames: still behind the splash
+    director->mainLoop(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  EXPECT_FALSE(gm->isStarted());
+  EXPECT_FALSE(gm->getSplashLayer()->getChildren().empty());
+  launchAndWait(15.0, false);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_GT(seconds, 9.5) << "the content check gives up only after its 10-second timeout";
+  EXPECT_LT(seconds, 14.0);
   expectOnTheLoginScreen();
 }
 

@@ -26,6 +26,15 @@ TEST_F(ToastAndSpinnerTest, EachToastRestsAboveTheHighestTaggedOneAndGoesAway) {
     EXPECT_EQ(children[i]->getTag(), i);
     EXPECT_NEAR(children[i]->getPositionY(), expected[i] * 2048.0f, 0.5f) << "toast " << i;
     EXPECT_EQ(children[i]->getOpacity(), 255);
+    // Readable: white text on the grey-pink box, the box just around the text.
+    auto* box = children[i].get();
+    EXPECT_EQ(box->getDisplayedColor(), engine::Color3B(130, 120, 120));
+    ASSERT_EQ(box->getChildren().size(), 1u);
+    auto* text = box->getChildren().front().get();
+    EXPECT_EQ(text->getDisplayedColor(), engine::Color3B(255, 255, 255));
+    EXPECT_EQ(text->getDisplayedOpacity(), 255);
+    EXPECT_FLOAT_EQ(box->getContentSize().width, text->getContentSize().width + 20);
+    EXPECT_FLOAT_EQ(box->getContentSize().height, text->getContentSize().height + 15);
   }
   advance(3.5f);
   EXPECT_TRUE(toasts()->getToastContainer()->getChildren().empty());
@@ -40,6 +49,9 @@ TEST_F(ToastAndSpinnerTest, StartingTwiceAndStoppingOnceLeavesNoSpinner) {
   advance(0.6f);
   EXPECT_NE(toasts()->getSpinnerBackdrop()->getParent(), nullptr);
   EXPECT_EQ(toasts()->getSpinnerBackdrop()->getOpacity(), 155);
+  EXPECT_EQ(toasts()->getSpinnerBackdrop()->getChildren().front()->getDisplayedColor(),
+            engine::Color3B(255, 255, 255))
+      << "the spinner is not darkened by its backdrop";
   toasts()->stopSpinning();
   advance(0.6f);
   EXPECT_FALSE(toasts()->isSpinning());

@@ -2,13 +2,16 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "RenderFixture.h"
+#include "engine/render/FontManager.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
@@ -138,6 +141,125 @@ TEST_F(GLRenderBackendTest, LabelsDrawTheirTextInTheirColourInsideTheirBox) {
   }
 }
 
+// A notice: white text on an opaque grey box, placed off the pixel grid and
+// drawn at one and at half a pixel per point. The text stays white (the box's
+// colour does not tint it) and its edges blend between white and grey only
+// (no dark rim from the transparent texels around the glyphs).
+TEST_F(GLRenderBackendTest, WhiteTextOnAGreyBoxHasNoDarkEdges) {
+  const Rgba grey{130, 120, 120, 255};
+  for (float pointsPerPixel : {1.0f, 2.0f}) {
+    auto box = LayerColor::create(Color4B(grey.r, grey.g, grey.b, 255), 60 * pointsPerPixel, 30 * pointsPerPixel);
+    box->setPosition(2, 2);
+    auto label = Label::create("Wave", "Arial", 18 * pointsPerPixel);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->setPosition(30.3f * pointsPerPixel, 15.6f * pointsPerPixel);
+    box->addChild(label);
+    box->visit(renderer(), Mat4::IDENTITY, 0);
+    auto frame = drawQueued(this->frame(pointsPerPixel));
+    int white = 0, dark = 0;
+    for (int y = 4; y < 30; ++y)
+      for (int x = 4; x < 60; ++x) {
+        Rgba c = at(frame, x, y);
+        if (c.r >= 250 && c.g >= 250 && c.b >= 250) ++white;
+        if (c.r < grey.r - 3 || c.g < grey.g - 3 || c.b < grey.b - 3) ++dark;
+      }
+    EXPECT_GT(white, 10) << pointsPerPixel;
+    EXPECT_EQ(dark, 0) << pointsPerPixel;
+  }
+}
+
+// Text inside a 56 x 40 box at (4, 12), at one and at half a pixel per point:
+// each alignment puts the ink where it says, and wrapped lines stack down.
+TEST_F(GLRenderBackendTest, LabelAlignmentAndWrapPlaceTheInkInTheBox) {
+  struct Case {
+    TextHAlignment h;
+    TextVAlignment v;
+    const char* text;
+    float inkX;  // expected middle of the ink, or -1: the ink starts at the left edge
+    float inkY;  // expected middle of the ink (y up)
+  };
+  const float left = 4, bottom = 12, w = 56, boxH = 40;
+  const Case cases[] = {
+      {TextHAlignment::LEFT, TextVAlignment::TOP, "ab", -1, bottom + boxH - 6},
+      {TextHAlignment::CENTER, TextVAlignment::CENTER, "ab", left + w / 2, bottom + boxH / 2},
+      {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, "ab", left + w - 7, bottom + 6},
+      {TextHAlignment::CENTER, TextVAlignment::CENTER, "mm mm mm", left + w / 2, bottom + boxH / 2},
+  };
+  for (float pointsPerPixel : {1.0f, 2.0f}) {
+    for (const Case& c : cases) {
+      const float k = pointsPerPixel;
+      auto label = Label::create(c.text, "Verdana-Bold", 12 * k, Size(w * k, boxH * k), c.h, c.v);
+      label->setAnchorPoint(Vec2(0, 0));
+      label->setPosition(left * k, bottom * k);
+      auto frame = drawQueued([&] {
+        label->visit(renderer(), Mat4::IDENTITY, 0);
+        return this->frame(k);
+      }());
+      int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+          if (at(frame, x, y).a > 128) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+          }
+      const std::string what = std::string(c.text) + " at " + std::to_string(k) + " points per pixel";
+      ASSERT_GE(maxX, 0) << what;
+      EXPECT_GE(minX, left) << what;
+      EXPECT_LE(maxX, left + w) << what;
+      if (c.inkX < 0)
+        EXPECT_LE(minX, left + 2) << what;
+      else
+        EXPECT_NEAR((minX + maxX) / 2.0, c.inkX, 2.5) << what;
+      EXPECT_NEAR((minY + maxY) / 2.0, c.inkY, 3) << what;
+      if (std::string(c.text).find(' ') != std::string::npos)
+        EXPECT_GT(maxY - minY, 14) << what << ": three words do not fit one line";
+    }
+  }
+}
+
+// Glyphs at a small pixel size are wider than the text's measure in points
+// scaled down; the last letter must still come out whole.
+TEST_F(GLRenderBackendTest, TextAtASmallPixelSizeIsNotCutAtItsEnd) {
+  const std::string text = "Please check your network connection";
+  for (float pointsToPixels : {0.5f, 0.37f, 0.25f}) {
+    TextDefinition def;
+    def.text = text;
+    def.fontName = "Arial";
+    def.fontSize = 30;
+    FontManager* fonts = FontManager::getInstance();
+    TTF_Font* font = fonts->getFont(fonts->resolveFontPath("Arial", text), int(std::lround(30 * pointsToPixels)));
+    ASSERT_TRUE(font);
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+    auto texture = fonts->rasterize(def, pointsToPixels);
+    ASSERT_TRUE(texture);
+    EXPECT_GE(texture->getPixelsWide(), w) << pointsToPixels;
+    EXPECT_GE(texture->getPixelsHigh(), TTF_FontLineSkip(font)) << pointsToPixels;
+  }
+  // Drawn through a label at a quarter pixel per point: the texture lands on
+  // the screen pixel for pixel, centred on the label's box.
+  auto label = Label::create("connection", "Arial", 40);
+  label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setPosition(128, 128);
+  label->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued(this->frame(4));
+  auto texture = FontManager::getInstance()->rasterize(label->getTextDefinition(), 0.25f);
+  ASSERT_TRUE(texture);
+  int left = kSize, right = -1, inkTexture = 0, inkFrame = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (at(frame, x, y).a > 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        ++inkFrame;
+      }
+  const auto& px = texture->getPixels();
+  for (size_t i = 3; i < px.size(); i += 4) inkTexture += px[i] > 0;
+  EXPECT_EQ(inkFrame, inkTexture) << "one texel per pixel, nothing cut";
+  EXPECT_NEAR((left + right) / 2.0, 32, 1.5);
+}
+
 TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterwards) {
   auto rt = RenderTexture::create(16, 16);
   ASSERT_TRUE(rt);
@@ -163,6 +285,33 @@ TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterw
   EXPECT_EQ(at(frame, 8, 8), (Rgba{0, 255, 0, 255}));
 }
 
+// Going from one target straight to the next leaves each with its own
+// clear colour and the screen untouched, and one end returns to the screen.
+TEST_F(GLRenderBackendTest, SwitchingRenderTargetsWithoutReturningToTheScreen) {
+  auto a = RenderTexture::create(8, 8), b = RenderTexture::create(8, 8);
+  ASSERT_TRUE(a && b);
+  auto t = sheet();
+  auto sprite = square(t.get(), 0, 20, 20);  // red, on the screen afterwards
+  auto drawSwitching = std::make_unique<CustomCommand>();
+  drawSwitching->func = [&] {
+    gl::GLRenderBackend* gl = gl::GLRenderBackend::current();
+    ASSERT_TRUE(gl);
+    gl->switchRenderTarget(a->getRenderTarget(), true, Color4F(0, 1, 0, 1));
+    gl->switchRenderTarget(b->getRenderTarget(), true, Color4F(0, 0, 1, 1));
+    gl->endRenderTarget();
+  };
+  renderer().addCommand(drawSwitching.get());
+  sprite->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued();
+  EXPECT_EQ(at(frame, 21, 21), (Rgba{255, 0, 0, 255})) << "drawn on the screen after the targets";
+  EXPECT_EQ(at(frame, 40, 40), (Rgba{0, 0, 0, 0}));
+  std::vector<uint8_t> pa, pb;
+  ASSERT_TRUE(a->readPixels(renderer(), pa));
+  ASSERT_TRUE(b->readPixels(renderer(), pb));
+  EXPECT_EQ(pixelAt(pa, 8, 3, 3), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixelAt(pb, 8, 3, 3), (Rgba{0, 0, 255, 255}));
+}
+
 TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {
   // A PNG made in memory, as a downloaded picture arrives.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -183,6 +332,39 @@ TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {
   auto sprite = Sprite::createWithTexture(t.get());
   sprite->setPosition(10, 10);
   EXPECT_EQ(at(drawFrame(sprite.get()), 10, 10), (Rgba{20, 140, 220, 255}));
+}
+
+// A decoded picture whose clear pixels are stored black: magnified with
+// linear sampling, its edge fades from white into the grey behind it without
+// passing through a darker grey.
+TEST_F(GLRenderBackendTest, ClearPixelsOfADecodedPictureDoNotDarkenItsEdges) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+  SDL_Rect half{0, 0, 2, 4};
+  SDL_FillRect(s, &half, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  std::vector<unsigned char> bytes(4096);
+  SDL_RWops* mem = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+  ASSERT_EQ(IMG_SavePNG_RW(s, mem, 0), 0);
+  bytes.resize(size_t(SDL_RWtell(mem)));
+  SDL_RWclose(mem);
+  SDL_FreeSurface(s);
+
+  auto t = Texture2D::create();
+  ASSERT_TRUE(t->initWithImageData(bytes.data(), bytes.size()));
+  auto root = LayerColor::create(Color4B(128, 128, 128, 255), kSize, kSize);
+  auto sprite = Sprite::createWithTexture(t.get());
+  sprite->setScale(8);
+  sprite->setPosition(32, 32);
+  root->addChild(sprite);
+  auto frame = drawFrame(root.get());
+  int lighter = 0;
+  for (int x = 16; x < 48; ++x) {
+    Rgba c = at(frame, x, 32);
+    EXPECT_GE(c.r, 126) << x;
+    lighter += c.r > 130 && c.r < 250;
+  }
+  EXPECT_GT(lighter, 2) << "the edge is blended, not cut";
 }
 
 TEST_F(GLRenderBackendTest, BrokenProgramIsReportedAndDrawsNothing) {

@@ -104,8 +104,10 @@ TEST_F(JellyPixelTest, StiffCellsDoNotMove) {
 
 // The atlas stores an 8 x 12 picture a quarter turn clockwise at (4, 6): its
 // top row runs down the right edge of a 12 x 8 region.
+// Both ways of drawing: at rest (an ordinary quad) and while simulating (the
+// displacement pass; every cell stiff, so nothing moves).
 TEST_F(JellyPixelTest, RotatedAtlasFrameComesOutUpright) {
-  installMaps();
+  installMaps([](int, int) { return Rgba{255, 255, 0, 255}; });
   const int w = 8, h = 12, x0 = 4, y0 = 6;
   auto atlas = makeTexture(32, 32, [&](int ax, int ay) {
     int rx = ax - x0, ry = ay - y0;
@@ -120,7 +122,11 @@ TEST_F(JellyPixelTest, RotatedAtlasFrameComesOutUpright) {
   EXPECT_EQ(node->getContentSize().height, h);
   node->setPosition(kLeft + w / 2.0f, kSize - kTop - h / 2.0f);
   std::string where;
-  EXPECT_EQ(mismatches(drawFrame(node.get()), w, h, pictureColour, &where), 0) << where;
+  EXPECT_EQ(mismatches(drawFrame(node.get()), w, h, pictureColour, &where), 0) << "at rest " << where;
+  node->play(0.5f, 0.5f, JellyShaderNode::FORCE_DIRECTION, 0);
+  step(node.get());
+  ASSERT_TRUE(node->isPlaying());
+  EXPECT_EQ(mismatches(step(node.get()), w, h, pictureColour, &where), 0) << "simulating " << where;
 }
 
 // Weight-map columns of green 0, 127, 128 and 255: the mask is "inside" only
@@ -193,16 +199,43 @@ TEST_F(JellyPixelTest, GridWorkIsQueuedOnlyWhenNeeded) {
   EXPECT_TRUE(node->isPlaying());
 }
 
+// A board at rest costs one draw call for all its jellies of one sheet; a
+// wobbling or netted jelly is drawn on its own.
+TEST_F(JellyPixelTest, RestingJelliesOfOneSheetShareADrawCall) {
+  installMaps();
+  auto picture = makeTexture(kPic, kPic, pictureColour);
+  auto root = Node::create();
+  std::vector<RefPtr<JellyShaderNode>> jellies;
+  for (int i = 0; i < 3; ++i) {
+    jellies.push_back(makeJelly(picture.get()));
+    root->addChild(jellies.back());
+  }
+  auto draw = [&] {
+    root->visit(renderer(), Mat4::IDENTITY, 0);
+    drawQueued();
+    return _backend->getLastDrawCalls();
+  };
+  EXPECT_EQ(draw(), 1);
+  jellies[1]->setNet(true);
+  EXPECT_EQ(draw(), 3) << "the netted one splits the batch";
+  jellies[1]->setNet(false);
+  EXPECT_EQ(draw(), 1);
+  jellies[1]->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
+  EXPECT_EQ(draw(), 3 + 2) << "and a wobbling one adds its two grid passes";
+}
+
 TEST_F(JellyPixelTest, DestroyedNodeLeavesNoPassBehind) {
   installMaps();
   auto picture = makeTexture(kPic, kPic, pictureColour);
-  auto node = makeJelly(picture.get());
-  node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
-  node->update(1.0f / 60);
-  node->visit(renderer(), Mat4::IDENTITY, 0);
-  node.reset();  // queued, then gone before the list runs
-  auto frame = drawQueued();
-  for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "pixel byte " << i;
+  for (bool playing : {false, true}) {
+    auto node = makeJelly(picture.get());
+    if (playing) node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
+    node->update(1.0f / 60);
+    node->visit(renderer(), Mat4::IDENTITY, 0);
+    node.reset();  // queued, then gone before the list runs
+    auto frame = drawQueued();
+    for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "pixel byte " << i << (playing ? " playing" : " at rest");
+  }
 }
 
 }  // namespace

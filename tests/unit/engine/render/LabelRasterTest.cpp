@@ -1,0 +1,44 @@
+// A label drawn at a screen scale other than one point per pixel keeps all of
+// its text: hinting at the pixel size can make a line wider than its width in
+// points times the scale, and the texture must hold it instead of cutting the
+// last letters off.
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "engine/render/FontManager.h"
+
+using engine::FontManager;
+using engine::TextDefinition;
+
+
+TEST(LabelRaster, TheTextureHoldsTheWholeLineAtEveryScale) {
+  FontManager* fonts = FontManager::getInstance();
+  struct Case {
+    const char* font;
+    float size;
+    const char* text;
+  } cases[] = {{"Arial", 60, "Please check your network connection"},
+               {"Verdana-Bold", 50, "Guest Login"},
+               {"Helvetica", 50, "Full 09:59"}};
+  for (const Case& c : cases) {
+    for (float scale : {0.25f, 0.5f, 0.6186523f, 1.0f}) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(scale));
+      TextDefinition def;
+      def.text = c.text;
+      def.fontName = c.font;
+      def.fontSize = c.size;
+      auto texture = fonts->rasterize(def, scale);
+      ASSERT_TRUE(texture);
+      TTF_Font* font = fonts->getFont(fonts->resolveFontPath(c.font, c.text), int(c.size * scale + 0.5f));
+      ASSERT_NE(font, nullptr);
+      SDL_Surface* line = TTF_RenderUTF8_Blended(font, c.text, SDL_Color{255, 255, 255, 255});
+      ASSERT_NE(line, nullptr);
+      EXPECT_GE(texture->getPixelsWide(), line->w) << "the line is cut off at the right";
+      EXPECT_GE(texture->getPixelsHigh(), line->h) << "the line is cut off at the bottom";
+      SDL_FreeSurface(line);
+    }
+  }
+}
