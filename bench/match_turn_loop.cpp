@@ -61,20 +61,25 @@ void startMatch(int moves, uint32_t seed) {
   GameLevel::getInstance()->start(&g_level, 0);
 }
 
-// One frame of the turn loop while a long chain is clearing and refilling.
+// One frame of the match while chains are clearing and refilling: the turn loop
+// (GameLevel::_update) and the effects' timelines it drives. A new chain is
+// released as soon as touches are accepted again, as a quick player would.
 void BM_UpdateBusyBoard(benchmark::State& state) {
   startMatch(100000, 1);
   MatchDriver driver;
   GameLevel* gl = GameLevel::getInstance();
   driver.waitForTouch();
+  int64_t busyFrames = 0;
   for (auto _ : state) {
-    if (gl->isSettled() && gl->isTouchAllowed()) {
+    if (gl->isTouchAllowed()) {
       state.PauseTiming();
       driver.drag(driver.findChain());
       state.ResumeTiming();
     }
-    gl->_update(GameLevel::FRAME_TIME);
+    gl->frame(GameLevel::FRAME_TIME);
+    if (gl->isBusy()) ++busyFrames;
   }
+  state.counters["busy_share"] = static_cast<double>(busyFrames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UpdateBusyBoard)->ComputeStatistics("median", [](const std::vector<double>& v) {
   std::vector<double> s(v);
@@ -129,4 +134,27 @@ void BM_AllocationsPerMove(benchmark::State& state) {
       moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0.0;
 }
 BENCHMARK(BM_AllocationsPerMove)->Iterations(200);
+}  // namespace
+
+namespace {
+// Heap allocations of one frame of a settled board (nothing to clear or refill).
+void BM_AllocationsPerIdleFrame(benchmark::State& state) {
+  startMatch(100000, 4);
+  MatchDriver driver;
+  driver.waitForTouch();
+  driver.settle(30.0f);
+  GameLevel* gl = GameLevel::getInstance();
+  long frames = 0, allocations = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    g_counting = true;
+    gl->frame(GameLevel::FRAME_TIME);
+    g_counting = false;
+    allocations += g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_AllocationsPerIdleFrame)->Iterations(2000);
 }  // namespace

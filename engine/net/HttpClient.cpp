@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -44,8 +45,32 @@ struct HttpClient::Job {
 };
 
 HttpClient* HttpClient::getInstance() {
-  if (!g_instance) g_instance = new HttpClient();
+  if (!g_instance) {
+    // The main-thread queue is made first so that it is destroyed after the
+    // exit hook below has joined the workers that post into it.
+    MainThreadQueue::instance();
+    g_instance = new HttpClient();
+    static bool exitHookInstalled = false;
+    if (!exitHookInstalled) {
+      exitHookInstalled = true;
+      std::atexit([] {
+        if (g_instance) g_instance->stopThreadsAtExit();
+      });
+    }
+  }
   return g_instance;
+}
+
+void HttpClient::stopThreadsAtExit() {
+  std::list<Worker> workers;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _stopping = true;
+    _wake.notify_all();
+    workers.swap(_workers);
+  }
+  if (_queueThread.joinable()) _queueThread.join();
+  for (auto& w : workers) w.thread.join();
 }
 
 void HttpClient::destroyInstance() {

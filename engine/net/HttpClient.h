@@ -45,6 +45,9 @@ class HttpClient {
   void finished(std::unique_ptr<Job> job, bool wasInFlight);
   void deliverOne();
   void shutdown();
+  // At process exit: aborts the transfers and joins the threads, so none of
+  // them runs while static objects are being destroyed. Nothing is delivered.
+  void stopThreadsAtExit();
 
   std::atomic<int> _connectTimeout{30};
   std::atomic<int> _readTimeout{60};

@@ -231,25 +231,25 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
   const int px = int(std::lround(std::max(1.f, def.fontSize) * scale));
   TTF_Font* font = getFont(path, px);
   if (!font) return {};
-  // Hinting makes a line drawn at the pixel size a little wider (or taller)
-  // than its width measured in points times the scale. The texture grows to
-  // hold it and is then drawn over the label's box, so nothing is cut off.
-  int widestLine = 0;
+  const float lineH = float(TTF_FontLineSkip(font));
+  const float textH = lineH * float(lay.lines.size());
+  // Hinting makes text at the drawn pixel size a little wider (or taller)
+  // than its measure in points; the texture takes the larger size so that no
+  // glyph is cut, and the back end aligns it on the label's box.
+  int widest = 0;
   for (const std::string& line : lay.lines) {
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widestLine = std::max(widestLine, w);
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
   }
-  const int linesHigh = int(std::ceil(float(TTF_FontLineSkip(font)) * float(lay.lines.size())));
-  const int W = std::max({1, int(std::ceil(lay.contentSize.width * scale)), widestLine});
-  const int H = std::max({1, int(std::ceil(lay.contentSize.height * scale)),
-                          def.dimensions.height > 0 ? 0 : linesHigh});
+  int W = std::max(1, int(std::ceil(lay.contentSize.width * scale)));
+  int H = std::max(1, int(std::ceil(lay.contentSize.height * scale)));
+  W = std::max(W, widest);
+  if (def.dimensions.height <= 0) H = std::max(H, int(std::ceil(textH)));
   if (W > 8192 || H > 8192) {
     GR_LOGE("FontManager: label of %dx%d pixels is too large", W, H);
     return {};
   }
   std::vector<uint8_t> rgba(size_t(W) * H * 4, 0);
-  const float lineH = float(TTF_FontLineSkip(font));
-  const float textH = lineH * float(lay.lines.size());
   float top = 0;
   if (def.vAlignment == TextVAlignment::CENTER) top = (H - textH) / 2;
   if (def.vAlignment == TextVAlignment::BOTTOM) top = H - textH;
@@ -300,6 +300,7 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
     drawLines(def.outlineColor, 0, 0, std::max(1, int(std::lround(def.outlineSize * scale))));
   drawLines(def.color, 0, 0, 0);
 
+  Texture2D::bleedTransparentEdges(rgba, W, H);
   auto tex = Texture2D::create();
   tex->initWithRGBA(W, H, rgba.data());
   return tex;

@@ -6,11 +6,11 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/ProgramState.h"
 #include "engine/render/TextDefinition.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-class Texture2D;
-class ProgramState;
 class RenderTarget;
 class Renderer;
 
@@ -37,11 +37,13 @@ class RenderCommand {
 // Textured (or, with a null texture, plain-colour) quads drawn with one program
 // state and blend function. The Renderer appends consecutive quads with equal
 // texture, program state and blend to one command.
+// The command keeps its texture and program state alive until the list has
+// run, so a node destroyed after queuing leaves nothing dangling.
 class QuadCommand : public RenderCommand {
  public:
   QuadCommand() : RenderCommand(Type::QUAD) {}
-  Texture2D* texture = nullptr;
-  ProgramState* programState = nullptr;  // null = the back end's default program
+  RefPtr<Texture2D> texture;
+  RefPtr<ProgramState> programState;  // null = the back end's default program
   BlendFunc blend;
   std::vector<Quad> quads;
 };

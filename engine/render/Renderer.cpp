@@ -52,6 +52,11 @@ void Renderer::addCommand(CustomCommand* command) {
   _commands.push_back(command);
 }
 
+void Renderer::addCommandFirst(CustomCommand* command) {
+  if (!command) return;
+  command->_renderer = this;
+  _commands.insert(_commands.begin(), command);
+}
 void Renderer::withdraw(CustomCommand* command) {
   if (!command || command->_renderer != this) return;
   for (auto& c : _commands)
@@ -113,6 +118,10 @@ void Renderer::clear() {
   for (auto* c : _commands)
     if (c && c->getType() == RenderCommand::Type::CUSTOM) static_cast<CustomCommand*>(c)->_renderer = nullptr;
   _commands.clear();
+  for (size_t i = 0; i < _quadUsed; ++i) {
+    _quadPool[i].texture = nullptr;
+    _quadPool[i].programState = nullptr;
+  }
   _quadUsed = _groupUsed = _labelUsed = 0;
 }
 

@@ -29,6 +29,10 @@ class Renderer {
     addQuads(texture, state, blend, &quad, 1);
   }
   void addCommand(CustomCommand* command);
+  // Runs the command before everything queued so far and after (for work
+  // that must come before anything is drawn on the screen, such as passes
+  // into small render targets).
+  void addCommandFirst(CustomCommand* command);
   // Takes every queued occurrence of the command out of the list.
   void withdraw(CustomCommand* command);
   void addLabel(const TextDefinition& text, RefPtr<Texture2D>* textureSlot, const Mat4& transform,

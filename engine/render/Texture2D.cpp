@@ -20,6 +20,7 @@ Texture2D::~Texture2D() {
 bool Texture2D::adoptSurface(void* p) {
   auto* surface = static_cast<SDL_Surface*>(p);
   if (!surface) return false;
+  const bool hasAlpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
   if (!rgba) {
@@ -35,6 +36,7 @@ bool Texture2D::adoptSurface(void* p) {
                 size_t(_width) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
+  if (hasAlpha) bleedTransparentEdges(_pixels, _width, _height);
   _dirty = true;
   return true;
 }
@@ -84,6 +86,40 @@ bool Texture2D::updateRGBA(const unsigned char* pixels) {
   _pixels.assign(pixels, pixels + size_t(_width) * _height * 4);
   _dirty = true;
   return true;
+}
+
+void Texture2D::bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
+  if (w <= 0 || h <= 0 || px.size() < size_t(w) * h * 4) return;
+  // Decided from the original alpha only, so colour spreads one pixel and
+  // never from a pixel that was itself filled in.
+  std::vector<uint8_t> alpha(size_t(w) * h);
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = px[i * 4 + 3];
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      if (alpha[i] != 0) continue;
+      unsigned r = 0, g = 0, b = 0, weight = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int ny = y + dy;
+        if (ny < 0 || ny >= h) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          if (nx < 0 || nx >= w) continue;
+          const size_t n = size_t(ny) * w + nx;
+          const unsigned a = alpha[n];
+          if (a == 0) continue;
+          r += px[n * 4] * a;
+          g += px[n * 4 + 1] * a;
+          b += px[n * 4 + 2] * a;
+          weight += a;
+        }
+      }
+      if (weight == 0) continue;
+      px[i * 4] = uint8_t((r + weight / 2) / weight);
+      px[i * 4 + 1] = uint8_t((g + weight / 2) / weight);
+      px[i * 4 + 2] = uint8_t((b + weight / 2) / weight);
+    }
+  }
 }
 
 Size Texture2D::getContentSize() const {

@@ -35,6 +35,11 @@ class Texture2D : public Ref {
   Size getContentSize() const;
 
   const std::vector<uint8_t>& getPixels() const { return _pixels; }
+  // Gives every fully transparent pixel next to a visible one the colour of
+  // its visible neighbours (alpha stays 0). Linear sampling blends a visible
+  // texel with its invisible neighbours' colour too; without this, edges of
+  // straight-alpha pictures and text darken toward black.
+  static void bleedTransparentEdges(std::vector<uint8_t>& rgba, int width, int height);
   bool hasPixels() const { return !_pixels.empty(); }
   // Set when the pixels changed since the last upload.
   bool isDirty() const { return _dirty; }

@@ -180,7 +180,9 @@ class Node : public Ref {
   bool _visible = true;
   uint8_t _opacity = 255;
   Color3B _color;
-  bool _cascadeOpacity = true, _cascadeColor = true;
+  // A parent's colour tints its children only when asked: a grey backdrop must
+  // not grey the white text on it.
+  bool _cascadeOpacity = true, _cascadeColor = false;
   bool _running = false;
   RefPtr<ProgramState> _programState;
 

@@ -49,6 +49,7 @@
 #include "player/Player.h"
 #include "player/ResVersionRequest.h"
 #include "player/ResVersionResponse.h"
+#include "render/JellySimulation.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
@@ -101,9 +102,12 @@ GameManager::GameManager() {
       _accelerometerListener, 1);
   Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 1.0f,
                                                     Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
+  // How many jellies may wobble at once follows this estimate.
+  JellySimulation::setFrameRateSource([this] { return _frameRate; });
 }
 
 GameManager::~GameManager() {
+  JellySimulation::setFrameRateSource(nullptr);
   Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
   Director::getInstance()->getEventDispatcher()->removeEventListener(_accelerometerListener.get());
 }

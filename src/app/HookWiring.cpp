@@ -15,6 +15,7 @@
 #include "player/GameHooks.h"
 #include "player/Localization.h"
 #include "player/Player.h"
+#include "player/PlayerLogin.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
@@ -23,6 +24,7 @@
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
+#include "ui/LoginMenu.h"
 #include "ui/MapMenu.h"
 #include "ui/MenuManager.h"
 #include "ui/ToastUtil.h"
@@ -58,6 +60,11 @@ void installPlayerHooks() {
   h.changeState = [](const std::string& fsm, const std::string& state) {
     if (FSM* machine = Singleton<FSMManager>::getInstance()->getFSM(fsm))
       machine->switchToState(state, false);
+  };
+  h.slideOutLoginMenu = []() {
+    if (auto* login = dynamic_cast<LoginMenu*>(
+            Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_LOGIN)))
+      login->shiftOut();
   };
   h.initTutorial = []() { Singleton<Tutorial>::getInstance()->init(); };
   h.playClaimSound = []() { Singleton<Audio>::getInstance()->playClaim(); };
@@ -137,4 +144,8 @@ void installMatchHooks() {
 void HookWiring::install() {
   installPlayerHooks();
   installMatchHooks();
+  // A social login's identity goes to the account login; the launch ends in
+  // the automatic login of the cached account.
+  LoginMenu::setAuthHandler(PlayerLogin::getAuthCallback);
+  Singleton<GameManager>::getInstance()->setAutoLogin(PlayerLogin::autoLogin);
 }

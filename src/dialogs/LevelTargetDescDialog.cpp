@@ -1,6 +1,9 @@
 #include "dialogs/LevelTargetDescDialog.h"
 
+#include <algorithm>
+
 #include "core/Singleton.h"
+#include "dialogs/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
@@ -18,8 +21,12 @@ LevelTargetDescDialog::LevelTargetDescDialog() {
   _titlePlate->setScale(0.9f);
   setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Target"));
 
-  _descLabel = Label::create("", "Verdana-Bold", 50, Size(430, 120), TextHAlignment::LEFT,
-                             TextVAlignment::CENTER);
+  // The text area stops short of the icon: a long description wraps (or gets
+  // smaller) instead of running under it.
+  const float iconLeft = panel.width * 0.85f - 0.5f * ICON_SIZE - ICON_GAP;
+  const float width = std::min(DESC_WIDTH, iconLeft - panel.width * 0.06f);
+  _descLabel = Label::create("", "Verdana-Bold", DESC_FONT_SIZE, Size(width, DESC_HEIGHT),
+                             TextHAlignment::LEFT, TextVAlignment::CENTER);
   _descLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
   _descLabel->setTextColor(PANEL_TEXT_COLOUR);
   _descLabel->setPosition(LayoutUtil::makePos(0.06f, 0.45f, panel));
@@ -34,11 +41,12 @@ void LevelTargetDescDialog::onShow(const Vec2& position) {
   LevelTarget* target = GameLevel::getInstance()->getTarget();
   if (!target) return;
   _descLabel->setString(target->getDescription());
+  DialogText::fitArea(_descLabel.get(), DESC_FONT_SIZE);
   _icon->setSpriteFrame(target->getIcon());
   // Drawn at 100 x 100 points whatever the icon's own size.
   engine::Size size = _icon->getContentSize();
   if (size.width > 0 && size.height > 0) {
-    _icon->setScaleX(100.0f / size.width);
-    _icon->setScaleY(100.0f / size.height);
+    _icon->setScaleX(ICON_SIZE / size.width);
+    _icon->setScaleY(ICON_SIZE / size.height);
   }
 }

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
+#include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -18,10 +17,6 @@
 #include "ui/ShrinkButton.h"
 
 using namespace engine;
-
-namespace {
-void toMap() { Singleton<FSMManager>::getInstance()->getFSM("menu")->switchToState("map", false); }
-}  // namespace
 
 const std::vector<std::string>& LoseDialog::emojiFrames(bool chinese) {
   static const std::vector<std::string> zh = [] {
@@ -62,7 +57,7 @@ LoseDialog::LoseDialog() {
   _homeButton->addUpCallback("btn_home_callback", [](bool inside) {
     if (!inside) return;
     Singleton<Analytics>::getInstance()->onEvent("lose_home_btn_click");
-    DialogAds::showInterstitial(toMap);
+    DialogAds::showInterstitial(MenuSwitch::toMap);
   });
   _replayButton.reset(new ShrinkButton("btn_replay.png", this));
   _replayButton->setPosition(LayoutUtil::makePos(0.25f, -0.2f, panel));
@@ -73,7 +68,7 @@ LoseDialog::LoseDialog() {
       if (Singleton<Player>::getInstance()->getEnergy() >= 1)
         GameLevel::getInstance()->restart();
       else
-        toMap();
+        MenuSwitch::toMap();
     });
   });
 }

@@ -1,10 +1,10 @@
 #include "dialogs/PauseDialog.h"
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
+#include "dialogs/MenuSwitch.h"
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/WarningDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -27,6 +27,7 @@ std::unique_ptr<ShrinkButton> makeStripButton(const char* frame, float x, Node* 
       Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
                     50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  DialogText::fitWidth(label.get(), 50, size.width * 0.85f);
   label->setPosition(size.width * 0.5f, size.height * 0.5f);
   button->addChild(label.get());
   return button;
@@ -76,7 +77,7 @@ void PauseDialog::_leave(bool restart) {
       if (restart)
         GameLevel::getInstance()->restart();
       else
-        Singleton<FSMManager>::getInstance()->getFSM("menu")->switchToState("map", false);
+        MenuSwitch::toMap();
     });
   });
   warning->setNoCallback(nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogText.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -32,7 +33,7 @@ PopupDialog::PopupDialog() {
   if (plateWidth > 0) _titlePlate->setScale(_background->getContentSize().width * 0.7f / plateWidth);
   addChild(_titlePlate);
 
-  _titleLabel = Label::create("Title", "Helvetica", 70, Size(0, 0), TextHAlignment::CENTER,
+  _titleLabel = Label::create("Title", "Helvetica", TITLE_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER,
                               TextVAlignment::CENTER);
   _titleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _titlePlate->addChild(_titleLabel);
@@ -55,6 +56,7 @@ PopupDialog::~PopupDialog() {
 void PopupDialog::setTitle(const std::string& text) {
   _titleLabel->setString(text);
   Size plate = _titlePlate->getContentSize();
+  if (plate.width > 0) DialogText::fitWidth(_titleLabel.get(), TITLE_FONT_SIZE, plate.width * 0.8f);
   _titleLabel->setPosition(plate.width * 0.5f, plate.height * 0.65f);
 }
 
@@ -140,7 +142,10 @@ void PopupDialog::_fadeOtherDialogs(bool out) {
 
 bool PopupDialog::_onTouchBegan(Touch* touch) {
   if (_modal) return true;
-  if (!_shown || _busy) return false;
+  if (!_shown) return false;
+  // While busy (a notice waiting for its answer, a purchase running) a tap outside
+  // does nothing at all: it must not close the dialog, nor reach the screen below.
+  if (_busy) return true;
   if (!LayoutUtil::isPointInside(_background.get(), touch->getLocation()))
     Singleton<DialogManager>::getInstance()->closeCurrent();
   return true;

@@ -19,6 +19,7 @@ class PopupDialog : public Dialog {
   enum PopStyle { POP_ZOOM = 0, POP_FROM_TOP = 1, POP_FROM_BOTTOM = 2 };
   static constexpr float POP_DURATION = 0.2f;
   static constexpr float FADE_OTHERS_DURATION = 0.3f;
+  static constexpr float TITLE_FONT_SIZE = 70.0f;
   // Texts written on the light panel picture.
   static const engine::Color4B PANEL_TEXT_COLOUR;
 

@@ -1,9 +1,12 @@
 #include "dialogs/SettingsDialog.h"
 
+#include <algorithm>
+
 #include "app/GameManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "player/Localization.h"
@@ -43,6 +46,10 @@ SettingsDialog::SettingsDialog() {
   _shareButton = _makeButton("btn_share.png", -0.25f, -0.15f, "Share");
   _sponsorButton = _makeButton("btn_sponsor.png", 0.0f, -0.15f, "Sponsor");
   _accountButton = _makeButton("btn_account.png", 0.25f, -0.15f, "Account");
+  // All six captions at one size: the largest at which the longest one fits.
+  float captionSize = CAPTION_FONT_SIZE;
+  for (Label* caption : _captions) captionSize = std::min(captionSize, caption->getSystemFontSize());
+  for (Label* caption : _captions) caption->setSystemFontSize(captionSize);
   _musicForbid = addForbidOverlay(_musicButton.get());
   _soundForbid = addForbidOverlay(_soundButton.get());
   _adsForbid = addForbidOverlay(_adsButton.get());
@@ -92,8 +99,13 @@ std::unique_ptr<ShrinkButton> SettingsDialog::_makeButton(const char* frame, flo
   Size size = button->getSprite()->getContentSize();
   RefPtr<Label> label =
       Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
-                    40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+                    CAPTION_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setTextColor(PANEL_TEXT_COLOUR);
+  // Neighbouring captions are a quarter of the panel apart: a long word is made
+  // smaller rather than run into the next one.
+  DialogText::fitWidth(label.get(), CAPTION_FONT_SIZE, panel.width * 0.25f - CAPTION_GAP);
+  _captions.push_back(label.get());
   label->setPosition(size.width * 0.5f, size.height * -0.2f);
   button->addChild(label.get());
   return button;

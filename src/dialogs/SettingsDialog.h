@@ -2,6 +2,7 @@
 // the share, sponsor and account links.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "dialogs/PopupDialog.h"
 
@@ -23,6 +24,9 @@ class SettingsDialog : public PopupDialog {
   engine::Sprite* getAdsOverlay() const { return _adsForbid.get(); }
 
  protected:
+  static constexpr float CAPTION_FONT_SIZE = 40.0f;
+  static constexpr float CAPTION_GAP = 16.0f;
+
   std::unique_ptr<ShrinkButton> _makeButton(const char* frame, float x, float y, const char* caption);
   void _onAds();
 
@@ -35,4 +39,5 @@ class SettingsDialog : public PopupDialog {
   engine::RefPtr<engine::Sprite> _adsForbid;
   engine::RefPtr<engine::Sprite> _musicForbid;
   engine::RefPtr<engine::Sprite> _soundForbid;
+  std::vector<engine::Label*> _captions;  // held by their buttons
 };

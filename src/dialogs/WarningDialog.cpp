@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "dialogs/DialogManager.h"
+#include "dialogs/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "player/Localization.h"
@@ -28,23 +29,51 @@ WarningDialog::WarningDialog() {
   if (plateWidth > 0) _titlePlate->setScale(0.7f * _panelScale * panel.width / plateWidth);
   setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Warning"));
 
-  _contentLabel = Label::create("", "Verdana-Bold", 50, Size(panel.width * 0.9f, panel.height * 0.8f),
-                                TextHAlignment::CENTER, TextVAlignment::CENTER);
-  _contentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-  _contentLabel->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
-  _contentLabel->setPosition(LayoutUtil::makePos(0.5f, 0.5f, panel));
-  _background->addChild(_contentLabel.get());
-
   _yesButton.reset(new ShrinkButton("btn_yes.png", _background.get()));
-  _yesButton->setPosition(LayoutUtil::makePos(0.25f, 0.3f, panel));
   _yesButton->addUpCallback(OK_CALLBACK, [this](bool inside) {
     if (inside) _answer(true);
   });
   _noButton.reset(new ShrinkButton("btn_no.png", _background.get()));
-  _noButton->setPosition(LayoutUtil::makePos(0.75f, 0.3f, panel));
   _noButton->addUpCallback(NO_CALLBACK, [this](bool inside) {
     if (inside) _answer(false);
   });
+  _placeContent("Verdana-Bold", 50, 0.3f);
+}
+
+void WarningDialog::_placeContent(const char* font, float size, float buttonsY) {
+  Size panel = _background->getContentSize();
+  _contentSize = size;
+  _yesButton->setPosition(LayoutUtil::makePos(0.25f, buttonsY, panel));
+  _noButton->setPosition(LayoutUtil::makePos(0.75f, buttonsY, panel));
+
+  // The text fills the band between the buttons and the title plate, so that
+  // a long text (or a wordier language) never runs under the buttons.
+  float bottom = 0.1f * panel.height;
+  if (_yesButton->getParent()) {
+    bottom = buttonsY * panel.height + 0.5f * _yesButton->getSprite()->getContentSize().height +
+             TEXT_GAP;
+  }
+  const float plateBottom = _titlePlate->getPositionY() / _panelScale + 0.5f * panel.height -
+                            0.5f * _titlePlate->getContentSize().height * _titlePlate->getScaleY() /
+                                _panelScale;
+  const float top = std::min(0.9f * panel.height, plateBottom - TEXT_GAP);
+  const float height = std::max(top - bottom, 0.2f * panel.height);
+
+  const std::string text = _contentLabel ? _contentLabel->getString() : std::string();
+  if (_contentLabel) _contentLabel->removeFromParent();
+  _contentLabel = Label::create(text, font, size, Size(panel.width * TEXT_WIDTH, height),
+                                TextHAlignment::CENTER, TextVAlignment::CENTER);
+  _contentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+  _contentLabel->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
+  _contentLabel->setPosition(panel.width * 0.5f, bottom + 0.5f * height);
+  _background->addChild(_contentLabel.get());
+  DialogText::fitArea(_contentLabel.get(), _contentSize);
+}
+
+void WarningDialog::_removeButtons() {
+  _yesButton->detachFromParent();
+  _noButton->detachFromParent();
+  _placeContent(_contentLabel->getSystemFontName().c_str(), _contentSize, 0.3f);
 }
 
 WarningDialog::~WarningDialog() {
@@ -62,6 +91,9 @@ void WarningDialog::_answer(bool yes) {
   }
 }
 
-void WarningDialog::setWarningContent(const std::string& text) { _contentLabel->setString(text); }
+void WarningDialog::setWarningContent(const std::string& text) {
+  _contentLabel->setString(text);
+  DialogText::fitArea(_contentLabel.get(), _contentSize);
+}
 void WarningDialog::onShow(const Vec2& position) { PopupDialog::onShow(position); }
 void WarningDialog::onHide() { PopupDialog::onHide(); }

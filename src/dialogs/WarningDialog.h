@@ -18,6 +18,8 @@ class WarningDialog : public PopupDialog {
   void setWarningContent(const std::string& text);
   void setOkCallback(std::function<void()> callback) { _confirmCallback = std::move(callback); }
   void setNoCallback(std::function<void()> callback) { _declineCallback = std::move(callback); }
+  const std::function<void()>& getOkCallback() const { return _confirmCallback; }
+  const std::function<void()>& getNoCallback() const { return _declineCallback; }
   void onShow(const engine::Vec2& position) override;
   void onHide() override;
 
@@ -26,7 +28,16 @@ class WarningDialog : public PopupDialog {
   engine::Label* getContentLabel() const { return _contentLabel.get(); }
 
  protected:
+  static constexpr float TEXT_GAP = 12.0f;
+  // Of the panel's width: the text keeps clear of the panel's ornamental border.
+  static constexpr float TEXT_WIDTH = 0.86f;
+
   void _answer(bool yes);
+  // Places the buttons at `buttonsY` of the panel's height and the content label,
+  // in `font` at `size` or smaller, in the band between them and the title.
+  void _placeContent(const char* font, float size, float buttonsY);
+  // A notice without answers: the text takes the whole panel below the title.
+  void _removeButtons();
 
   std::unique_ptr<ShrinkButton> _yesButton;
   std::unique_ptr<ShrinkButton> _noButton;
@@ -34,4 +45,5 @@ class WarningDialog : public PopupDialog {
   std::function<void()> _confirmCallback;
   std::function<void()> _declineCallback;
   float _panelScale = 1.0f;
+  float _contentSize = 50.0f;
 };

@@ -2,13 +2,11 @@
 
 #include "core/Singleton.h"
 #include "player/Localization.h"
-#include "ui/ShrinkButton.h"
 
 WelcomeDialog::WelcomeDialog() {
   _popStyle = POP_FROM_TOP;
   _fadeOthers = false;
   setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Welcome"));
+  _removeButtons();
   setWarningContent("notification");
-  _yesButton->detachFromParent();
-  _noButton->detachFromParent();
 }

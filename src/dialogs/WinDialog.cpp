@@ -1,9 +1,8 @@
 #include "dialogs/WinDialog.h"
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogAds.h"
+#include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
@@ -47,7 +46,7 @@ WinDialog::WinDialog() {
     return button;
   };
   _homeButton = makeButton("btn_back.png", 0.2f, "btn_home_callback", "win_home_btn_click", []() {
-    Singleton<FSMManager>::getInstance()->getFSM("menu")->switchToState("map", false);
+    MenuSwitch::toMap();
   });
   _replayButton = makeButton("btn_replay.png", 0.5f, "btn_replay_callback", "win_replay_btn_click",
                              []() { GameLevel::getInstance()->restart(); });

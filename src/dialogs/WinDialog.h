@@ -19,6 +19,7 @@ class WinDialog : public PopupDialog {
 
   int getStarCount() const { return _stars; }
   engine::Sprite* getStar(int i) const { return _starSprites[i].get(); }
+  engine::Sprite* getStarBase(int i) const { return _bases[i].get(); }
   engine::Node* getHolder(int i) const { return _holders[i].get(); }
   ShrinkButton* getHomeButton() const { return _homeButton.get(); }
   ShrinkButton* getReplayButton() const { return _replayButton.get(); }

@@ -19,6 +19,9 @@ void PropCar::initFromRawData(const RawData& raw) {
 bool PropCar::use(void* first, void* second) const {
   if (!Prop::use(first, second)) return false;
   Player* player = Singleton<Player>::getInstance();
+  // A car drives one of the five ordinary colours; any other value in the
+  // catalogue has no colour to drive.
+  if (_attribute < 1 || _attribute > 5) return false;
   auto colour = static_cast<JellyType>(_attribute);
   if (player->getActiveCar(colour) == _name) return false;
   player->setActiveCar(colour, _name, true);

@@ -70,7 +70,10 @@ void CellChain::updateBonusChain() {
   CellObject* lastBonus = nullptr;
   for (CellObject* c : _cells) {
     if (!c->jelly) continue;
-    if (static_cast<int>(c->jelly->getBonusType()) != 0 && !c->jelly->isShielded()) {
+    // A shield holds its bonus back: it neither fires nor shows a preview (which
+    // would also become its award direction and play a sweep when it goes later).
+    if (c->jelly->isShielded()) continue;
+    if (static_cast<int>(c->jelly->getBonusType()) != 0) {
       _work.push_back(c);
       lastBonus = c;
     }

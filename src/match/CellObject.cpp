@@ -78,6 +78,10 @@ void CellObject::setBlock(int newHp, bool net, bool hidden) {
   block = true;
   if (net) {
     const Level* level = gl->getLevel();
+    bool anyColour = !level;
+    for (int t = 1; t <= 5 && !anyColour; ++t)
+      anyColour = t < static_cast<int>(level->colors.size()) && level->colors[t];
+    if (!anyColour) level = nullptr;  // no colour to draw from: take any rather than loop forever
     int color = 0;
     do {
       color = static_cast<int>(MatchRandom::lrand() % 5 + 1);

@@ -21,6 +21,9 @@ std::string ColorTarget::getDescription() const {
 }
 
 float ColorTarget::getProgress() const {
+  // An amount of 0 or less (a broken level entry) asks for nothing: a quotient
+  // by it would be NaN and neither win nor lose the level.
+  if (amount <= 0) return 1.0f;
   return static_cast<float>(collected) / static_cast<float>(amount);
 }
 

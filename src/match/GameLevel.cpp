@@ -463,8 +463,12 @@ bool GameLevel::isTouchAllowed() const {
 CellObject* GameLevel::_getCellByTouchPos(engine::Vec2 p) const {
   const float s = static_cast<float>(_cellSize);
   if (s <= 0) return nullptr;
-  const int col = static_cast<int>((p.x - FIELD_OFFSET_X - _visibleOrigin.x) / s);
-  const int row = 7 - static_cast<int>((p.y - FIELD_OFFSET_Y - _visibleOrigin.y) / s);
+  const float fx = (p.x - FIELD_OFFSET_X - _visibleOrigin.x) / s;
+  const float fy = (p.y - FIELD_OFFSET_Y - _visibleOrigin.y) / s;
+  // Far off the board (or not a number): no cell, and no out-of-range cast.
+  if (!(fx > -2.0f && fx < FIELD_W + 1.0f && fy > -2.0f && fy < FIELD_H + 1.0f)) return nullptr;
+  const int col = static_cast<int>(fx);
+  const int row = 7 - static_cast<int>(fy);
   if (col < 0 || row < 0 || col >= FIELD_W || row >= FIELD_H) return nullptr;
   return _cells[col][row];
 }
@@ -610,6 +614,9 @@ void GameLevel::clearChain(std::vector<CellObject*>& chain) {
       JellyObject* j = c->jelly;
       if (j && previewOf(j) != 0 && !j->isShielded() && !j->isMoving() && !(c->clearTimer > 0.0f)) {
         const BonusType producer = _queue[ui].bonusType;
+        // Every bonus that fires shows its sweep when its jelly goes, also those
+        // reached by a line, whose preview is dropped when the chain is emptied.
+        j->setAwardBonusType(j->getComboSelectBonusType());
         MatchData& u = _pushUnit();
         _fillBonusGroup(c, BonusType(0), u.cells);
         if (u.cells.empty()) {

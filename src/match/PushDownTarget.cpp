@@ -17,6 +17,9 @@ std::string PushDownTarget::getDescription() const {
 }
 
 float PushDownTarget::getProgress() const {
+  // An amount of 0 or less (a broken level entry) asks for nothing: a quotient
+  // by it would be NaN and neither win nor lose the level.
+  if (amount <= 0) return 1.0f;
   return static_cast<float>(pushed) / static_cast<float>(amount);
 }
 

@@ -75,6 +75,9 @@ bool CredentialCipher::_loadKey(bool create, unsigned char key[32]) {
   const std::string path = keyPath();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
+    // Whoever left the key readable by others, it is the owner's alone now.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
     bool ok = readAll(fd, key, kKeyLen);
     ::close(fd);
     if (ok) return true;

@@ -11,7 +11,6 @@
 #include "items/Task.h"
 #include "items/TaskAssist.h"
 #include "items/TaskManager.h"
-#include "player/AvatarDownload.h"
 #include "player/CredentialCipher.h"
 #include "player/DownloadPlayerDataRequest.h"
 #include "player/DownloadPlayerDataResponse.h"
@@ -34,19 +33,24 @@ constexpr int kGuestLoginTimeout = 20;
 
 // Sends one upload of player data for an account. A refused or failed upload
 // logs the player out; the value already changed in memory stays as it is.
+// An answer that arrives after its login ended concerns nobody now: it must
+// not log out whoever has logged in since.
 void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
+  const unsigned session = Singleton<Player>::getInstance()->getLoginSession();
   Singleton<HttpHelper>::getInstance()->request(
       req,
-      [onSuccess](engine::HttpResponse* r) {
+      [onSuccess, session](engine::HttpResponse* r) {
         GameHooks::get().spinnerOff();
         UploadPlayerDataResponse answer;
         answer.init(r);
+        Player* player = Singleton<Player>::getInstance();
+        if (player->getLoginSession() != session) return;
         if (answer.isSuccess()) {
           if (onSuccess) onSuccess();
           return;
         }
         HttpHelper::showFailure(answer);
-        Singleton<Player>::getInstance()->logout();
+        player->logout();
       },
       true, kUploadTimeout);
 }
@@ -75,6 +79,7 @@ int Player::now() const { return _clock ? _clock() : Util::getCurrentSecond(); }
 void Player::init() { Singleton<TaskAssist>::getInstance()->initPlayerGrossData(); }
 
 void Player::reset() {
+  ++_loginSession;
   _loginType = 0;
   _username.clear();
   _pwd.clear();
@@ -101,6 +106,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
                    const std::string& token, const std::string& nick, const std::string& avatarUrl,
                    int gender) {
   if (_loggedIn) return;  // a second login while one is loading is ignored
+  ++_loginSession;
   const GameHooks& hooks = GameHooks::get();
   hooks.spinnerOn();
   _loggedIn = true;
@@ -113,8 +119,11 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   _gender = gender;
 
   if (!avatarUrl.empty()) {
-    AvatarDownload::downloadImage(
-        avatarUrl, [this](engine::RefPtr<engine::Texture2D> texture) { _avatar = texture; });
+    // A picture that arrives after this login ended belongs to nobody.
+    const unsigned session = _loginSession;
+    Util::downloadImage(avatarUrl, [this, session](engine::RefPtr<engine::Texture2D> texture) {
+      if (_loggedIn && session == _loginSession) _avatar = texture;
+    });
   }
   cacheLastLoginInfo(username, pwd, type);
 
@@ -190,6 +199,10 @@ void Player::_downloadGuest() {
     _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
     std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
     Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
+    // Every counter the tasks know is read, even one an account's record
+    // left out of memory earlier in this run: otherwise the guest's stored
+    // value would be counted from 0 again and overwritten.
+    for (const auto& key : TaskAssist::grossKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
@@ -197,8 +210,9 @@ void Player::_downloadGuest() {
     return;
   }
 
-  // First start of a guest on this device.
-  ud->setBoolForKey("guest_init", true);
+  // First start of a guest on this device. The record is marked as made only
+  // once it is whole: a start cut off half way is made again next time
+  // instead of leaving a guest without gas or cars.
   setGold(60, true);
   setEnergy(5, true);
   _recoverTime = 0;
@@ -215,14 +229,18 @@ void Player::_downloadGuest() {
     _activeCars[static_cast<JellyType>(colour)] = kStarterCars[colour - 1];
   }
   uploadActiveCars();
+  ud->setBoolForKey("guest_init", true);
 }
 
 void Player::_downloadAccount(std::function<void(bool)> done) {
   DownloadPlayerDataRequest req;
+  const unsigned session = _loginSession;
   Singleton<HttpHelper>::getInstance()->request(
       req,
-      [this, done](engine::HttpResponse* r) {
+      [this, done, session](engine::HttpResponse* r) {
         GameHooks::get().spinnerOff();
+        // The login it was for has ended: its record must not fill another.
+        if (session != _loginSession) return;
         DownloadPlayerDataResponse answer;
         answer.init(r);
         if (!answer.isSuccess()) {
@@ -289,12 +307,22 @@ void Player::removePropListener(PropListener* listener) {
   if (it != _propListeners.end()) _propListeners.erase(it);
 }
 
+// A listener may close its screen and unregister (itself or another) while
+// being told: the walk runs over a snapshot and skips whoever has left.
+template <class Listener, class Call>
+static void fireAll(const std::vector<Listener*>& live, Call call) {
+  const std::vector<Listener*> snapshot = live;
+  for (Listener* l : snapshot) {
+    if (std::find(live.begin(), live.end(), l) != live.end()) call(l);
+  }
+}
+
 void Player::_firePlayerPropertyChanged(const std::string& name, int value) {
-  for (PropertyListener* l : _propertyListeners) l->onPropertyChanged(name, value);
+  fireAll(_propertyListeners, [&](PropertyListener* l) { l->onPropertyChanged(name, value); });
 }
 
 void Player::_firePropNumChanged(const std::string& name, int count) {
-  for (PropListener* l : _propListeners) l->onPropNumChanged(name, count);
+  fireAll(_propListeners, [&](PropListener* l) { l->onPropNumChanged(name, count); });
 }
 
 // --- gold and gas ------------------------------------------------------------
@@ -441,14 +469,22 @@ void Player::_markUnsyncGross(const std::string& key) {
   }
 }
 
+void Player::_grossChanged(const std::string& key, bool sync) {
+  if (sync) {
+    uploadGross(key);
+    return;
+  }
+  _markUnsyncGross(key);
+  // A guest's counter changed outside a match (a share, a login) is written
+  // at once: there is no match end to sync it, and the device is the only
+  // copy. Inside a match the counters wait for the match's end.
+  if (_loggedIn && isGuest() && !_inMatch) store()->setIntegerForKey(key, getGrossValue(key));
+}
+
 void Player::setGrossValue(const std::string& key, int value, bool sync) {
   if (value < 0 || value == getGrossValue(key)) return;
   _gross[key] = value;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
 }
 
 int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
@@ -456,11 +492,7 @@ int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
   if (n <= 0) return value;
   value += n;
   const int result = value;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
   return result;
 }
 
@@ -469,11 +501,7 @@ int Player::decreaseGrossValue(const std::string& key, int n, bool sync) {
   const int current = it == _gross.end() ? 0 : it->second;
   if (n <= 0 || current < n) return current;
   it->second = current - n;
-  if (sync) {
-    uploadGross(key);
-  } else {
-    _markUnsyncGross(key);
-  }
+  _grossChanged(key, sync);
   return current - n;
 }
 

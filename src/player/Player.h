@@ -76,6 +76,8 @@ class Player {
   bool isAdAllowed() const { return _adAllowed; }
   bool isAdPaid() const { return _adPaid; }
   bool isInMatch() const { return _inMatch; }
+  // Changes at every login and logout; answers carry it to know their login.
+  unsigned getLoginSession() const { return _loginSession; }
   void setInMatch(bool inMatch) { _inMatch = inMatch; }
   // Used by the automatic login so the request's common member carries it.
   void setUsername(const std::string& username) { _username = username; }
@@ -148,6 +150,7 @@ class Player {
   void _downloadAccount(std::function<void(bool)> done);
   void _updateRecovery();
   void _syncGrossAccount();
+  void _grossChanged(const std::string& key, bool sync);
 
   int _loginType = 0;
   std::string _username;
@@ -172,4 +175,5 @@ class Player {
   std::vector<PropertyListener*> _propertyListeners;
   std::vector<PropListener*> _propListeners;
   std::function<int()> _clock;
+  unsigned _loginSession = 0;
 };

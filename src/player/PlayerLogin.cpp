@@ -1,7 +1,7 @@
 #include "player/PlayerLogin.h"
 
-#include "app/JavaBridge.h"
 #include "core/Singleton.h"
+#include "core/Util.h"
 #include "engine/base/Log.h"
 #include "player/GameHooks.h"
 #include "player/HttpHelper.h"
@@ -26,18 +26,12 @@ std::string entry(const std::map<std::string, std::string>& data, const char* ke
 
 namespace PlayerLogin {
 
-std::string filterEmoji(const std::string& text) {
-  auto result = JavaBridge::callStaticStringMethod(JavaBridge::UTILS_CLASS, "filterEmoji",
-                                                   "(Ljava/lang/String;)Ljava/lang/String;", text);
-  return result ? *result : std::string();
-}
-
 void getAuthCallback(int platform, int status, std::map<std::string, std::string>& data) {
   // The identity's entries (tokens among them) are never logged.
   GR_LOG("getAuthCallback : platform = %d stCode = %d", platform, status);
   const GameHooks& hooks = GameHooks::get();
   hooks.spinnerOn();
-  const std::string nick = filterEmoji(entry(data, "name"));
+  const std::string nick = Util::filterEmoji(entry(data, "name"));
   const std::string avatar = entry(data, "iconurl");
   const std::string genderText = entry(data, "gender");
 

@@ -11,6 +11,4 @@ namespace PlayerLogin {
 void getAuthCallback(int platform, int status, std::map<std::string, std::string>& data);
 // Logs the cached account in again; nothing for no account or a guest.
 void autoLogin();
-// The text without emoji, through the Java layer; "" when it cannot be asked.
-std::string filterEmoji(const std::string& text);
 }  // namespace PlayerLogin

@@ -148,8 +148,12 @@ void deserializeTasks(const std::string& text, std::map<std::string, Task*>& tas
     const auto& first = *item.MemberBegin();
     const std::string id = nameOf(first.name);
     if (!catalogue->hasTask(id)) continue;
+    // Only the three states exist; anything else would leave a task that
+    // can be neither finished nor claimed.
+    const int state = intOf(first.value);
+    if (state < Task::STATE_IN_PROGRESS || state > Task::STATE_CLAIMED) continue;
     auto it = tasks.find(id);
-    if (it != tasks.end() && it->second) it->second->setState(intOf(first.value));
+    if (it != tasks.end() && it->second) it->second->setState(state);
   }
 }
 

@@ -65,11 +65,12 @@ float contentScale() {
   return s > 0 ? s : 1;
 }
 
-// Grid work of every jelly that needs it this frame, run by one command queued
-// where the first such jelly draws. Binding a render target makes the GPU
-// finish what it has drawn into the screen so far; doing all the grid passes
-// in one stretch pays for that once per frame instead of twice per jelly.
-// Every jelly's passes still run before its picture is drawn.
+// Grid work of every jelly that needs it this frame, run by one command at the
+// front of the frame's list. Binding a render target makes the GPU finish what
+// it has drawn into the screen so far; doing all the grid passes in one
+// stretch before anything reaches the screen avoids that cost altogether.
+// Every jelly's passes still run before its picture is drawn, and after its
+// uniforms were set (the list runs once the whole scene has been visited).
 struct GridBatch {
   CustomCommand command;
   std::vector<JellyShaderNode*> nodes;
@@ -290,9 +291,30 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     GridBatch& batch = gridBatch();
     if (!batch.command.isQueued()) {
       batch.nodes.clear();
-      renderer.addCommand(&batch.command);
+      renderer.addCommandFirst(&batch.command);
     }
     if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
+  }
+
+  const Color3B c = getDisplayedColor();
+  const uint8_t opacity = getDisplayedOpacity();
+  if (!_simulation.isPlaying() && !_net && !_shield && !_stencil && !_monochrome) {
+    // At rest the grid is neutral, so pass 2 would draw the picture as it is:
+    // an ordinary quad does the same and batches with its neighbours.
+    Quad q;
+    auto corner = [&](Vertex& v, int i) {
+      const Vec2 p = transform.transformPoint(Vec2(_positions[i * 2], _positions[i * 2 + 1]));
+      v.position = Vec3(p.x, p.y, 0);
+      v.color = Color4B(c, opacity);
+      v.u = _texCoords[i * 2];
+      v.v = _texCoords[i * 2 + 1];
+    };
+    corner(q.bl, 0);
+    corner(q.br, 1);
+    corner(q.tr, 2);
+    corner(q.tl, 4);
+    renderer.addQuad(_texture.get(), nullptr, BlendFunc(), q);
+    return;
   }
 
   ProgramState& p2 = *_jellyProgram;
@@ -306,8 +328,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("texHeightScale", _texHeightScale);
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
-  const Color3B c = getDisplayedColor();
-  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, getDisplayedOpacity() / 255.f);
+  p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);
   _jellyCommand.transform = transform;
   renderer.addCommand(&_jellyCommand);
 }

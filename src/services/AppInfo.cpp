@@ -68,8 +68,17 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
           const int latest = answer.getLatestVersion();
           _showUpdateWarning(
               [url, latest]() {
-                JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
-                                                 "(Ljava/lang/String;I)V", url, latest);
+                if (JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
+                                                     "(Ljava/lang/String;I)V", url, latest))
+                  return;
+                // Nothing here can install the upgrade: accepting it must not stop
+                // the launch halfway, so it goes on as if the player had declined.
+                auto* notice = dynamic_cast<UpdateWarningDialog*>(
+                    Singleton<DialogManager>::getInstance()->getDialog(
+                        DialogManager::UPDATE_WARNING_DIALOG));
+                if (!notice) return;
+                auto goOn = notice->getNoCallback();
+                if (goOn) goOn();
               },
               afterCheck);
           return;
@@ -81,12 +90,25 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
 
 void AppInfo::_showUpdateWarning(std::function<void()> onUpgrade,
                                  std::function<void()> onDecline) const {
-  auto* dialog = dynamic_cast<UpdateWarningDialog*>(Singleton<DialogManager>::getInstance()->show(
-      DialogManager::UPDATE_WARNING_DIALOG, engine::Vec2(0, 0), nullptr));
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  auto* shown = dynamic_cast<UpdateWarningDialog*>(dialogs->getDialog(DialogManager::UPDATE_WARNING_DIALOG));
+  const bool alreadyUp = shown && shown->isShown();
+  auto* dialog = dynamic_cast<UpdateWarningDialog*>(
+      dialogs->show(DialogManager::UPDATE_WARNING_DIALOG, engine::Vec2(0, 0), nullptr));
   if (!dialog) {
     // Without the notice (dialogs not built yet) the launch must still go on.
     if (onDecline) onDecline();
     return;
+  }
+  if (alreadyUp) {
+    // The launch checks twice and the answers may come back in either order:
+    // one notice answers both, and declining it runs both continuations.
+    // Both offers are the same upgrade; the newer one is kept.
+    auto earlierDecline = dialog->getNoCallback();
+    onDecline = [earlierDecline, onDecline]() {
+      if (earlierDecline) earlierDecline();
+      if (onDecline) onDecline();
+    };
   }
   dialog->setOkCallback(std::move(onUpgrade));
   dialog->setNoCallback(std::move(onDecline));

@@ -37,6 +37,16 @@ void scaleToSize(engine::Node* n, float w, float h) {
 }
 
 bool isAttached(const engine::Node* n) { return n && n->getParent() != nullptr; }
+
+// The HUD's texts sit on a light sky, on the goal plate and on the cars: white
+// letters with a dark plum rim (the colour of the bars) read on all of them.
+const engine::Color4B HUD_TEXT{255, 255, 255, 255};
+const engine::Color4B HUD_RIM{58, 24, 92, 255};
+
+void styleHudText(engine::Label* label, int rim) {
+  label->setTextColor(HUD_TEXT);
+  label->enableOutline(HUD_RIM, rim);
+}
 }  // namespace
 
 HUD* HUD::getInstance() { return Singleton<HUD>::getInstance(); }
@@ -89,13 +99,12 @@ void HUD::init() {
   _scoreLabel = Label::create(matchText("SCORE") + ": 0", "Helvetica", 40, engine::Size{0, 0},
                               engine::TextHAlignment::LEFT);
   _scoreLabel->setPosition(_pos(0.2f, 0.87f));
+  styleHudText(_scoreLabel.get(), 3);
   _root->addChild(_scoreLabel);
-  _levelLabel = Label::create("Level:00", "Verdana-Bold", 40, engine::Size{0, 0}, engine::TextHAlignment::CENTER);
-  _levelLabel->setPosition(_pos(0.5f, 0.9f));
-  _root->addChild(_levelLabel);
   _limitLabel = Label::create(matchText("MOVES") + ": 0", "Verdana-Bold", 60, engine::Size{0, 0},
                               engine::TextHAlignment::LEFT);
   _limitLabel->setPosition(_pos(0.2f, 0.8f));
+  styleHudText(_limitLabel.get(), 4);
   _root->addChild(_limitLabel);
 
   _targetNode = engine::Node::create();
@@ -107,6 +116,12 @@ void HUD::init() {
   _targetNode->addChild(_targetIcon);
   _targetNode->setOpacity(0);
   _root->addChild(_targetNode);
+  // The level line hangs just below the goal plate once the goal is shown;
+  // drawn after the plate, it stays readable where the two meet.
+  _levelLabel = Label::create("Level:00", "Verdana-Bold", 40, engine::Size{0, 0}, engine::TextHAlignment::CENTER);
+  _levelLabel->setPosition(_pos(0.5f, 0.9f));
+  styleHudText(_levelLabel.get(), 3);
+  _root->addChild(_levelLabel);
 
   auto goalGroup = engine::Node::create();
   goalGroup->setPosition(_pos(0.76f, 0.9f));
@@ -121,6 +136,7 @@ void HUD::init() {
   _goalLabel = Label::create(matchText("GOAL") + ": ", "Helvetica", 40, engine::Size{0, 0},
                              engine::TextHAlignment::LEFT);
   _goalLabel->setPosition(_pos(0.78f, 0.87f));
+  styleHudText(_goalLabel.get(), 3);
   _root->addChild(_goalLabel);
 
   // Pause button: shrinks while pressed and reports when the press animation ends.
@@ -149,10 +165,13 @@ void HUD::init() {
 
   _shuffleText = Label::create(matchText("SHUFFLING"), "Verdana-Bold", 90);
   _shuffleText->setPosition(_designPos(0.67f, 0.8f));
+  styleHudText(_shuffleText.get(), 5);
   _victoryText = Label::create(matchText("VICTORY") + "!", "Verdana-Bold", 90);
   _victoryText->setPosition(_designPos(0.67f, 0.8f));
+  styleHudText(_victoryText.get(), 5);
   _cheerText = Label::create("Awesome!", "Verdana-Bold", 90);
   _cheerText->setPosition(_designPos(0.67f, 0.8f));
+  styleHudText(_cheerText.get(), 5);
 
   // Cell-pick overlay: darkens everything but the board.
   _overlay = engine::Node::create();
@@ -379,6 +398,8 @@ void HUD::_slideOut(engine::Label* text) {
 void HUD::showShuffleHint() {
   if (!_inited || isAttached(_shuffleText.get())) return;
   hideCheerUp();
+  // The layout is built before the texts are read: look the words up when shown.
+  _shuffleText->setString(matchText("SHUFFLING"));
   _slideIn(_shuffleText.get(), &HUD::hideShuffleHint);
 }
 
@@ -389,6 +410,7 @@ void HUD::hideShuffleHint() {
 void HUD::showVictoryText() {
   if (!_inited || isAttached(_victoryText.get())) return;
   hideCheerUp();
+  _victoryText->setString(matchText("VICTORY") + "!");
   _slideIn(_victoryText.get(), &HUD::hideVictoryText);
 }
 
@@ -501,10 +523,12 @@ void HUD::_createPropBtn(const PropEntry& prop, engine::Vec2 position) {
   auto number = engine::Label::create("", "Verdana-Bold", 40, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
                                       engine::TextVAlignment::CENTER);
   number->setPosition(engine::Vec2{0.95f * bs.width, 0.05f * bs.height});
+  styleHudText(number.get(), 4);
   button->addChild(number);
   auto mark = engine::Label::create("V", "Verdana-Bold", 60, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
                                     engine::TextVAlignment::CENTER);
   mark->setPosition(engine::Vec2{0.5f * bs.width, 1.3f * bs.height});
+  styleHudText(mark.get(), 4);
   mark->setVisible(false);
   button->addChild(mark);
   const size_t index = _propButtons.size();

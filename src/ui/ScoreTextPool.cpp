@@ -13,8 +13,12 @@ ScoreTextPool* ScoreTextPool::getInstance() { return Singleton<ScoreTextPool>::g
 ScoreTextPool::ScoreTextPool() : EffectPool(CAPACITY) { _flights.reserve(CAPACITY); }
 
 engine::RefPtr<engine::Node> ScoreTextPool::_createObject() {
-  return engine::Label::create("", "Helvetica", 100.0f, engine::Size{0, 0}, engine::TextHAlignment::LEFT,
-                               engine::TextVAlignment::CENTER);
+  auto label = engine::Label::create("", "Helvetica", 100.0f, engine::Size{0, 0}, engine::TextHAlignment::LEFT,
+                                     engine::TextVAlignment::CENTER);
+  // The points fly over cars and sky alike: white with the HUD's plum rim.
+  label->setTextColor(engine::Color4B{255, 255, 255, 255});
+  label->enableOutline(engine::Color4B{58, 24, 92, 255}, 6);
+  return label;
 }
 
 void ScoreTextPool::_arrive(int points) {

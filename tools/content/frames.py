@@ -327,11 +327,13 @@ for _name, _colour, *_rest in CARS:
 
 @frame("tile.png", 152, 152, "board floor tile under every cell")
 def _tile(c):
+    # A soft violet well: dark enough that the white cars stand out from the
+    # pale sky, light enough that the board still shows the picture behind.
     m = c.rrect(4, 4, 148, 148, 26)
-    c.paint(m, (255, 255, 255, 70))
-    inner = c.rrect(10, 10, 142, 142, 22)
-    c.paint(inner, c.vgrad((230, 240, 255, 70), (180, 200, 255, 60), 10, 142))
-    c.inner_shade(m, 6, alpha=50, color=(80, 60, 140))
+    c.paint(m, (255, 255, 255, 90))
+    inner = c.rrect(9, 9, 143, 143, 22)
+    c.paint(inner, c.vgrad((96, 78, 190, 120), (120, 100, 215, 95), 9, 143))
+    c.inner_shade(inner, 10, alpha=70, color=(50, 30, 110))
 
 
 @frame("cell_stone.png", 150, 150, "stone cell")
@@ -988,23 +990,30 @@ def strip(base):
     return draw
 
 
-def account_strip(base):
-    # The strip over the social login panels carries no button: its picture
-    # says what the panels below are for (an account shared with friends),
-    # without words, so it reads the same in every language.
+def badge_strip(base):
+    """The strip above the login panels: a candy bar carrying the five jelly
+    colours, each with the symbol that tells it apart without colour vision."""
+    symbols = [G.circle_sym, G.triangle_sym, G.square_sym, G.star, G.heart_sym]
+
     def draw(c):
         strip(base)(c)
-        cy, s = c.h * 0.47, c.h * 0.62
-        for cx, glyph in ((c.w * 0.40, G.person), (c.w * 0.60, G.share)):
-            m = glyph(c, cx, cy, s)
-            c.shadow(m, dy=2, blur=3, alpha=110)
-            c.paint(m, WHITE)
-        for k in range(3):  # dots leading from the account to the network
-            c.paint(c.circle(c.w * (0.465 + 0.035 * k), cy, c.h * 0.035), (255, 255, 255, 200))
+        r = (c.h - 20) * 0.34
+        cy = (8 + c.h - 12) / 2
+        step = (c.w - 120) / 4
+        for i, sym in enumerate(symbols):
+            cx = 60 + step * i
+            m = c.circle(cx, cy, r)
+            c.shadow(m, dy=3, blur=4, alpha=90, color=darker(base, 0.6)[:3])
+            c.glossy(m, (cx - r, cy - r, cx + r, cy + r), JELLY[i + 1], outline_w=3)
+            gm = sym(c, cx, cy + 1, r * 1.1)
+            c.paint(gm, darker(JELLY[i + 1], 0.55) if i == 3 else WHITE)
+        for k in range(4):
+            cx = 60 + step * (k + 0.5)
+            c.paint(c.star_mask(cx, cy, r * 0.28, r * 0.11), (255, 255, 255, 200))
     return draw
 
 
-add("other_bg.png", 540, 110, account_strip(rgb("8b4dff")), "login: strip above the first panel")
+add("other_bg.png", 540, 110, badge_strip(rgb("8b4dff")), "login: strip above the first panel")
 add("guest_bg.png", 540, 110, strip(rgb("ff8a1f")), "login: strip of the guest button")
 
 

@@ -192,6 +192,39 @@ def tutorial_check(lv):
     return errors
 
 
+def tutorial_distractions(rows):
+    """Cells that, at some guided step, belong to another group of three or
+    more of that step's colour (a chain the player could be drawn to instead
+    of the guided one). Cells refilled from above are unknown and not counted."""
+    grid = [[int(rows[y][x]) for y in range(8)] for x in range(8)]
+    total = 0
+    for chain in TUTORIAL:
+        cells = set(chain)
+        colour = grid[chain[0][0]][chain[0][1]]
+        seen = set(cells)
+        for x in range(8):
+            for y in range(8):
+                if (x, y) in seen or grid[x][y] != colour:
+                    continue
+                group, stack = [], [(x, y)]
+                seen.add((x, y))
+                while stack:
+                    cx, cy = stack.pop()
+                    group.append((cx, cy))
+                    for dx in (-1, 0, 1):
+                        for dy in (-1, 0, 1):
+                            n = (cx + dx, cy + dy)
+                            if 0 <= n[0] < 8 and 0 <= n[1] < 8 and n not in seen and grid[n[0]][n[1]] == colour:
+                                seen.add(n)
+                                stack.append(n)
+                if len(group) >= 3:
+                    total += len(group)
+        for x in range(8):
+            keep = [grid[x][y] for y in range(8) if (x, y) not in cells]
+            grid[x] = [0] * (8 - len(keep)) + keep
+    return total
+
+
 def tutorial_board():
     """Fixed colours for the first level: the guided cells first, then the
     rest drawn with a fixed seed until no neighbour distracts from a chain."""
@@ -211,7 +244,8 @@ def tutorial_board():
     def cost(c):
         rows = ["".join(str(c[(x, y)]) for x in range(8)) for y in range(8)]
         lv = Level(rows, T_SCORE, 20, colours="111101")
-        return len(tutorial_check(lv)) * 10 + max(0, max_component(rows) - 5), rows
+        return (len(tutorial_check(lv)) * 10 + 3 * tutorial_distractions(rows)
+                + max(0, max_component(rows) - 5)), rows
 
     best, rows = cost(cols)
     for step in range(20000):
@@ -404,7 +438,7 @@ def pattern(rng, target, stage):
         strong = 0.25 + 0.25 * stage
         for y in range(rng.randrange(2, 4), 8):
             for x in range(4):
-                if half[y][x] == "." and rng.random() < density * 1.1:
+                if half[y][x] == "." and rng.random() < 0.2 + 0.3 * stage:
                     half[y][x] = "D" if rng.random() < strong else "B"
         put("N", density * 0.3)
     elif target == T_MUD:
@@ -425,13 +459,51 @@ def pattern(rng, target, stage):
     return mirror(["".join(r) for r in half])
 
 
-def build():
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_tuning.json")
+
+
+def apply_tuning(levels, tuning):
+    """Limits, amounts and star thresholds measured by the level bot
+    (tools/levelbot/calibrate.py) replace the designed first guesses."""
+    for key, t in tuning.get("levels", {}).items():
+        lv = levels[int(key) - 1]
+        lv.limit = t.get("limit", lv.limit)
+        lv.amount = t.get("amount", lv.amount)
+        if "stars" in t:
+            lv.stars = tuple(t["stars"])
+    return levels
+
+
+def designed_levels():
+    """The sixty levels as designed, before the bot's tuning."""
     levels = authored_levels()
     levels += procedural_levels(len(levels), 60 - len(levels))
+    return levels
+
+
+def all_levels():
+    levels = designed_levels()
+    if os.path.exists(TUNING):
+        with open(TUNING, encoding="utf-8") as f:
+            apply_tuning(levels, json.load(f))
+    return levels
+
+
+def write(levels, path=OUT):
+    doc = {"version": VERSION, "levels": [lv.string() for lv in levels]}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def build():
+    levels = all_levels()
     errors = []
     for i, lv in enumerate(levels):
         errors += validate(i, lv)
     errors += tutorial_check(levels[0])
+    if tutorial_distractions(levels[0].rows):
+        errors.append("level 1: another chain of a guided colour distracts from the guided one")
     kinds = {lv.target for lv in levels}
     if kinds != {T_BLOCK, T_MUD, T_PUSH, T_COLOR, T_SCORE}:
         errors.append("not every target kind is used")
@@ -445,10 +517,7 @@ def build():
         for e in errors:
             print(e, file=sys.stderr)
         raise SystemExit(1)
-    doc = {"version": VERSION, "levels": [lv.string() for lv in levels]}
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write(levels)
     return levels
 
 

@@ -156,11 +156,16 @@ def tree(c, x, y, s, seed=0):
 
 def draw_background(c):
     w, h = c.w, c.h
-    c.paint(c.mask().point(lambda v: 255), c.vgrad(rgb("8fdcff"), rgb("c9b8ff"), 0, h * 0.7))
-    sun = c.circle(w * 0.8, h * 0.1, 120)
-    c.glow(sun, 60, (255, 250, 200, 200))
+    # The HUD's white labels sit on the top fifth: a deeper sky there, and no
+    # sun or cloud behind them.
+    full = c.mask().point(lambda v: 255)
+    c.paint(full, c.vgrad(rgb("8fdcff"), rgb("c9b8ff"), h * 0.2, h * 0.7))
+    top = c.poly([(0, 0), (w, 0), (w, h * 0.2), (0, h * 0.2)])
+    c.paint(top, c.vgrad(rgb("3c8fe6"), rgb("8fdcff"), 0, h * 0.2))
+    sun = c.circle(w * 0.9, h * 0.255, 95)
+    c.glow(sun, 50, (255, 250, 200, 190))
     c.paint(sun, (255, 248, 210, 255))
-    for x, y, r in ((180, 160, 70), (620, 260, 55), (1000, 420, 60), (300, 520, 45)):
+    for x, y, r in ((150, 500, 55), (560, 470, 42), (1010, 560, 58)):
         cloud(c, x, y, r)
     hills(c, h * 0.78, 60, rgb("a0e890"), 3)
     hills(c, h * 0.84, 50, rgb("6ccf78"), 4)
@@ -177,7 +182,7 @@ def draw_background(c):
     # Soft sparkles in the sky keep the ground behind the board lively.
     rng = random.Random(9)
     for _ in range(40):
-        x, y = rng.uniform(0, w), rng.uniform(0, h * 0.75)
+        x, y = rng.uniform(0, w), rng.uniform(h * 0.2, h * 0.75)
         c.paint(c.star_mask(x, y, rng.uniform(5, 10), 2, points=4, rot=0), (255, 255, 255, 110))
 
 

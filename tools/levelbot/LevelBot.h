@@ -17,6 +17,7 @@
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
 #include "match/Level.h"
+#include "match/LevelTarget.h"
 #include "match/MatchDriver.h"
 #include "match/MatchHooks.h"
 
@@ -27,6 +28,7 @@ struct PlayResult {
     int stars = 0;
     int moves = 0;
     int score = 0;
+    double limitUsed = 1.0;  // share of the moves or seconds spent when the goal was met
 };
 
 struct LevelReport {
@@ -34,6 +36,9 @@ struct LevelReport {
     int wins = 0;
     double meanStars = 0;   // over all plays, losses counting 0
     double meanMoves = 0;   // chains released per play
+    double meanLimitUsed = 0;  // share of the limit spent, losses counting 1
+    double meanWinScore = 0;   // final score of the won plays
+    int minWinScore = 0;
     double winRate() const { return plays ? double(wins) / plays : 0.0; }
 };
 
@@ -54,7 +59,11 @@ inline void initMatch(const std::string& resDir) {
 
 class Bot {
 public:
-    explicit Bot(uint32_t seed) : _rng(seed) {}
+    // On timed levels the bot waits `thinkSeconds` of match time before each
+    // chain, about what a person takes to find and draw one; without it the
+    // bot would spend only the animations' time and timed levels would read
+    // far easier than they play.
+    explicit Bot(uint32_t seed, float thinkSeconds = 1.2f) : _rng(seed), _think(thinkSeconds) {}
 
     // Plays one match of `level` (already parsed) to its end.
     PlayResult play(Level& level, int index, uint32_t seed, float maxSeconds = 900.0f) {
@@ -64,9 +73,22 @@ public:
         MatchDriver driver;
         const float end = maxSeconds;
         PlayResult r;
+        bool thought = false;
+        double metAt = -1;  // moves or seconds spent when the goal was first met
+        auto noteGoal = [&]() {
+            if (metAt >= 0 || !gl->getTarget() || gl->getTarget()->getProgress() < LevelTarget::COMPLETE) return;
+            metAt = gl->isTimeMode() ? gl->getLimit() - gl->getRemaining() : double(gl->getMovesMade());
+        };
         while (driver.elapsed() < end && !gl->hasWon() && !gl->hasLost()) {
+            noteGoal();
             if (!gl->isTouchAllowed()) {
                 driver.step(1);
+                continue;
+            }
+            if (gl->isTimeMode() && _think > 0.0f && !thought) {
+                const float until = driver.elapsed() + _think;
+                while (driver.elapsed() < until && !gl->hasWon() && !gl->hasLost()) driver.step(1);
+                thought = true;
                 continue;
             }
             const auto chain = choose(level);
@@ -74,6 +96,7 @@ public:
                 driver.step(1);
                 continue;
             }
+            thought = false;
             driver.drag(chain);
             driver.step(1);
         }
@@ -81,6 +104,10 @@ public:
         r.stars = r.won ? gl->getStarAmount() : 0;
         r.moves = gl->getMovesMade();
         r.score = gl->getScore();
+        noteGoal();
+        // A score goal plays on after it is met (up to three stars), so what
+        // the level asks is measured where the goal was first met.
+        if (r.won && metAt >= 0 && gl->getLimit() > 0) r.limitUsed = std::clamp(metAt / gl->getLimit(), 0.0, 1.0);
         gl->finish();
         return r;
     }
@@ -95,10 +122,17 @@ public:
             rep.wins += r.won ? 1 : 0;
             rep.meanStars += r.stars;
             rep.meanMoves += r.moves;
+            rep.meanLimitUsed += r.limitUsed;
+            if (r.won) {
+                rep.minWinScore = rep.wins == 1 ? r.score : std::min(rep.minWinScore, r.score);
+                rep.meanWinScore += r.score;
+            }
         }
+        if (rep.wins) rep.meanWinScore /= rep.wins;
         if (rep.plays) {
             rep.meanStars /= rep.plays;
             rep.meanMoves /= rep.plays;
+            rep.meanLimitUsed /= rep.plays;
         }
         return rep;
     }
@@ -127,6 +161,7 @@ public:
 
 private:
     std::mt19937 _rng;
+    float _think;
 
     // A walk through same-coloured neighbours from (x, y), each step to an
     // unused neighbour; the shuffled walk tries the neighbours in random order.

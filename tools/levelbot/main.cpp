@@ -1,9 +1,12 @@
 // gummyrace_levelbot: plays every level of a level file many times on the
 // real match engine and reports, per level, the win rate, the mean stars and
-// the mean number of chains used.
+// mean number of chains used and the share of the limit spent, with a
+// progress bar on the terminal; optionally as CSV, as a Markdown report and as
+// a PNG plot across the levels. Exits with 1 when a level is never won.
 //
 //   gummyrace_levelbot [--levels res/levels.json] [--plays 20] [--seed 1]
-//                      [--only N] [--csv out.csv] [--markdown out.md]
+//                      [--only N] [--csv out.csv] [--markdown out.md] [--plot out.png]
+//                      [--think 1.2]   (seconds per chain on timed levels)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <rapidjson/document.h>
 
+#include "tools/levelbot/DifficultyPlot.h"
 #include "tools/levelbot/LevelBot.h"
 
 namespace {
@@ -30,7 +36,13 @@ bool readLevels(const std::string& path, std::vector<std::string>& out) {
     return true;
 }
 
+// A bar redrawn in place on a terminal; plain lines every ten levels in a log.
 void progress(int done, int total) {
+    static const bool terminal = isatty(fileno(stderr)) != 0;
+    if (!terminal) {
+        if (done > 0 && (done % 10 == 0 || done == total)) std::fprintf(stderr, "%d/%d levels played\n", done, total);
+        return;
+    }
     const int width = 40;
     const int filled = total ? done * width / total : width;
     std::fprintf(stderr, "\r[%.*s%*s] %d/%d", filled, "########################################",
@@ -54,9 +66,10 @@ const char* kindName(int t) {
 
 int main(int argc, char** argv) {
     std::string levelsPath = std::string(GUMMYRACE_SOURCE_RES_DIR) + "/levels.json";
-    std::string csvPath, mdPath;
+    std::string csvPath, mdPath, plotPath;
     int plays = 20, only = -1;
     unsigned seed = 1;
+    float think = 1.2f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -66,9 +79,11 @@ int main(int argc, char** argv) {
         else if (a == "--only") only = std::atoi(next().c_str()) - 1;
         else if (a == "--csv") csvPath = next();
         else if (a == "--markdown") mdPath = next();
+        else if (a == "--plot") plotPath = next();
+        else if (a == "--think") think = float(std::atof(next().c_str()));
         else {
             std::fprintf(stderr, "usage: %s [--levels file] [--plays n] [--seed n] [--only level] "
-                                 "[--csv file] [--markdown file]\n", argv[0]);
+                                 "[--csv file] [--markdown file] [--plot file] [--think seconds]\n", argv[0]);
             return 2;
         }
     }
@@ -78,7 +93,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     levelbot::initMatch(GUMMYRACE_SOURCE_RES_DIR);
-    levelbot::Bot bot(seed);
+    levelbot::Bot bot(seed, think);
     std::vector<levelbot::LevelReport> reports(levels.size());
     std::vector<Level> parsed(levels.size());
     int total = 0, done = 0;
@@ -94,24 +109,52 @@ int main(int argc, char** argv) {
         progress(++done, total);
     }
     std::ostringstream csv, md;
-    csv << "level,kind,limit,timed,plays,win_rate,mean_stars,mean_moves\n";
-    md << "| Level | Goal | Limit | Win rate | Mean stars | Mean chains |\n|---|---|---|---|---|---|\n";
+    std::vector<levelbot::PlotRow> plot;
+    csv << "level,kind,limit,timed,plays,win_rate,mean_stars,mean_moves,limit_used,mean_win_score,min_win_score\n";
+    const auto baseName = [](const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    md << "# Level bot report\n\n"
+       << "`gummyrace_levelbot --plays " << plays << " --seed " << seed << " --think " << think
+       << "` played every level of\n`" << baseName(levelsPath) << "` " << plays
+       << " times headless on the match engine. Its policy is greedy: of the walks through\n"
+          "same-coloured neighbours from every cell it draws the one with the highest value for the level's\n"
+          "goal (length, a bonus for chains of five or more, and the goal's own need: its colour, mud under\n"
+          "the chain, blocks beside it, cells under an avatar). On timed levels it waits "
+       << think << " s of match\ntime before each chain, about what a person takes.\n\n"
+          "*Limit spent* is the share of the moves or seconds used when the goal was first met (a score level\n"
+          "plays on after that, up to three stars), losses counting as all of it: the clearest measure of\n"
+          "how hard a level is. The bot sees the whole board and always finds long chains, so it wins far\n"
+          "more often than a person; read its figures as relative difficulty. Stars follow from the score,\n"
+          "to which the moves left at the end add their bonuses.\n\n";
+    if (!plotPath.empty()) md << "![difficulty](" << baseName(plotPath) << ")\n\n";
+    md << "| Level | Goal | Limit | Win rate | Mean stars | Mean chains | Limit spent |\n"
+          "|---|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < levels.size(); ++i) {
         if (only >= 0 && int(i) != only) continue;
         const auto& r = reports[i];
         const auto& lv = parsed[i];
         char line[256];
-        std::snprintf(line, sizeof line, "%zu,%s,%d,%d,%d,%.3f,%.2f,%.1f\n", i + 1, kindName(lv.targetType), lv.limit,
-                      lv.isTimeMode ? 1 : 0, r.plays, r.winRate(), r.meanStars, r.meanMoves);
+        std::snprintf(line, sizeof line, "%zu,%s,%d,%d,%d,%.3f,%.2f,%.1f,%.3f,%.0f,%d\n", i + 1,
+                      kindName(lv.targetType), lv.limit, lv.isTimeMode ? 1 : 0, r.plays, r.winRate(), r.meanStars,
+                      r.meanMoves, r.meanLimitUsed, r.meanWinScore, r.minWinScore);
         csv << line;
-        std::snprintf(line, sizeof line, "| %zu | %s | %d%s | %.0f %% | %.2f | %.1f |\n", i + 1,
+        std::snprintf(line, sizeof line, "| %zu | %s | %d%s | %.0f %% | %.2f | %.1f | %.0f %% |\n", i + 1,
                       kindName(lv.targetType), lv.limit, lv.isTimeMode ? " s" : " moves", 100 * r.winRate(),
-                      r.meanStars, r.meanMoves);
+                      r.meanStars, r.meanMoves, 100 * r.meanLimitUsed);
         md << line;
+        plot.push_back({int(i) + 1, kindName(lv.targetType), r.winRate(), r.meanStars, r.meanLimitUsed});
     }
+    md << "\n" << total << " levels, " << unwinnable << " never won.\n";
     std::fputs(csv.str().c_str(), stdout);
     if (!csvPath.empty()) std::ofstream(csvPath) << csv.str();
     if (!mdPath.empty()) std::ofstream(mdPath) << md.str();
+    if (!plotPath.empty() &&
+        !levelbot::writeDifficultyPlot(plot, std::string(GUMMYRACE_SOURCE_RES_DIR) + "/fonts/Arial.ttf", plotPath)) {
+        std::fprintf(stderr, "cannot write the plot %s\n", plotPath.c_str());
+        return 2;
+    }
     if (unwinnable) std::fprintf(stderr, "%d level(s) never won\n", unwinnable);
     GameLevel::getInstance()->finish();
     return unwinnable ? 1 : 0;

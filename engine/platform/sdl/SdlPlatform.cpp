@@ -62,6 +62,7 @@ int SdlPlatform::run() {
   PumpState ps;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
+  Uint64 nextFrame = 0;  // deadline of the next frame when vsync is unavailable
   double t = 0;
   int frame = 0;
   bool shotRequested = false;
@@ -193,10 +194,16 @@ int SdlPlatform::run() {
     t += dt;
     if (o.frames > 0 && ++frame >= o.frames) break;
 
-    // vsync normally paces the loop; this keeps to the frame interval without it.
-    double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-    double wait = d->getAnimationInterval() - spent;
-    if (wait > 0.002 && SDL_GL_GetSwapInterval() == 0) SDL_Delay(Uint32(wait * 1000));
+    // vsync normally paces the loop; without it the loop sleeps to fixed
+    // deadlines one frame interval apart, so that a sleep that runs long is
+    // made up by the next one and the rate holds.
+    if (SDL_GL_GetSwapInterval() == 0) {
+      const Uint64 interval = Uint64(d->getAnimationInterval() * double(freq));
+      const Uint64 t = SDL_GetPerformanceCounter();
+      nextFrame = nextFrame ? nextFrame + interval : now + interval;
+      if (t > nextFrame + interval) nextFrame = t;  // far behind: start afresh, no rush
+      if (nextFrame > t) SDL_Delay(Uint32(double(nextFrame - t) * 1000.0 / double(freq)));
+    }
   }
   if (!o.screenshotFile.empty() && !shotRequested) {
     d->getRenderer()->requestScreenshot(o.screenshotFile, [this](bool ok) { _app.noteScreenshotResult(ok); });

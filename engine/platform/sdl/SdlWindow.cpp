@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/render/gl/GLContext.h"
 
 namespace engine {
 SdlWindow::~SdlWindow() { close(); }
@@ -16,16 +17,21 @@ bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title) {
     return false;
   }
   _sdlInit = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Without a display SDL falls back to its invisible drivers; a window
+  // nobody can see is a failure unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (mode == Mode::WINDOW && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    GR_LOGE("No display found (SDL could only start its '%s' video driver)", driver);
+    close();
+    return false;
+  }
+  // The GL library stays loaded for the life of the process: unloading Mesa's
+  // driver with the window would orphan its start-up allocations (reported as
+  // leaks in an unknown module) and repeat its start-up on the next window.
+  gl::keepGLLibraryLoaded();
+  gl::setContextAttributes();
 
   int w = maxW, h = maxH;
   SDL_Rect usable;

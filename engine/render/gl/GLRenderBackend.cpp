@@ -309,8 +309,8 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
         BatchKey key;
         Program* program = q->programState ? q->programState->getProgram() : nullptr;
         key.program = programFor(program);
-        key.texture = textureName(q->texture);
-        key.uniforms = q->programState;
+        key.texture = textureName(q->texture.get());
+        key.uniforms = q->programState.get();
         key.blendSrc = q->blend.src;
         key.blendDst = q->blend.dst;
         if (!key.program) break;
@@ -432,21 +432,49 @@ void GLRenderBackend::drawLabel(const LabelCommand& cmd, const FrameInfo& frame)
   key.blendSrc = cmd.blend.src;
   key.blendDst = cmd.blend.dst;
   if (!key.texture) return;
-  const float w = cmd.contentSize.width, h = cmd.contentSize.height;
+  // The texture is drawn at its own pixel size, aligned on the label's box
+  // as its lines are (it may be a little larger than the box, see
+  // FontManager::rasterize).
+  const TextDefinition& def = *cmd.definition;
+  const float boxW = cmd.contentSize.width, boxH = cmd.contentSize.height;
+  const float w = tex->getPixelsWide() / _labelScale, h = tex->getPixelsHigh() / _labelScale;
+  float x0 = 0, y0 = boxH - h;  // left, top
+  if (def.hAlignment == TextHAlignment::CENTER) x0 = (boxW - w) / 2;
+  if (def.hAlignment == TextHAlignment::RIGHT) x0 = boxW - w;
+  if (def.vAlignment == TextVAlignment::CENTER) y0 = (boxH - h) / 2;
+  if (def.vAlignment == TextVAlignment::BOTTOM) y0 = 0;
+  const float* m = cmd.transform.m;
+  Vec2 shift(0, 0);
+  if (m[1] == 0 && m[4] == 0 && _projection.m[1] == 0 && _projection.m[4] == 0) {
+    // Unrotated at one texel per pixel: put texel centres on pixel centres, so
+    // linear sampling does not blur the glyphs.
+    const bool toScreen = _targetStack.empty();
+    const TargetState& t = toScreen ? _screen : _targetStack.back();
+    const float pxPerX = _projection.m[0] * 0.5f * float(t.width);
+    const float pxPerY = _projection.m[5] * 0.5f * float(t.height);
+    const float wPx = std::fabs(w * m[0] * pxPerX), hPx = std::fabs(h * m[5] * pxPerY);
+    if (pxPerX != 0 && pxPerY != 0 && std::fabs(wPx - tex->getPixelsWide()) < 0.5f &&
+        std::fabs(hPx - tex->getPixelsHigh()) < 0.5f) {
+      const Vec2 p = cmd.transform.transformPoint(Vec2(x0, y0));
+      const Vec2 c = toClip(_projection, p.x, p.y);
+      const float px = (c.x * 0.5f + 0.5f) * float(t.width), py = (c.y * 0.5f + 0.5f) * float(t.height);
+      shift = Vec2((std::round(px) - px) / pxPerX, (std::round(py) - py) / pxPerY);
+    }
+  }
   auto corner = [&](float x, float y, float u, float v) {
     Vertex out;
     Vec2 p = cmd.transform.transformPoint(Vec2(x, y));
-    out.position = Vec3(p.x, p.y, 0);
+    out.position = Vec3(p.x + shift.x, p.y + shift.y, 0);
     out.color = cmd.color;
     out.u = u;
     out.v = v;
     return out;
   };
   Quad quad;
-  quad.bl = corner(0, 0, 0, 1);
-  quad.br = corner(w, 0, 1, 1);
-  quad.tl = corner(0, h, 0, 0);
-  quad.tr = corner(w, h, 1, 0);
+  quad.bl = corner(x0, y0, 0, 1);
+  quad.br = corner(x0 + w, y0, 1, 1);
+  quad.tl = corner(x0, y0 + h, 0, 0);
+  quad.tr = corner(x0 + w, y0 + h, 1, 0);
   _batcher->add(key, &quad, 1);
 }
 

@@ -15,12 +15,13 @@ struct ProgramRun {
   std::string output;  // stdout and stderr
 };
 
-// gl: the run makes a GL context. Mesa's driver, loaded and unloaded at run
-// time, leaves allocations the leak checker of sanitizer builds reports in an
-// unknown module, so leak checking is off for those runs only.
-ProgramRun run(const std::string& args, bool gl = false) {
-  std::string env = "SDL_AUDIODRIVER=dummy ";
-  if (gl) env += "ASAN_OPTIONS=detect_leaks=0 ";
+// gl: the run makes a GL context. The leak checker of the sanitizer build
+// (clang 14's) stops with a fatal error while scanning the thread-local storage
+// of the dynamically loaded Mesa driver, so those runs check leaks without
+// scanning thread-local storage.
+ProgramRun run(const std::string& args, bool gl = false, const std::string& prefix = "") {
+  std::string env = prefix + "SDL_AUDIODRIVER=dummy ";
+  if (gl) env += "LSAN_OPTIONS=use_tls=0 ";
   std::string cmd = env + GR_GAME_BINARY + " " + args + " 2>&1";
   ProgramRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
@@ -47,6 +48,16 @@ TEST(Program, UnknownOptionOrBadValueExitsWithStatusTwoAndSaysWhy) {
     EXPECT_EQ(r.status, 2) << c.first;
     EXPECT_NE(r.output.find(c.second), std::string::npos) << c.first << ": " << r.output;
   }
+}
+
+// SDL falls back to an invisible video driver when there is no display; the
+// windowed game must say so and stop rather than run where nobody sees it.
+TEST(Program, WindowWithoutADisplayExitsWithAMessage) {
+  testutil::TempDir dir;
+  ProgramRun r = run("--frames 5 --data-dir " + dir.path(), false,
+                     "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
 TEST(Program, HelpListsTheOptionsAndExitsZero) {

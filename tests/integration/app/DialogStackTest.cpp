@@ -154,12 +154,13 @@ TEST_F(DialogStackTest, TapOutsideClosesOnlyTheTopNonModalDialog) {
   struct Case {
     bool modal;
     bool busy;
-    bool withUnder;  // a busy dialog lets the tap through, so it is tested alone
+    bool withUnder;
     size_t shownAfterTap;
   };
   int nextId = DialogManager::RECOVER_GAS_DIALOG;
+  // A busy dialog takes the tap without acting on it: the dialog under it stays too.
   for (Case c : {Case{false, false, true, 1u}, Case{true, false, true, 2u},
-                 Case{false, true, false, 1u}}) {
+                 Case{false, true, false, 1u}, Case{false, true, true, 2u}}) {
     SCOPED_TRACE(testing::Message() << "modal " << c.modal << " busy " << c.busy);
     auto underId = static_cast<DialogManager::DialogID>(nextId++);
     auto topId = static_cast<DialogManager::DialogID>(nextId++);

@@ -12,6 +12,7 @@
 #include "dialogs/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "player/HttpHelper.h"
@@ -37,7 +38,17 @@ class UpdateCheckAndAnalyticsTest : public AppFixture {
                                                      std::to_string(args[1].asInt()));
                                  return JavaValue();
                                });
+    // The notice's buttons are placed on its panel picture: without the sheet the
+    // panel has no size and both buttons sit on the same point.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
     Singleton<DialogManager>::getInstance()->init();
+  }
+
+  void TearDown() override {
+    // The stand-ins capture this fixture; later tests must not reach them.
+    JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "getVersionCode", "()I");
+    JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V");
+    AppFixture::TearDown();
   }
 
   void serve(const std::string& apkAnswer) {
@@ -94,12 +105,16 @@ TEST_F(UpdateCheckAndAnalyticsTest, TheSameVersionContinuesAtOnce) {
 TEST_F(UpdateCheckAndAnalyticsTest, AnOlderVersionIsOfferedTheUpgrade) {
   struct Case {
     bool accept;
-    int continued;
+    bool canUpgrade;  // the platform layer offers "upgradeApk"
+    int continued;    // counted over the cases so far
     size_t upgrades;
   };
   serve(R"({"returnCode":"000000","latestVersion":12,"updateUrl":"http://u/gr.apk"})");
-  for (Case c : {Case{false, 1, 0u}, Case{true, 1, 1u}}) {
-    SCOPED_TRACE(c.accept ? "accepted" : "declined");
+  for (Case c : {Case{false, true, 1, 0u}, Case{true, true, 1, 1u}, Case{true, false, 2, 1u}}) {
+    SCOPED_TRACE(testing::Message() << (c.accept ? "accepted" : "declined")
+                                    << (c.canUpgrade ? "" : " without an installer"));
+    if (!c.canUpgrade)
+      JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V");
     checkForUpdate(11);
     waitFor([&]() { return notice() != nullptr; });
     ASSERT_NE(notice(), nullptr);
@@ -110,10 +125,33 @@ TEST_F(UpdateCheckAndAnalyticsTest, AnOlderVersionIsOfferedTheUpgrade) {
     ShrinkButton* button = c.accept ? dialog->getYesButton() : dialog->getNoButton();
     tap(LayoutUtil::worldPosition(button->getSprite()));
     advance(0.5f);
-    EXPECT_EQ(_continued, c.continued) << "the continuation runs only when the player declines";
+    EXPECT_EQ(_continued, c.continued)
+        << "the continuation runs only when the player declines or nothing can upgrade";
     EXPECT_EQ(_upgrades.size(), c.upgrades);
   }
+  ASSERT_EQ(_upgrades.size(), 1u);
   EXPECT_EQ(_upgrades.front(), "http://u/gr.apk#12");
+}
+
+TEST_F(UpdateCheckAndAnalyticsTest, TwoChecksInFlightShowOneNoticeThatAnswersBoth) {
+  // The launch checks right after the content check and again when the menus
+  // start; declining must run both continuations, whichever answer came first.
+  serve(R"({"returnCode":"000000","latestVersion":12,"updateUrl":"http://u/gr.apk"})");
+  int autoLogins = 0;
+  _installed = 11;
+  Singleton<AppInfo>::getInstance()->init();
+  Singleton<AppInfo>::getInstance()->checkForUpdate([this]() { ++_continued; });
+  Singleton<AppInfo>::getInstance()->checkForUpdate([&]() { ++autoLogins; });
+  waitFor([&]() { return bodies() >= 2 && notice() != nullptr; });
+  advance(0.5f);
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 1u);
+  tap(LayoutUtil::worldPosition(notice()->getNoButton()->getSprite()));
+  advance(0.5f);
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_EQ(_continued, 1);
+  EXPECT_EQ(autoLogins, 1);
+  EXPECT_TRUE(_upgrades.empty());
 }
 
 TEST_F(UpdateCheckAndAnalyticsTest, WithoutNetworkTheCheckToastsAndContinues) {

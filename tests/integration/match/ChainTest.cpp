@@ -1,5 +1,7 @@
 // Drawing chains with touches: growth, diagonal steps, backtracking, the
 // minimum length, a second finger, and the bonus preview.
+#include <cmath>
+
 #include "MatchFixture.h"
 #include "match/CellChain.h"
 
@@ -127,6 +129,10 @@ TEST_F(MatchTest, TouchPositionMapsToCellsWithTruncation) {
       {9 + 2.5f * s, 300 - 0.5f * s, 2, 7},  // up to a cell below the board still row 7
       {9 + 8.5f * s, 300 + 3.5f * s, -1, -1},
       {9 + 2.5f * s, 300 + 8.5f * s, -1, -1},
+      {9 - 1.5f * s, 300 + 3.5f * s, -1, -1},  // more than a cell to the left
+      {3e38f, 3e38f, -1, -1},                  // far away: no overflowing cast
+      {-3e38f, 300, -1, -1},
+      {std::nanf(""), 300, -1, -1},
   };
   for (const P& p : cases) {
     CellObject* c = gl()->_getCellByTouchPos(engine::Vec2{p.x, p.y});
@@ -181,9 +187,13 @@ TEST_F(MatchTest, ShieldedBonusNeverFires) {
   jelly(5, 0)->setBonusType(BONUS_COLUMN);  // in row 0, shielded
   jelly(5, 0)->setIsShielded(true);
   jelly(1, 0)->setBonusType(BONUS_ROW);     // moves to the chain's end
+  jelly(0, 0)->setBonusType(BONUS_ROW);     // first of the chain, shielded
+  jelly(0, 0)->setIsShielded(true);
   driver.press(0, 0);
+  EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
   driver.move(1, 0);
   driver.move(2, 0);
+  EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
   EXPECT_EQ(jelly(2, 0)->getComboSelectBonusType(), BONUS_ROW);  // the unshielded one moved here
   EXPECT_EQ(jelly(5, 0)->getComboSelectBonusType(), BONUS_NONE);  // not turned across the row
   JellyObject* last = jelly(2, 0);
@@ -194,6 +204,7 @@ TEST_F(MatchTest, ShieldedBonusNeverFires) {
   ASSERT_TRUE(driver.settle());
   EXPECT_EQ(jelly(2, 0), last);  // the shield took the hit
   EXPECT_FALSE(last->isShielded());
+  EXPECT_EQ(jelly(0, 0)->getAwardBonusType(), BONUS_NONE) << "no sweep waits for its later clear";
 }
 
 TEST_F(MatchTest, ResetOfTheChainClearsEveryPreview) {

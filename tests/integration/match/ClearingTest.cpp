@@ -4,6 +4,7 @@
 
 #include "MatchFixture.h"
 #include "ui/BonusIndicatorPool.h"
+#include "ui/BonusSweepPool.h"
 
 namespace {
 using Path = std::vector<std::pair<int, int>>;
@@ -77,6 +78,21 @@ TEST_F(MatchTest, ChainedBonusesFireOnceEach) {
   EXPECT_NEAR(cell(0, 5)->clearTimer, at65 + 0.075f * 0.421875f * 6, 1e-5f);
   // A chain cell swept earlier by the row keeps the earlier delay.
   EXPECT_NEAR(cell(2, 0)->clearTimer, 0.15f + 0.075f * 0.75f, 1e-5f);
+  // Each of the three shows its sweep (two sprites) as its jelly goes, also the
+  // two reached by a line rather than drawn into the chain.
+  int sweeps = 0;
+  std::vector<engine::Node*> seen;
+  for (int i = 0; i < 90; ++i) {
+    driver.step();
+    for (engine::Node* n : BonusSweepPool::getInstance()->getInUse())
+      if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
+        seen.push_back(n);
+        ++sweeps;
+      }
+    // Sprites that arrived go back to the pool and may fly again.
+    seen = BonusSweepPool::getInstance()->getInUse();
+  }
+  EXPECT_EQ(sweeps, 6);
   ASSERT_TRUE(driver.settle());
   EXPECT_EQ(gl()->getScore(), 300 + 3 * 800);
 }

@@ -37,6 +37,22 @@ TEST_F(MatchTest, TargetKindFollowsTheLevel) {
   }
 }
 
+// A broken entry asking for 0 of something: the goal is met, never NaN, so the
+// level still ends (a NaN progress would neither win nor lose it).
+TEST_F(MatchTest, GoalOfNothingIsMetAndTheLevelEnds) {
+  for (int kind : {2, 3, 4}) {
+    SCOPED_TRACE(kind);
+    start(levelString(layoutFromRows(runRows()), kind, 0, 0, 1000, 2000, 3000, 1), 7, false);
+    EXPECT_EQ(gl()->getTarget()->getProgress(), 1.0f);
+    // The only move runs out: the level is won through the award mode, not lost.
+    for (int i = 0; i < 60 * 10 && !gl()->isTouchAllowed() && !gl()->isOver(); ++i) driver.step();
+    if (gl()->isTouchAllowed()) driver.drag(driver.findChain(3));
+    for (int i = 0; i < 60 * 20 && !gl()->hasWon() && !gl()->hasLost(); ++i) driver.step();
+    EXPECT_TRUE(gl()->hasWon());
+    EXPECT_FALSE(gl()->hasLost());
+  }
+}
+
 TEST_F(MatchTest, EnglishDescriptionsAndProgressTexts) {
   startRows(runRows());
   ScoreTarget score(5000);
@@ -150,6 +166,7 @@ TEST_F(MatchTest, ChineseDescriptions) {
   char dir[] = "/tmp/gr_match_zh_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   engine::FileUtils::getInstance()->setWritablePath(dir);
+  engine::FileUtils::getInstance()->addSearchPath(GUMMYRACE_SOURCE_RES_DIR);  // the shipped texts
   ASSERT_TRUE(engine::Device::setLanguageOverride("zh"));
   Singleton<Localization>::getInstance()->prepareLocal(false);
   ASSERT_TRUE(Singleton<Localization>::getInstance()->isChinese());
@@ -159,6 +176,11 @@ TEST_F(MatchTest, ChineseDescriptions) {
   EXPECT_EQ(PushDownTarget(3).getDescription(), "将3个老司机移至底部!");
   startRows(runRows());
   EXPECT_EQ(HUD::getInstance()->getLevelLabel()->getString(), "第1关");
+  // The HUD was built before the texts were read: the notices still speak Chinese.
+  HUD::getInstance()->showShuffleHint();
+  EXPECT_EQ(HUD::getInstance()->getShuffleText()->getString(), "重新洗牌");
+  HUD::getInstance()->showVictoryText();
+  EXPECT_EQ(HUD::getInstance()->getVictoryText()->getString(), "胜利!");
   engine::Device::setLanguageOverride("en");
   Singleton<Localization>::getInstance()->prepareLocal(false);
 }

@@ -53,7 +53,28 @@ TEST(GuestRestart, RecordSurvivesRestartsAndKills) {
   std::filesystem::remove_all(dir, ec);
 }
 
-// One stage; skipped unless started by the test above.
+TEST(GuestRestart, FirstStartCutOffHalfWayIsMadeAgainWhole) {
+  char tmpl[] = "/tmp/gr_guest_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = std::string(tmpl) + "/";
+  int status = runStage("cut", dir);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "cut stage failed with exit " << WEXITSTATUS(status);
+  status = runStage("after_cut", dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Kills the process from inside the first start, as its gas is granted.
+class KillOnGas : public Player::PropertyListener {
+ public:
+  void onPropertyChanged(const std::string& property, int) override {
+    if (property == "energy") raise(SIGKILL);
+  }
+};
+
+// One stage; skipped unless started by the tests above.
 TEST(GuestRestartStage, Run) {
   const char* stage = std::getenv("GR_GUEST_STAGE");
   const char* dir = std::getenv("GR_GUEST_DIR");
@@ -61,6 +82,25 @@ TEST(GuestRestartStage, Run) {
   Env env(true, dir);
   Player* player = Env::player();
   TaskAssist::setDateSource([] { return std::string("20240305"); });
+
+  if (std::string(stage) == "cut") {
+    static KillOnGas killer;
+    player->addPropertyListener(&killer);
+    env.loginGuest();
+    std::_Exit(1);  // not reached
+  }
+  if (std::string(stage) == "after_cut") {
+    env.loginGuest();
+    EXPECT_TRUE(Env::store()->getBoolForKey("guest_init", false));
+    EXPECT_EQ(player->getGold(), 60);
+    EXPECT_EQ(player->getEnergy(), 5);
+    EXPECT_EQ(Env::store()->getIntegerForKey("energy"), 5);
+    for (int colour = 1; colour <= 5; ++colour) {
+      EXPECT_EQ(player->getPropNum(kCars[colour - 1]), 1);
+      EXPECT_EQ(player->getActiveCar(JellyType(colour)), kCars[colour - 1]);
+    }
+    return;
+  }
 
   if (std::string(stage) == "first") {
     env.now = kFirstStart;
@@ -80,16 +120,18 @@ TEST(GuestRestartStage, Run) {
     player->setGold(45, true);
     player->increasePropNum("hammer", 2, true);
     player->updateLevelStars(0, 3);
-    Singleton<TaskAssist>::getInstance()->notifyShared();
-    player->syncGross();
     player->setActiveCar(JELLY_RED, "car_red_racer", true);
+    // A share on the map and the claim of the task it finishes: no match
+    // ends afterwards to sync anything.
+    Singleton<TaskAssist>::getInstance()->notifyShared();
+    Singleton<TaskManager>::getInstance()->getTask("m_share")->claim();
     if (::testing::Test::HasFailure()) std::_Exit(1);
     raise(SIGKILL);  // no orderly shutdown
   }
 
   env.now = kSecondStart;
   env.loginGuest();
-  EXPECT_EQ(player->getGold(), 45);
+  EXPECT_EQ(player->getGold(), 50);  // 45 and the share task's 5
   EXPECT_EQ(player->getEnergy(), 4);
   EXPECT_EQ(player->getRecoverTime(), kFirstStart + 1200);
   EXPECT_EQ(player->getRecoverTimeLeft(), 550);
@@ -103,7 +145,7 @@ TEST(GuestRestartStage, Run) {
   EXPECT_EQ(player->getGrossValue("levelPassedDaily"), 1);
   EXPECT_EQ(player->getGrossValue("dailyTaskRefreshDate"), 20240305);
   EXPECT_EQ(Singleton<TaskManager>::getInstance()->getTask("m_share")->getState(),
-            Task::STATE_FINISHED);
+            Task::STATE_CLAIMED);
   EXPECT_TRUE(player->isAdAllowed());
   EXPECT_FALSE(player->isAdPaid());
   EXPECT_EQ(player->getLastLoginUser(), "guest");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,24 @@ class RequestFrame : public ::testing::Test {
     GameHooks::get() = GameHooks();
     engine::HttpClient::destroyInstance();
   }
+  // The answer lives with the completion, not on the test's stack: one
+  // still on its way when a test stops early is delivered in TearDown.
+  struct Answered {
+    AdConfigResponse answer;
+    bool got = false;
+  };
+  static std::shared_ptr<Answered> sendAdConfig(AdConfigRequest& req, int timeout) {
+    auto answered = std::make_shared<Answered>();
+    Singleton<HttpHelper>::getInstance()->request(
+        req,
+        [answered](engine::HttpResponse* r) {
+          answered->answer.init(r);
+          answered->got = true;
+        },
+        true, timeout);
+    return answered;
+  }
+
   TestServer server;
   Env env;
   std::vector<std::string> toasts;
@@ -51,16 +70,9 @@ TEST_F(RequestFrame, SignedBodyOverTheWire) {
                R"({"returnCode":"000000","bannerAdRate":30,"tag":"AdConfigResponse"})");
   AdConfigRequest req;
   const std::string body = req.getJSONSerializedBody();
-  AdConfigResponse answer;
-  bool got = false;
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [&](engine::HttpResponse* r) {
-        answer.init(r);
-        got = true;
-      },
-      true, 10);
-  ASSERT_TRUE(pumpUntil([&] { return got; }));
+  auto answered = sendAdConfig(req, 10);
+  ASSERT_TRUE(pumpUntil([&] { return answered->got; }));
+  const AdConfigResponse& answer = answered->answer;
 
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 1u);
@@ -99,16 +111,9 @@ TEST_F(RequestFrame, OneChangedByteChangesTheSignature) {
 TEST_F(RequestFrame, TransportFailureReportsTheClientsError) {
   Singleton<HttpHelper>::getInstance()->setBaseUrl("http://127.0.0.1:1");
   AdConfigRequest req;
-  AdConfigResponse answer;
-  bool got = false;
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [&](engine::HttpResponse* r) {
-        answer.init(r);
-        got = true;
-      },
-      true, 5);
-  ASSERT_TRUE(pumpUntil([&] { return got; }));
+  auto answered = sendAdConfig(req, 5);
+  ASSERT_TRUE(pumpUntil([&] { return answered->got; }));
+  const AdConfigResponse& answer = answered->answer;
   EXPECT_FALSE(answer.isSucceed());
   EXPECT_FALSE(answer.isSuccess());
   EXPECT_FALSE(answer.getErrorDetail().empty());
@@ -299,5 +304,47 @@ TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
   player->setAdAllowed(false);
   EXPECT_FALSE(Env::store()->getBoolForKey("acc5adAllowed", true));
   EXPECT_TRUE(Env::store()->getBoolForKey("guestadAllowed", true));
+}
+}  // namespace
+
+namespace {
+// A test that ends with answers still on their way (as one stopped by a
+// failed assertion does): the client's shutdown delivers them into the
+// player and the fixture, which must both still be there.
+TEST_F(RequestFrame, AnswersStillOnTheirWayAtTheEndAreDeliveredSafely) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":3,"energy":2})");
+  Env::player()->login(1, "acc6", "pw", "tok", "N", "", 1);
+  AdConfigRequest req;
+  sendAdConfig(req, 10);
+  EXPECT_GT(engine::HttpClient::getInstance()->pendingCount(), 0u);
+}
+}  // namespace
+
+namespace {
+// An account's upload refused after the player has left it and started as a
+// guest: the refusal concerns the ended login and logs nobody out.
+TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  bool ready = false;
+  GameHooks::get().changeState = [this, &ready](const std::string&, const std::string& s) {
+    if (s == "map") ready = true;
+  };
+  Player* player = Env::player();
+  player->login(1, "acc7", "pw", "tok", "N", "", 1);
+  ASSERT_TRUE(pumpUntil([&] { return ready; }));
+
+  server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"100001"})");
+  player->setGold(50, true);  // its refusal is on the way
+  player->logout();
+  player->login(2, "acc8", "pw", "tok8", "M", "", 0);  // its download is on the way
+  player->logout();
+  player->loginWithGuest();
+  ASSERT_TRUE(pumpUntil([&] { return engine::HttpClient::getInstance()->pendingCount() == 0; }));
+  EXPECT_TRUE(player->isLoggedIn());
+  EXPECT_TRUE(player->isGuest());
+  EXPECT_EQ(player->getGold(), 60);
+  EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "Please check network connection@3"), 0);
+  EXPECT_EQ(player->getLastLoginUser(), "guest");
 }
 }  // namespace

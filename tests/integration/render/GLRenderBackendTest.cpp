@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "RenderFixture.h"
+#include "engine/render/FontManager.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
@@ -138,6 +140,76 @@ TEST_F(GLRenderBackendTest, LabelsDrawTheirTextInTheirColourInsideTheirBox) {
   }
 }
 
+// A notice: white text on an opaque grey box, placed off the pixel grid and
+// drawn at one and at half a pixel per point. The text stays white (the box's
+// colour does not tint it) and its edges blend between white and grey only
+// (no dark rim from the transparent texels around the glyphs).
+TEST_F(GLRenderBackendTest, WhiteTextOnAGreyBoxHasNoDarkEdges) {
+  const Rgba grey{130, 120, 120, 255};
+  for (float pointsPerPixel : {1.0f, 2.0f}) {
+    auto box = LayerColor::create(Color4B(grey.r, grey.g, grey.b, 255), 60 * pointsPerPixel, 30 * pointsPerPixel);
+    box->setPosition(2, 2);
+    auto label = Label::create("Wave", "Arial", 18 * pointsPerPixel);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->setPosition(30.3f * pointsPerPixel, 15.6f * pointsPerPixel);
+    box->addChild(label);
+    box->visit(renderer(), Mat4::IDENTITY, 0);
+    auto frame = drawQueued(this->frame(pointsPerPixel));
+    int white = 0, dark = 0;
+    for (int y = 4; y < 30; ++y)
+      for (int x = 4; x < 60; ++x) {
+        Rgba c = at(frame, x, y);
+        if (c.r >= 250 && c.g >= 250 && c.b >= 250) ++white;
+        if (c.r < grey.r - 3 || c.g < grey.g - 3 || c.b < grey.b - 3) ++dark;
+      }
+    EXPECT_GT(white, 10) << pointsPerPixel;
+    EXPECT_EQ(dark, 0) << pointsPerPixel;
+  }
+}
+
+// Glyphs at a small pixel size are wider than the text's measure in points
+// scaled down; the last letter must still come out whole.
+TEST_F(GLRenderBackendTest, TextAtASmallPixelSizeIsNotCutAtItsEnd) {
+  const std::string text = "Please check your network connection";
+  for (float pointsToPixels : {0.5f, 0.37f, 0.25f}) {
+    TextDefinition def;
+    def.text = text;
+    def.fontName = "Arial";
+    def.fontSize = 30;
+    FontManager* fonts = FontManager::getInstance();
+    TTF_Font* font = fonts->getFont(fonts->resolveFontPath("Arial", text), int(std::lround(30 * pointsToPixels)));
+    ASSERT_TRUE(font);
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+    auto texture = fonts->rasterize(def, pointsToPixels);
+    ASSERT_TRUE(texture);
+    EXPECT_GE(texture->getPixelsWide(), w) << pointsToPixels;
+    EXPECT_GE(texture->getPixelsHigh(), TTF_FontLineSkip(font)) << pointsToPixels;
+  }
+  // Drawn through a label at a quarter pixel per point: the texture lands on
+  // the screen pixel for pixel, centred on the label's box.
+  auto label = Label::create("connection", "Arial", 40);
+  label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setPosition(128, 128);
+  label->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued(this->frame(4));
+  auto texture = FontManager::getInstance()->rasterize(label->getTextDefinition(), 0.25f);
+  ASSERT_TRUE(texture);
+  int left = kSize, right = -1, inkTexture = 0, inkFrame = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (at(frame, x, y).a > 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        ++inkFrame;
+      }
+  const auto& px = texture->getPixels();
+  for (size_t i = 3; i < px.size(); i += 4) inkTexture += px[i] > 0;
+  EXPECT_EQ(inkFrame, inkTexture) << "one texel per pixel, nothing cut";
+  EXPECT_NEAR((left + right) / 2.0, 32, 1.5);
+}
+
 TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterwards) {
   auto rt = RenderTexture::create(16, 16);
   ASSERT_TRUE(rt);
@@ -183,6 +255,39 @@ TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {
   auto sprite = Sprite::createWithTexture(t.get());
   sprite->setPosition(10, 10);
   EXPECT_EQ(at(drawFrame(sprite.get()), 10, 10), (Rgba{20, 140, 220, 255}));
+}
+
+// A decoded picture whose clear pixels are stored black: magnified with
+// linear sampling, its edge fades from white into the grey behind it without
+// passing through a darker grey.
+TEST_F(GLRenderBackendTest, ClearPixelsOfADecodedPictureDoNotDarkenItsEdges) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+  SDL_Rect half{0, 0, 2, 4};
+  SDL_FillRect(s, &half, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  std::vector<unsigned char> bytes(4096);
+  SDL_RWops* mem = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+  ASSERT_EQ(IMG_SavePNG_RW(s, mem, 0), 0);
+  bytes.resize(size_t(SDL_RWtell(mem)));
+  SDL_RWclose(mem);
+  SDL_FreeSurface(s);
+
+  auto t = Texture2D::create();
+  ASSERT_TRUE(t->initWithImageData(bytes.data(), bytes.size()));
+  auto root = LayerColor::create(Color4B(128, 128, 128, 255), kSize, kSize);
+  auto sprite = Sprite::createWithTexture(t.get());
+  sprite->setScale(8);
+  sprite->setPosition(32, 32);
+  root->addChild(sprite);
+  auto frame = drawFrame(root.get());
+  int lighter = 0;
+  for (int x = 16; x < 48; ++x) {
+    Rgba c = at(frame, x, 32);
+    EXPECT_GE(c.r, 126) << x;
+    lighter += c.r > 130 && c.r < 250;
+  }
+  EXPECT_GT(lighter, 2) << "the edge is blended, not cut";
 }
 
 TEST_F(GLRenderBackendTest, BrokenProgramIsReportedAndDrawsNothing) {

@@ -104,8 +104,10 @@ TEST_F(JellyPixelTest, StiffCellsDoNotMove) {
 
 // The atlas stores an 8 x 12 picture a quarter turn clockwise at (4, 6): its
 // top row runs down the right edge of a 12 x 8 region.
+// Both ways of drawing: at rest (an ordinary quad) and while simulating (the
+// displacement pass; every cell stiff, so nothing moves).
 TEST_F(JellyPixelTest, RotatedAtlasFrameComesOutUpright) {
-  installMaps();
+  installMaps([](int, int) { return Rgba{255, 255, 0, 255}; });
   const int w = 8, h = 12, x0 = 4, y0 = 6;
   auto atlas = makeTexture(32, 32, [&](int ax, int ay) {
     int rx = ax - x0, ry = ay - y0;
@@ -120,7 +122,11 @@ TEST_F(JellyPixelTest, RotatedAtlasFrameComesOutUpright) {
   EXPECT_EQ(node->getContentSize().height, h);
   node->setPosition(kLeft + w / 2.0f, kSize - kTop - h / 2.0f);
   std::string where;
-  EXPECT_EQ(mismatches(drawFrame(node.get()), w, h, pictureColour, &where), 0) << where;
+  EXPECT_EQ(mismatches(drawFrame(node.get()), w, h, pictureColour, &where), 0) << "at rest " << where;
+  node->play(0.5f, 0.5f, JellyShaderNode::FORCE_DIRECTION, 0);
+  step(node.get());
+  ASSERT_TRUE(node->isPlaying());
+  EXPECT_EQ(mismatches(step(node.get()), w, h, pictureColour, &where), 0) << "simulating " << where;
 }
 
 // Weight-map columns of green 0, 127, 128 and 255: the mask is "inside" only

@@ -37,19 +37,22 @@ class RenderFixture : public ::testing::Test {
 
   engine::Renderer& renderer() { return *engine::Director::getInstance()->getRenderer(); }
 
-  engine::FrameInfo frame() const {
+  // pointsPerPixel > 1 shows a larger world, as a window smaller than the
+  // design size does.
+  engine::FrameInfo frame(float pointsPerPixel = 1) const {
     engine::FrameInfo f;
     f.framebufferWidth = f.framebufferHeight = kSize;
-    f.projection = engine::Mat4::orthographic(0, kSize, 0, kSize);
+    const float side = kSize * pointsPerPixel;
+    f.projection = engine::Mat4::orthographic(0, side, 0, side);
     f.clearColor = engine::Color4F(0, 0, 0, 0);
-    f.pointsToPixels = 1;
-    f.visibleRect = engine::Rect(0, 0, kSize, kSize);
+    f.pointsToPixels = 1 / pointsPerPixel;
+    f.visibleRect = engine::Rect(0, 0, side, side);
     return f;
   }
 
   // Executes what is queued and returns the frame, top row first.
-  std::vector<uint8_t> drawQueued() {
-    const engine::FrameInfo f = frame();
+  std::vector<uint8_t> drawQueued() { return drawQueued(frame()); }
+  std::vector<uint8_t> drawQueued(const engine::FrameInfo& f) {
     std::vector<engine::RenderCommand*> list;
     for (engine::RenderCommand* c : renderer().getCommands())
       if (c) list.push_back(c);

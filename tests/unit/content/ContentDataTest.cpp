@@ -158,8 +158,9 @@ TEST(ContentLevels, CatalogueTeachesEveryKindOfCellTargetAndLimit) {
 
 // The first level is played with three guided chains. Each chain's cells must
 // hold one colour once the earlier guided chains have been cleared and the
-// cells above them have fallen, and no neighbour may let the chain run longer
-// than the length the guide accepts.
+// cells above them have fallen, no neighbour may let the chain run longer
+// than the length the guide accepts, and no other chain of that colour may
+// draw the eye away from the guided one.
 TEST(ContentLevels, FirstLevelFitsTheGuidedChains) {
     auto doc = parseJson("levels.json");
     ASSERT_TRUE(doc.IsObject() && doc["levels"].IsArray() && doc["levels"].Size() > 0);
@@ -194,6 +195,28 @@ TEST(ContentLevels, FirstLevelFitsTheGuidedChains) {
                     if (nx < 0 || ny < 0 || nx > 7 || ny > 7 || inChain.count({nx, ny})) continue;
                     EXPECT_NE(grid[nx][ny], colour) << "step " << step + 1 << ": " << nx << "," << ny << " extends the chain";
                 }
+        // No other group of three or more of the guided colour may offer a
+        // chain elsewhere on the board.
+        std::set<Cell> seen(inChain);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) {
+                if (grid[x][y] != colour || seen.count({x, y})) continue;
+                std::vector<Cell> group, stack{{x, y}};
+                seen.insert({x, y});
+                while (!stack.empty()) {
+                    const Cell c = stack.back();
+                    stack.pop_back();
+                    group.push_back(c);
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const Cell n{c.first + dx, c.second + dy};
+                            if (n.first < 0 || n.second < 0 || n.first > 7 || n.second > 7) continue;
+                            if (grid[n.first][n.second] == colour && seen.insert(n).second) stack.push_back(n);
+                        }
+                }
+                EXPECT_LT(group.size(), 3u) << "step " << step + 1 << ": another chain of its colour at " << x << ","
+                                            << y;
+            }
         for (int x = 0; x < 8; ++x) {
             std::vector<int> kept;
             for (int y = 0; y < 8; ++y)
@@ -282,8 +305,32 @@ TEST(ContentTasks, EntriesCarryEveryMemberAndRewardKnownProps) {
     EXPECT_EQ(kinds, (std::set<std::string>{"daily", "main"}));
 }
 
+// The keys the sources look up with a literal (through the localization
+// table or one of the small wrappers around it), together with the listed keys
+// the code builds at run time (captions from tables, server error words).
+std::set<std::string> keysTheGameLooksUp() {
+    const std::set<std::string> lookups = {"getLocalizedString", "matchText", "text", "localized"};
+    std::set<std::string> keys;
+    for (const auto& lit : sourceLiterals())
+        if (lookups.count(lit.callee)) keys.insert(lit.text);
+    for (const auto& k : readNameList(std::string(GR_TEST_SOURCE_DIR) + "/unit/content/required_keys.txt"))
+        keys.insert(k);
+    return keys;
+}
+
+TEST(ContentLocalization, SourceScanFindsLookupsAndSkipsComments) {
+    const auto lits = literalsOf("a(\"x\"); // text(\"no\")\n/* text(\"no\") */ text( \"Quit\" ), R\"(text(\"no\"))\" "
+                                 "f('\"', \"a \\\"b\\\"\");");
+    ASSERT_EQ(lits.size(), 3u);
+    EXPECT_EQ(lits[0].callee, "a");
+    EXPECT_EQ(lits[1].text, "Quit");
+    EXPECT_EQ(lits[1].callee, "text");
+    EXPECT_EQ(lits[2].text, "a \"b\"");
+    EXPECT_EQ(lits[2].callee, "");  // not the first argument
+}
+
 TEST(ContentLocalization, BothLanguagesHoldEveryKeyAsText) {
-    const auto keys = readNameList(std::string(GR_TEST_SOURCE_DIR) + "/unit/content/required_keys.txt");
+    const auto keys = keysTheGameLooksUp();
     ASSERT_GT(keys.size(), 50u);
     for (const char* file : {"localization/en.plist", "localization/zh.plist"}) {
         std::map<std::string, PlistValue> table;

@@ -25,4 +25,17 @@ struct PlistValue {
 };
 bool readPlistDict(const std::string& path, std::map<std::string, PlistValue>& out);
 
+// A string literal of the game's sources and the function it is the first
+// argument of ("" when it is not written right after an opening bracket).
+struct SourceLiteral {
+    std::string text;
+    std::string callee;
+    std::string file;
+};
+// Every string literal of the .cpp and .h files under the source src/ folder,
+// comments and raw strings skipped.
+std::vector<SourceLiteral> sourceLiterals();
+// The literals of one source text (what sourceLiterals() does per file).
+std::vector<SourceLiteral> literalsOf(const std::string& source, const std::string& file = "");
+
 }  // namespace content_test

@@ -3,8 +3,10 @@
 // and a frame shows at the same size in points from either resolution folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include <pugixml.hpp>
@@ -90,6 +92,36 @@ std::set<std::string> requiredFrames() {
     return names;
 }
 
+// Whether `name` fits a printf pattern whose only conversions are %d.
+bool fitsPattern(const std::string& pattern, const std::string& name) {
+    size_t p = 0, q = 0;
+    while (p < pattern.size()) {
+        if (pattern.compare(p, 2, "%d") == 0) {
+            const size_t start = q;
+            while (q < name.size() && std::isdigit(static_cast<unsigned char>(name[q]))) ++q;
+            if (q == start) return false;
+            p += 2;
+        } else {
+            if (q >= name.size() || name[q] != pattern[p]) return false;
+            ++p;
+            ++q;
+        }
+    }
+    return q == name.size();
+}
+
+bool isPictureName(const std::string& s) {
+    if (s.size() < 5) return false;
+    const std::string ext = s.substr(s.size() - 4);
+    if (ext != ".png" && ext != ".jpg") return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '%' && c != '/' && c != '.' && c != '-')
+            return false;
+    return true;
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
 const double kPixelsPerPoint2x = 0.6186523;
 const double kPixelsPerPoint1x = 0.25;
 
@@ -104,6 +136,34 @@ TEST(ContentSheet, EveryFrameTheGameAsksForIsInBothSheets) {
         for (const auto& n : names)
             EXPECT_TRUE(sheet.frames.count(n)) << folder << "/res.plist lacks " << n;
     }
+}
+
+// Reads the game's sources rather than a list, so a picture name added to the
+// code without its art fails here. A name is either a sheet frame or a loose
+// picture beside the sheet (both folders) or directly in res/; a printf pattern
+// must match at least one frame.
+TEST(ContentSheet, EveryPictureNamedInTheSourcesExists) {
+    Sheet small, large;
+    ASSERT_TRUE(loadSheet("1x", small));
+    ASSERT_TRUE(loadSheet("2x", large));
+    std::set<std::string> seen;
+    for (const auto& lit : sourceLiterals()) {
+        if (!isPictureName(lit.text) || !seen.insert(lit.text).second) continue;
+        const std::string& name = lit.text;
+        if (name.find('%') != std::string::npos) {
+            for (const Sheet* sheet : {&small, &large}) {
+                bool any = false;
+                for (const auto& f : sheet->frames) any = any || fitsPattern(name, f.first);
+                EXPECT_TRUE(any) << lit.file << ": no frame fits " << name;
+            }
+            continue;
+        }
+        const bool framed = small.frames.count(name) && large.frames.count(name);
+        const bool loose = (fileExists(resPath("1x/" + name)) && fileExists(resPath("2x/" + name))) ||
+                           fileExists(resPath(name));
+        EXPECT_TRUE(framed || loose) << lit.file << " asks for " << name << ", which neither sheet nor res/ holds";
+    }
+    EXPECT_GT(seen.size(), 60u) << "the source scan found too few picture names";
 }
 
 TEST(ContentSheet, FramesLieInsideATextureOfTheStatedSize) {

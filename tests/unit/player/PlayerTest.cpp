@@ -104,6 +104,7 @@ TEST_F(PlayerRecord, PropCountsAndTheirEvents) {
 }
 
 TEST_F(PlayerRecord, CountersMarkUnsyncedKeysOnce) {
+  player->setInMatch(true);  // in a match a guest's counters wait for its end
   player->setGrossValue("shareCount", 4, false);
   player->setGrossValue("shareCount", 4, false);
   player->increaseGrossValue("propsUsed", 1, false);
@@ -121,6 +122,12 @@ TEST_F(PlayerRecord, CountersMarkUnsyncedKeysOnce) {
   // With sync the key is written at once and not listed.
   player->setGrossValue("dirtCleared", 2, true);
   EXPECT_EQ(Env::store()->getIntegerForKey("dirtCleared"), 2);
+  EXPECT_EQ(player->getUnsyncedGross().size(), 2u);
+
+  // Outside a match nothing will sync soon: a guest's change is written now.
+  player->setInMatch(false);
+  player->increaseGrossValue("shareCount", 1, false);
+  EXPECT_EQ(Env::store()->getIntegerForKey("shareCount"), 6);
   EXPECT_EQ(player->getUnsyncedGross().size(), 2u);
 }
 
@@ -158,6 +165,39 @@ TEST_F(PlayerRecord, ListenersAreCalledInOrderAndRemovedOnce) {
   EXPECT_EQ(calls, (std::vector<int>{2, 3}));
   player->removePropertyListener(&b);
   player->removePropertyListener(&c);
+}
+
+TEST_F(PlayerRecord, AListenerMayLeaveWhileBeingTold) {
+  // A screen that closes on a change unregisters itself and a child screen.
+  std::vector<std::string> calls;
+  struct Child : Player::PropListener {
+    std::vector<std::string>* calls;
+    void onPropNumChanged(const std::string&, int) override { calls->push_back("child"); }
+  } child;
+  struct Closing : Player::PropListener {
+    std::vector<std::string>* calls;
+    Player* player;
+    Player::PropListener* child;
+    void onPropNumChanged(const std::string&, int) override {
+      calls->push_back("closing");
+      player->removePropListener(this);
+      player->removePropListener(child);
+    }
+  } closing;
+  struct Stays : Player::PropListener {
+    std::vector<std::string>* calls;
+    void onPropNumChanged(const std::string&, int) override { calls->push_back("stays"); }
+  } stays;
+  child.calls = closing.calls = stays.calls = &calls;
+  closing.player = player;
+  closing.child = &child;
+  player->addPropListener(&closing);
+  player->addPropListener(&child);
+  player->addPropListener(&stays);
+  player->increasePropNum("hammer", 1, false);
+  player->increasePropNum("hammer", 1, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"closing", "stays", "stays"}));
+  player->removePropListener(&stays);
 }
 
 TEST_F(PlayerRecord, AdFlagsAndCars) {
@@ -199,6 +239,11 @@ TEST(LastLogin, PasswordIsSealedAtRestAndPlainOnesStillRead) {
   struct stat st {};
   ASSERT_EQ(::stat((env.dir() + CredentialCipher::KEY_FILE).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600);
+  // A key file someone opened up to others is closed again when it is read.
+  ASSERT_EQ(::chmod((env.dir() + CredentialCipher::KEY_FILE).c_str(), 0644), 0);
+  EXPECT_EQ(player->getLastLoginPwd(), "s3cret-pass");
+  ASSERT_EQ(::stat((env.dir() + CredentialCipher::KEY_FILE).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600);
 
   // Two seals of one password differ (fresh nonce); a tampered one opens to "".
   EXPECT_NE(CredentialCipher::seal("abc"), CredentialCipher::seal("abc"));
@@ -226,5 +271,27 @@ TEST(LastLogin, KeyLossMeansNoPasswordRatherThanGarbage) {
   player->cacheLastLoginInfo("u1", "pw", 1);
   engine::FileUtils::getInstance()->removeFile(env.dir() + CredentialCipher::KEY_FILE);
   EXPECT_EQ(player->getLastLoginPwd(), "");
+}
+}  // namespace
+
+namespace {
+// An account whose record carried few counters, then the guest on the same
+// device: the guest's stored counters are all read back, none restarted at 0.
+TEST(GuestAfterAccount, EveryStoredCounterIsReadBack) {
+  Env env;
+  Player* player = Env::player();
+  env.loginGuest();
+  player->setGrossValue("dirtCleared", 3, true);
+  player->setGrossValue("shareCount", 2, true);
+  player->logout();
+
+  // What an account's download leaves in memory: only the counters it sent.
+  player->_clearGross();
+  player->_setGrossEntry("shareCount", 9);
+  env.loginGuest();
+  EXPECT_EQ(player->getGrossValue("dirtCleared"), 3);
+  EXPECT_EQ(player->getGrossValue("shareCount"), 2);
+  player->increaseGrossValue("dirtCleared", 1, false);
+  EXPECT_EQ(Env::store()->getIntegerForKey("dirtCleared"), 4);
 }
 }  // namespace

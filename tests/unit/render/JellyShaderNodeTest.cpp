@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/GameManager.h"
+#include "core/Singleton.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/render/RenderCommand.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -108,15 +111,22 @@ TEST_F(JellyShaderNodeTest, GridWorkOfAFrameSharesOneCommand) {
   auto node = JellyShaderNode::createWithSpriteFrameName("jelly_red.png");
   auto other = JellyShaderNode::createWithSpriteFrameName("jelly_red.png");
   ASSERT_TRUE(node && other);
+  auto below = Sprite::createWithTexture(_picture.get());
   node->play(0.2f, 0.3f, JellyShaderNode::FORCE_DIRECTION, 0);
+  other->play(0.2f, 0.3f, JellyShaderNode::FORCE_DIRECTION, 0);
   r.clear();
+  below->visit(r, Mat4::IDENTITY, 0);
   node->visit(r, Mat4::IDENTITY, 0);
   other->visit(r, Mat4::IDENTITY, 0);
   std::vector<RenderCommand*> list(r.getCommands());
-  ASSERT_EQ(list.size(), 3u);
-  for (RenderCommand* c : list) EXPECT_EQ(c->getType(), RenderCommand::Type::CUSTOM);
-  EXPECT_NE(list[0], list[1]);
-  EXPECT_NE(list[1], list[2]);
+  ASSERT_EQ(list.size(), 4u);
+  // The grid passes of both run first, before anything reaches the screen.
+  EXPECT_EQ(list[0]->getType(), RenderCommand::Type::CUSTOM);
+  EXPECT_EQ(list[1]->getType(), RenderCommand::Type::QUAD);
+  EXPECT_EQ(list[2]->getType(), RenderCommand::Type::CUSTOM);
+  EXPECT_EQ(list[3]->getType(), RenderCommand::Type::CUSTOM);
+  EXPECT_NE(list[0], list[2]);
+  EXPECT_NE(list[2], list[3]);
   r.clear();
 
   node->setDrawEnabled(false);
@@ -194,3 +204,23 @@ TEST_F(JellyShaderNodeTest, AccelerometerJoltsOnlyWhenEnabled) {
 }
 
 }  // namespace
+
+// The limit on wobbling jellies reads the game manager's estimate, which drops
+// to a measured 24 frames per second within its next one-second update.
+TEST_F(JellyShaderNodeTest, EvictionFollowsTheGameManagersFrameRateEstimate) {
+  GameManager* gm = Singleton<GameManager>::getInstance();
+  ASSERT_TRUE(gm);
+  EXPECT_EQ(JellyShaderNode::_getMaxPlayingJelly(), 20);
+  for (int i = 0; i < 72; ++i) Director::getInstance()->mainLoop(1.0f / 24);
+  EXPECT_NEAR(gm->getFrameRate(), 24, 0.5);
+  EXPECT_EQ(JellyShaderNode::_getMaxPlayingJelly(), 2);
+
+  std::vector<RefPtr<JellyShaderNode>> nodes;
+  for (int i = 0; i < 3; ++i) {
+    nodes.push_back(JellyShaderNode::createWithSpriteFrameName("jelly_red.png"));
+    nodes.back()->play(0.2f, 0, JellyShaderNode::FORCE_DIRECTION, 0);
+  }
+  EXPECT_EQ(JellyShaderNode::getPlayingNodes().size(), 2u);
+  EXPECT_TRUE(nodes[2]->isPlaying()) << "the newcomer plays; an earlier one made room";
+  JellySimulation::setFrameRateSource(nullptr);  // the manager outlives this case
+}

@@ -73,7 +73,7 @@ TEST_F(NodeTest, BoundingBoxIsTheTransformedContentInParentSpace) {
   EXPECT_NEAR(b.getMaxY(), 110, 1e-4);
 }
 
-TEST_F(NodeTest, OpacityAndColourCascadeUnlessTurnedOff) {
+TEST_F(NodeTest, OpacityCascadesUnlessTurnedOffColourOnlyWhenTurnedOn) {
   auto a = Node::create(), b = Node::create(), c = Node::create();
   a->addChild(b);
   b->addChild(c);
@@ -84,6 +84,9 @@ TEST_F(NodeTest, OpacityAndColourCascadeUnlessTurnedOff) {
   EXPECT_EQ(c->getDisplayedOpacity(), 255);
   EXPECT_EQ(b->getDisplayedOpacity(), 64);
   a->setColor(Color3B(255, 0, 128));
+  EXPECT_EQ(b->getDisplayedColor(), Color3B(255, 255, 255)) << "white text on a grey backdrop stays white";
+  a->setCascadeColorEnabled(true);
+  b->setCascadeColorEnabled(true);
   EXPECT_EQ(c->getDisplayedColor(), Color3B(255, 0, 128));
 }
 
