@@ -60,6 +60,9 @@ class CustomCommand : public RenderCommand {
 
   std::function<void()> func;
   Mat4 transform;  // the node's world transform when queued
+  // Set when func only adds quads through GLRenderBackend::addQuads: quads
+  // pending from earlier commands then stay in the batch.
+  bool batchesQuads = false;
   bool isQueued() const { return _renderer != nullptr; }
 
  private:

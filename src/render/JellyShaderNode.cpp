@@ -81,7 +81,11 @@ GridBatch& gridBatch() {
     b->command.func = [b] {
       std::vector<JellyShaderNode*> nodes;
       nodes.swap(b->nodes);
-      for (JellyShaderNode* n : nodes) n->_runGridWork();
+      bool open = false;
+      for (JellyShaderNode* n : nodes) n->_runGridWork(open);
+      if (open) {
+        if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current()) backend->endRenderTarget();
+      }
     };
     return b;
   }();
@@ -150,6 +154,11 @@ bool JellyShaderNode::init() {
   clearBump();
 
   _jellyCommand.func = [this] {
+    if (_drawResting) {
+      if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current())
+        backend->addQuads(_texture.get(), &_restQuad, 1, BlendFunc());
+      return;
+    }
     runPass(_jellyProgram.get(), _positions, _texCoords, _bumpTexCoords, _jellyCommand.transform, true);
   };
 
@@ -298,10 +307,14 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
 
   const Color3B c = getDisplayedColor();
   const uint8_t opacity = getDisplayedOpacity();
-  if (!_simulation.isPlaying() && !_net && !_shield && !_stencil && !_monochrome) {
+  _jellyCommand.transform = transform;
+  _drawResting = !_simulation.isPlaying() && !_net && !_shield && !_stencil && !_monochrome;
+  _jellyCommand.batchesQuads = _drawResting;
+  if (_drawResting) {
     // At rest the grid is neutral, so pass 2 would draw the picture as it is:
-    // an ordinary quad does the same and batches with its neighbours.
-    Quad q;
+    // an ordinary quad does the same and batches with its neighbours. It is
+    // still the node's own command, withdrawn if the node goes first.
+    Quad& q = _restQuad;
     auto corner = [&](Vertex& v, int i) {
       const Vec2 p = transform.transformPoint(Vec2(_positions[i * 2], _positions[i * 2 + 1]));
       v.position = Vec3(p.x, p.y, 0);
@@ -313,7 +326,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     corner(q.br, 1);
     corner(q.tr, 2);
     corner(q.tl, 4);
-    renderer.addQuad(_texture.get(), nullptr, BlendFunc(), q);
+    renderer.addCommand(&_jellyCommand);
     return;
   }
 
@@ -329,28 +342,29 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
   p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);
-  _jellyCommand.transform = transform;
   renderer.addCommand(&_jellyCommand);
 }
 
-void JellyShaderNode::_runGridWork() {
+void JellyShaderNode::_runGridWork(bool& open) {
   gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
   if (!backend) return;
+  // Every pass goes straight from one grid target to the next; the command
+  // returns to the screen once, after the last.
+  auto target = [&](RenderTexture* rt, const Color4F& clear) {
+    backend->switchRenderTarget(rt->getRenderTarget(), true, clear);
+    open = true;
+  };
   if (_gridsNeedClear) {
     _gridsNeedClear = false;
-    backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
-    backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kNeutral);
-    backend->endRenderTarget();
+    target(_tmpTarget.get(), kNeutral);
+    target(_bumpTarget.get(), kNeutral);
   }
   if (!_passesQueued) return;
   // Pass 0 integrates into the scratch grid, pass 1 smooths it back.
-  backend->beginRenderTarget(_tmpTarget->getRenderTarget(), true, kTransparent);
+  target(_tmpTarget.get(), kTransparent);
   runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
-  backend->beginRenderTarget(_bumpTarget->getRenderTarget(), true, kTransparent);
+  target(_bumpTarget.get(), kTransparent);
   runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  backend->endRenderTarget();
 }
 
 void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,

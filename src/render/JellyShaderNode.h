@@ -110,8 +110,10 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   virtual void _onTouchEnded(engine::Touch* touch, engine::Event* event);
   virtual void _onTouchCancelled(engine::Touch* touch, engine::Event* event);
   void onAcceleration(const engine::Acceleration& acceleration);
-  // Clears and advances the grids on the GPU; run by the frame's grid command.
-  void _runGridWork();
+  // Clears and advances the grids on the GPU; run by the frame's grid command,
+  // which passes in whether a render target is already open (one is left open
+  // for the command to end).
+  void _runGridWork(bool& targetOpen);
 
  protected:
   void _setTextureRect(const engine::Rect& rect, bool rotated, const engine::Size& size);
@@ -135,6 +137,10 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   // Passes 0 and 1 run from the frame's shared grid command (see the source);
   // pass 2 is the node's own.
   engine::CustomCommand _jellyCommand;
+  // This frame's pass 2 is the plain picture (at rest, no cover, stencil or
+  // grey), drawn as this batched quad.
+  bool _drawResting = false;
+  engine::Quad _restQuad;
   engine::RefPtr<engine::Texture2D> _weightTexture;
   engine::RefPtr<engine::Texture2D> _netTexture;
   engine::RefPtr<engine::Texture2D> _shieldTexture;

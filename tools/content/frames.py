@@ -659,9 +659,10 @@ def _shine(c):
 @frame("hud_target_base.png", 180, 180, "plate of the goal icon in the match")
 def _target_base(c):
     w = c.w
-    m = c.circle(w / 2, w / 2, w * 0.45)
-    c.glossy(m, (w * 0.05, w * 0.05, w * 0.95, w * 0.95), rgb("ffe7a8"), outline_w=6, outline_c=rgb("c06a10"))
-    c.paint(c.circle(w / 2, w / 2, w * 0.34), (255, 255, 255, 120))
+    # A little smaller than its frame: the level line hangs just below it.
+    m = c.circle(w / 2, w / 2, w * 0.39)
+    c.glossy(m, (w * 0.11, w * 0.11, w * 0.89, w * 0.89), rgb("ffe7a8"), outline_w=6, outline_c=rgb("c06a10"))
+    c.paint(c.circle(w / 2, w / 2, w * 0.29), (255, 255, 255, 120))
 
 
 @frame("prop_btn.png", 150, 150, "button of a prop in the match")

@@ -326,7 +326,7 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
         break;
       case RenderCommand::Type::CUSTOM: {
         auto* c = static_cast<CustomCommand*>(command);
-        _batcher->flush();
+        if (!c->batchesQuads) _batcher->flush();
         if (c->func) c->func();
         break;
       }
@@ -378,6 +378,14 @@ void GLRenderBackend::endRenderTarget() {
   if (_targetStack.empty()) return;
   _targetStack.pop_back();
   bindTarget(_targetStack.empty() ? _screen : _targetStack.back());
+}
+
+void GLRenderBackend::switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor) {
+  if (!_targetStack.empty()) {
+    _batcher->flush();
+    _targetStack.pop_back();
+  }
+  beginRenderTarget(target, clear, clearColor);
 }
 
 void GLRenderBackend::runGroup(const GroupCommand& cmd) {
@@ -476,6 +484,16 @@ void GLRenderBackend::drawLabel(const LabelCommand& cmd, const FrameInfo& frame)
   quad.tl = corner(x0, y0 + h, 0, 0);
   quad.tr = corner(x0 + w, y0 + h, 1, 0);
   _batcher->add(key, &quad, 1);
+}
+
+void GLRenderBackend::addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend) {
+  BatchKey key;
+  key.program = _defaultProgram.get();
+  key.texture = textureName(texture);
+  key.blendSrc = blend.src;
+  key.blendDst = blend.dst;
+  if (!key.texture || !quads) return;
+  _batcher->add(key, quads, count);
 }
 
 void GLRenderBackend::drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,

@@ -59,10 +59,17 @@ class GLRenderBackend : public RenderBackend {
   // Textures in the state are uploaded on demand.
   void drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,
                      int vertexCount, const Mat4& modelView, const BlendFunc& blend);
+  // Adds textured quads (world points) drawn with the default program, batched
+  // like the list's own quads; for custom commands marked batchesQuads.
+  void addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend);
   // Draws into a render target until the matching endRenderTarget, as the
   // group commands do; a custom command must leave them balanced.
   void beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
   void endRenderTarget();
+  // Ends the innermost render target and begins `target` in its place without
+  // binding the framebuffer in between (each framebuffer change can make the
+  // GPU finish its pending work); begins it when none is open.
+  void switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
   // Projection of the framebuffer being drawn (the screen's or a render target's).
   const Mat4& currentProjection() const { return _projection; }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "RenderFixture.h"
 #include "engine/render/FontManager.h"
@@ -168,6 +169,55 @@ TEST_F(GLRenderBackendTest, WhiteTextOnAGreyBoxHasNoDarkEdges) {
   }
 }
 
+// Text inside a 56 x 40 box at (4, 12), at one and at half a pixel per point:
+// each alignment puts the ink where it says, and wrapped lines stack down.
+TEST_F(GLRenderBackendTest, LabelAlignmentAndWrapPlaceTheInkInTheBox) {
+  struct Case {
+    TextHAlignment h;
+    TextVAlignment v;
+    const char* text;
+    float inkX;  // expected middle of the ink, or -1: the ink starts at the left edge
+    float inkY;  // expected middle of the ink (y up)
+  };
+  const float left = 4, bottom = 12, w = 56, boxH = 40;
+  const Case cases[] = {
+      {TextHAlignment::LEFT, TextVAlignment::TOP, "ab", -1, bottom + boxH - 6},
+      {TextHAlignment::CENTER, TextVAlignment::CENTER, "ab", left + w / 2, bottom + boxH / 2},
+      {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, "ab", left + w - 7, bottom + 6},
+      {TextHAlignment::CENTER, TextVAlignment::CENTER, "mm mm mm", left + w / 2, bottom + boxH / 2},
+  };
+  for (float pointsPerPixel : {1.0f, 2.0f}) {
+    for (const Case& c : cases) {
+      const float k = pointsPerPixel;
+      auto label = Label::create(c.text, "Verdana-Bold", 12 * k, Size(w * k, boxH * k), c.h, c.v);
+      label->setAnchorPoint(Vec2(0, 0));
+      label->setPosition(left * k, bottom * k);
+      auto frame = drawQueued([&] {
+        label->visit(renderer(), Mat4::IDENTITY, 0);
+        return this->frame(k);
+      }());
+      int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+          if (at(frame, x, y).a > 128) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+          }
+      const std::string what = std::string(c.text) + " at " + std::to_string(k) + " points per pixel";
+      ASSERT_GE(maxX, 0) << what;
+      EXPECT_GE(minX, left) << what;
+      EXPECT_LE(maxX, left + w) << what;
+      if (c.inkX < 0)
+        EXPECT_LE(minX, left + 2) << what;
+      else
+        EXPECT_NEAR((minX + maxX) / 2.0, c.inkX, 2.5) << what;
+      EXPECT_NEAR((minY + maxY) / 2.0, c.inkY, 3) << what;
+      if (std::string(c.text).find(' ') != std::string::npos)
+        EXPECT_GT(maxY - minY, 14) << what << ": three words do not fit one line";
+    }
+  }
+}
+
 // Glyphs at a small pixel size are wider than the text's measure in points
 // scaled down; the last letter must still come out whole.
 TEST_F(GLRenderBackendTest, TextAtASmallPixelSizeIsNotCutAtItsEnd) {
@@ -233,6 +283,33 @@ TEST_F(GLRenderBackendTest, RenderTextureStartsCleanIsNearestAndCanBeDrawnAfterw
   EXPECT_EQ(at(frame, 10, 10), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(at(frame, 7, 7), (Rgba{0, 0, 255, 255})) << "texel (3,3) is blue, no blend with (4,4)";
   EXPECT_EQ(at(frame, 8, 8), (Rgba{0, 255, 0, 255}));
+}
+
+// Going from one target straight to the next leaves each with its own
+// clear colour and the screen untouched, and one end returns to the screen.
+TEST_F(GLRenderBackendTest, SwitchingRenderTargetsWithoutReturningToTheScreen) {
+  auto a = RenderTexture::create(8, 8), b = RenderTexture::create(8, 8);
+  ASSERT_TRUE(a && b);
+  auto t = sheet();
+  auto sprite = square(t.get(), 0, 20, 20);  // red, on the screen afterwards
+  auto drawSwitching = std::make_unique<CustomCommand>();
+  drawSwitching->func = [&] {
+    gl::GLRenderBackend* gl = gl::GLRenderBackend::current();
+    ASSERT_TRUE(gl);
+    gl->switchRenderTarget(a->getRenderTarget(), true, Color4F(0, 1, 0, 1));
+    gl->switchRenderTarget(b->getRenderTarget(), true, Color4F(0, 0, 1, 1));
+    gl->endRenderTarget();
+  };
+  renderer().addCommand(drawSwitching.get());
+  sprite->visit(renderer(), Mat4::IDENTITY, 0);
+  auto frame = drawQueued();
+  EXPECT_EQ(at(frame, 21, 21), (Rgba{255, 0, 0, 255})) << "drawn on the screen after the targets";
+  EXPECT_EQ(at(frame, 40, 40), (Rgba{0, 0, 0, 0}));
+  std::vector<uint8_t> pa, pb;
+  ASSERT_TRUE(a->readPixels(renderer(), pa));
+  ASSERT_TRUE(b->readPixels(renderer(), pb));
+  EXPECT_EQ(pixelAt(pa, 8, 3, 3), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixelAt(pb, 8, 3, 3), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(GLRenderBackendTest, TextureFromBytesInMemory) {

@@ -199,16 +199,43 @@ TEST_F(JellyPixelTest, GridWorkIsQueuedOnlyWhenNeeded) {
   EXPECT_TRUE(node->isPlaying());
 }
 
+// A board at rest costs one draw call for all its jellies of one sheet; a
+// wobbling or netted jelly is drawn on its own.
+TEST_F(JellyPixelTest, RestingJelliesOfOneSheetShareADrawCall) {
+  installMaps();
+  auto picture = makeTexture(kPic, kPic, pictureColour);
+  auto root = Node::create();
+  std::vector<RefPtr<JellyShaderNode>> jellies;
+  for (int i = 0; i < 3; ++i) {
+    jellies.push_back(makeJelly(picture.get()));
+    root->addChild(jellies.back());
+  }
+  auto draw = [&] {
+    root->visit(renderer(), Mat4::IDENTITY, 0);
+    drawQueued();
+    return _backend->getLastDrawCalls();
+  };
+  EXPECT_EQ(draw(), 1);
+  jellies[1]->setNet(true);
+  EXPECT_EQ(draw(), 3) << "the netted one splits the batch";
+  jellies[1]->setNet(false);
+  EXPECT_EQ(draw(), 1);
+  jellies[1]->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
+  EXPECT_EQ(draw(), 3 + 2) << "and a wobbling one adds its two grid passes";
+}
+
 TEST_F(JellyPixelTest, DestroyedNodeLeavesNoPassBehind) {
   installMaps();
   auto picture = makeTexture(kPic, kPic, pictureColour);
-  auto node = makeJelly(picture.get());
-  node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
-  node->update(1.0f / 60);
-  node->visit(renderer(), Mat4::IDENTITY, 0);
-  node.reset();  // queued, then gone before the list runs
-  auto frame = drawQueued();
-  for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "pixel byte " << i;
+  for (bool playing : {false, true}) {
+    auto node = makeJelly(picture.get());
+    if (playing) node->play(0.5f, 0.5f, JellyShaderNode::FORCE_TOUCH, 0);
+    node->update(1.0f / 60);
+    node->visit(renderer(), Mat4::IDENTITY, 0);
+    node.reset();  // queued, then gone before the list runs
+    auto frame = drawQueued();
+    for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "pixel byte " << i << (playing ? " playing" : " at rest");
+  }
 }
 
 }  // namespace
