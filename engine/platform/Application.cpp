@@ -91,6 +91,9 @@ void Application::playScript(double time) {
       case ScriptCommand::Kind::SCREENSHOT:
         d->getRenderer()->requestScreenshot(c.file, [this](bool ok) { noteScreenshotResult(ok); });
         break;
+      case ScriptCommand::Kind::GAME:
+        if (_onGameCommand) _onGameCommand(c.file);
+        break;
     }
   }
 }

@@ -35,6 +35,8 @@ class Application {
   void setStartCallback(std::function<void(Application&)> cb) { _onStart = std::move(cb); }
   // Escape / the phone's back key. A KEY_BACK keyboard event is dispatched first.
   void setBackKeyCallback(std::function<void()> cb) { _onBackKey = std::move(cb); }
+  // A script's "game ..." command: its words, for the game to act on.
+  void setGameCommandCallback(std::function<void(const std::string&)> cb) { _onGameCommand = std::move(cb); }
   // The window is being closed (or quit() was called).
   void setQuitCallback(std::function<void()> cb) { _onQuit = std::move(cb); }
   // Makes the GL back end once a context exists; without one drawing is discarded.
@@ -69,6 +71,7 @@ class Application {
   InputScript _script;
   std::function<void(Application&)> _onStart;
   std::function<void()> _onBackKey, _onQuit;
+  std::function<void(const std::string&)> _onGameCommand;
   std::function<std::unique_ptr<RenderBackend>()> _backendFactory;
   bool _quitting = false;
   bool _screenshotFailed = false;

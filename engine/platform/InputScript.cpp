@@ -69,6 +69,10 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       if (w.size() != 3) return fail("screenshot needs one file name");
       c.kind = ScriptCommand::Kind::SCREENSHOT;
       c.file = w[2];
+    } else if (cmd == "game") {
+      if (w.size() < 3) return fail("game needs a command for the game");
+      c.kind = ScriptCommand::Kind::GAME;
+      for (size_t i = 2; i < w.size(); ++i) c.file += (i > 2 ? " " : "") + w[i];
     } else {
       return fail("unknown command '" + cmd + "'");
     }

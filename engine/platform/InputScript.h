@@ -5,6 +5,7 @@
 //   <t> key back              the back key (Escape)
 //   <t> tilt <x> <y>          the device tilts to (x, y) in units of gravity (|x|,|y| <= 1)
 //   <t> screenshot <file>     PNG of the frame at time t
+//   <t> game <word>...        handed to the game as it is (its own test commands)
 // t is in seconds from the start (at most a day), not decreasing from line to line. Blank
 // lines and everything after '#' are ignored. Commands due at a frame run
 // before it, in file order.
@@ -16,12 +17,12 @@
 
 namespace engine {
 struct ScriptCommand {
-  enum class Kind { DOWN, MOVE, UP, BACK_KEY, TILT, SCREENSHOT };
+  enum class Kind { DOWN, MOVE, UP, BACK_KEY, TILT, SCREENSHOT, GAME };
   double time = 0;
   Kind kind = Kind::DOWN;
   Vec2 point;  // touch location or tilt
   int touchId = 0;
-  std::string file;
+  std::string file;  // screenshot file, or the words of a game command
   int line = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "app/JavaBridge.h"
 #include "app/JavaBridgeDesktop.h"
 #include "app/MenuFSM.h"
+#include "app/ScriptedPlay.h"
 #include "app/SocialSdk.h"
 #include "app/BuildSettings.h"
 #include "core/ContentStore.h"
@@ -332,6 +333,8 @@ void gameConfigure(Application& app) {
     Singleton<GameManager>::getInstance()->setFixedSeed(static_cast<uint32_t>(app.getOptions().seed));
   app.setStartCallback([](Application&) { GameManager::launch(); });
   app.setBackKeyCallback([]() { Java_com_zel_gummyrace_Utils_onBackKeyDown(nullptr, nullptr); });
+  app.setGameCommandCallback(
+      [](const std::string& words) { Singleton<ScriptedPlay>::getInstance()->command(words); });
   Application* running = &app;
   JavaBridgeDesktop::setQuitHook([running]() { running->quit(); });
 }

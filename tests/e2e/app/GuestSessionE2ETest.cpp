@@ -1,11 +1,14 @@
-// The real program, off screen, driven by a script: a guest's first launch up
-// to level 1 with its guided chains. Its screenshots are compared with the ones
-// a person checked (expected/); a run with GR_UPDATE_EXPECTED=1 replaces them.
+// The real program, off screen, driven by a script: a guest's whole first
+// session, from the login screen through level 1 with its guided chains to the
+// win and back to the map with the level's stars. Its screenshots are compared
+// with the ones a person checked (expected/); a run with GR_UPDATE_EXPECTED=1
+// replaces them. A failed run keeps its folder (log and pictures) for a look.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -42,7 +45,7 @@ double meanDifference(const Image& a, const Image& b) {
 bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 }  // namespace
 
-TEST(GuestSessionE2E, FirstLaunchToTheGuidedChainsLooksAsChecked) {
+TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   // A closed port: the server is absent, as on a first launch without network.
@@ -54,23 +57,34 @@ TEST(GuestSessionE2E, FirstLaunchToTheGuidedChainsLooksAsChecked) {
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
 
   const bool update = std::getenv("GR_UPDATE_EXPECTED") != nullptr;
-  for (const char* shot : {"login_menu.png", "guest_warning.png", "map.png", "level_target.png",
-                           "match.png"}) {
+  for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png",
+                           "map_with_stars.png"}) {
     SCOPED_TRACE(shot);
     const std::string actual = dir + "/" + shot;
     const std::string expected = HERE + "expected/" + shot;
-    ASSERT_TRUE(fileExists(actual));
+    if (!fileExists(actual)) {
+      ADD_FAILURE() << "not taken: " << actual;
+      continue;
+    }
     if (update) {
       std::system(("cp " + actual + " " + expected).c_str());
       continue;
     }
     Image a(actual), e(expected);
-    ASSERT_NE(a.surface, nullptr);
-    ASSERT_NE(e.surface, nullptr) << "no checked screenshot " << expected;
+    if (!a.surface || !e.surface) {
+      ADD_FAILURE() << "cannot read " << (a.surface ? expected : actual);
+      continue;
+    }
     const double diff = meanDifference(a, e);
-    ASSERT_GE(diff, 0) << "size changed";
+    if (diff < 0) {
+      ADD_FAILURE() << "size changed: " << actual;
+      continue;
+    }
     // Text rendering and GPU rounding differ a little between machines.
     EXPECT_LT(diff, 4.0) << "compare " << actual << " with " << expected;
   }
-  std::system(("rm -rf " + dir).c_str());
+  if (HasFailure())
+    std::printf("the run's log and screenshots are kept in %s\n", dir.c_str());
+  else
+    std::system(("rm -rf " + dir).c_str());
 }

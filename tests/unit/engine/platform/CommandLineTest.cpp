@@ -82,23 +82,26 @@ TEST(InputScript, ReadsCommandsCommentsAndHandsThemOutWhenDue) {
   InputScript s;
   std::string error;
   ASSERT_TRUE(s.parse("# a tap\n0.5 down 100 200\n0.5 move 110 200 # same frame\n"
-                      "\n1 up 110 200\n1.5 key back\n2 tilt 0.5 -0.25\n2 down 1 2 3\n3 screenshot out.png\n",
+                      "\n1 up 110 200\n1.5 key back\n2 tilt 0.5 -0.25\n2 down 1 2 3\n3 screenshot out.png\n"
+                      "4 game autoplay  on\n",
                       error))
       << error;
-  ASSERT_EQ(s.getCommands().size(), 7u);
+  ASSERT_EQ(s.getCommands().size(), 8u);
   EXPECT_TRUE(s.hasScreenshots());
-  EXPECT_DOUBLE_EQ(s.getEndTime(), 3);
+  EXPECT_DOUBLE_EQ(s.getEndTime(), 4);
   EXPECT_TRUE(s.takeDue(0.4).empty());
   auto due = s.takeDue(0.5);
   ASSERT_EQ(due.size(), 2u);
   EXPECT_EQ(due[0].kind, ScriptCommand::Kind::DOWN);
   EXPECT_EQ(due[1].point, Vec2(110, 200));
   due = s.takeDue(10);
-  ASSERT_EQ(due.size(), 5u);
+  ASSERT_EQ(due.size(), 6u);
   EXPECT_EQ(due[1].kind, ScriptCommand::Kind::BACK_KEY);
   EXPECT_EQ(due[2].point, Vec2(0.5f, -0.25f));
   EXPECT_EQ(due[3].touchId, 3);
   EXPECT_EQ(due[4].file, "out.png");
+  EXPECT_EQ(due[5].kind, ScriptCommand::Kind::GAME);
+  EXPECT_EQ(due[5].file, "autoplay on") << "the game gets its words, spaced once";
   EXPECT_TRUE(s.isFinished());
 }
 
@@ -108,6 +111,7 @@ TEST(InputScript, BadLinesAreReportedByNumber) {
       {"2 down 1 2\n1 up 1 2", "line 2"}, {"1 tilt 2 0", "line 1"},     {"1 key home", "line 1"},
       {"1 screenshot", "line 1"},       {"-1 down 0 0", "line 1"},     {"1 down 0 0 -1", "line 1"},
       {"1e300 key back", "a day"},      {"0 down nan 1", "line 1"},     {"1 tilt inf 0", "line 1"},
+      {"1 game", "line 1"},
   };
   for (const auto& c : cases) {
     InputScript s;

@@ -1,0 +1,95 @@
+// The scripted runs' "autoplay": it draws chains through ordinary touches only
+// while a match takes them, plays a level to its end, and leaves the map and
+// the dialogs alone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/BuildSettings.h"
+#include "app/FSM.h"
+#include "app/FSMManager.h"
+#include "app/GameManager.h"
+#include "app/ScriptedPlay.h"
+#include "core/Singleton.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/LoseDialog.h"
+#include "dialogs/WinDialog.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
+#include "match/GameLevel.h"
+#include "match/LevelManager.h"
+#include "match/Tutorial.h"
+#include "player/HttpHelper.h"
+#include "player/Player.h"
+#include "unit/engine/net/TestHttpServer.h"
+
+using engine::Director;
+
+namespace {
+class ScriptedPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gr_autoplay_XXXXXX";
+    _dir = mkdtemp(tmpl);
+    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
+    Director::getInstance()->setFrameSize(614, 1024);
+    int port;
+    {
+      testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
+        return testutil::TestHttpServer::Response{};
+      });
+      port = probe.port();  // closed again: nothing listens there
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    BuildSettings::setServerUrl(url);
+    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
+  }
+  void TearDown() override { std::system(("rm -rf " + _dir).c_str()); }
+
+  void advance(float seconds) {
+    for (float t = 0; t < seconds - 1e-6f; t += 1.0f / 60) {
+      Director::getInstance()->mainLoop(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  FSM* menu() { return Singleton<FSMManager>::getInstance()->getFSM("menu"); }
+  Dialog* topDialog() { return Singleton<DialogManager>::getInstance()->getCurrent(); }
+  ScriptedPlay* autoplay() { return Singleton<ScriptedPlay>::getInstance(); }
+
+  std::string _dir;
+};
+}  // namespace
+
+TEST_F(ScriptedPlayTest, PlaysALevelToItsEndAndLeavesTheMapAndDialogsAlone) {
+  GameManager::launch();
+  for (int i = 0; i < 600 && !Singleton<GameManager>::getInstance()->isStarted(); ++i) advance(0.02f);
+  advance(1.0f);
+  Singleton<Player>::getInstance()->loginWithGuest();
+  advance(1.5f);
+  ASSERT_EQ(menu()->getCurrentStateName(), "map");
+  Singleton<Tutorial>::getInstance()->finish();
+
+  EXPECT_FALSE(autoplay()->command("autoplay maybe"));
+  ASSERT_TRUE(autoplay()->command("autoplay on"));
+  advance(3.0f);
+  EXPECT_EQ(menu()->getCurrentStateName(), "map") << "no match: nothing is touched";
+
+  Singleton<LevelManager>::getInstance()->setLevelIdToLoad(0);
+  menu()->switchToState("gaming", false);
+  advance(3.0f);
+  ASSERT_NE(topDialog(), nullptr) << "the level's target description";
+  EXPECT_EQ(GameLevel::getInstance()->getMovesMade(), 0) << "a dialog on screen holds the play";
+  Singleton<DialogManager>::getInstance()->closeAll();
+
+  for (int second = 0; second < 90 && !topDialog(); ++second) advance(1.0f);
+  const bool won = dynamic_cast<WinDialog*>(topDialog()) != nullptr;
+  const bool lost = dynamic_cast<LoseDialog*>(topDialog()) != nullptr;
+  EXPECT_TRUE(won || lost) << "the level ends in a win or a loss";
+  EXPECT_GT(GameLevel::getInstance()->getMovesMade(), 0);
+
+  ASSERT_TRUE(autoplay()->command("autoplay off"));
+  EXPECT_FALSE(autoplay()->isOn());
+}
