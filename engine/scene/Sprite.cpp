@@ -49,8 +49,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
-  SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-  if (!f) GR_LOGE("Sprite: sprite frame '%s' not found", name.c_str());
+  // An empty name asks for a sprite without a picture (a frame is set later).
+  SpriteFrame* f = name.empty() ? nullptr : SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+  if (!f && !name.empty()) GR_LOGE("Sprite: sprite frame '%s' not found", name.c_str());
   setSpriteFrame(f);
 }
 
