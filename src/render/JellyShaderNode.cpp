@@ -241,17 +241,25 @@ void JellyShaderNode::_setTextureRect(const Rect& rect, bool rotated, const Size
   const float x = rect.origin.x * s, y = rect.origin.y * s;
   const float w = rect.size.width * s, h = rect.size.height * s;
   const float left = x / wide, top = y / high;
+  float right, bottom;
   if (!rotated) {
-    const float right = (x + w) / wide, bottom = (y + h) / high;
+    right = (x + w) / wide;
+    bottom = (y + h) / high;
     const float t[12] = {left, bottom, right, bottom, right, top, left, bottom, left, top, right, top};
     std::memcpy(_texCoords, t, sizeof(t));
   } else {
     // Stored a quarter turn clockwise: the picture's top edge runs down the
     // right side of the region.
-    const float right = (x + h) / wide, bottom = (y + w) / high;
+    right = (x + h) / wide;
+    bottom = (y + w) / high;
     const float t[12] = {left, top, left, bottom, right, bottom, left, top, right, top, right, bottom};
     std::memcpy(_texCoords, t, sizeof(t));
   }
+  const float halfU = 0.5f / wide, halfV = 0.5f / high;
+  _frameBounds[0] = std::min(left + halfU, (left + right) / 2);
+  _frameBounds[1] = std::min(top + halfV, (top + bottom) / 2);
+  _frameBounds[2] = std::max(right - halfU, (left + right) / 2);
+  _frameBounds[3] = std::max(bottom - halfV, (top + bottom) / 2);
 }
 
 // --- simulation ----------------------------------------------------------------
@@ -339,6 +347,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("cover", (_net || _shield) ? 1.f : 0.f);
   p2.setUniformFloat("texWidthScale", _texWidthScale);
   p2.setUniformFloat("texHeightScale", _texHeightScale);
+  p2.setUniformVec4("frameBounds", _frameBounds[0], _frameBounds[1], _frameBounds[2], _frameBounds[3]);
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
   p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);

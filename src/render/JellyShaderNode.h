@@ -128,6 +128,10 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   bool _drawEnabled = true;
   float _positions[12];
   float _texCoords[12];
+  // The frame's region in the texture (min u, min v, max u, max v), half a
+  // texel inside its edges: displaced lookups stay on the node's own picture
+  // instead of reaching the neighbouring pictures of an atlas.
+  float _frameBounds[4] = {0, 0, 1, 1};
   float _bumpTexCoords[12];
   // Passes 0 and 1 cover the whole grid target.
   float _gridPositions[12];

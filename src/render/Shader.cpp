@@ -117,6 +117,7 @@ uniform sampler2D weightMap;
 uniform sampler2D coverMap;
 uniform float texWidthScale;
 uniform float texHeightScale;
+uniform vec4 frameBounds;
 uniform float monochrome;
 uniform float cover;
 uniform float stencil;
@@ -129,7 +130,7 @@ void main() {
   }
   vec2 d = (texture2D(bumpMap, vBumpTexCoord).rg * 255.0 - 128.0) / 127.5;
   vec2 shift = d * (1.0 - weight.r) * vec2(texWidthScale, texHeightScale);
-  vec4 color = texture2D(rawMap, vTexCoord + shift);
+  vec4 color = texture2D(rawMap, clamp(vTexCoord + shift, frameBounds.xy, frameBounds.zw));
   if (cover > 0.5) {
     vec4 c = texture2D(coverMap, vBumpTexCoord);
     color.rgb = c.a * c.rgb + (1.0 - c.a) * color.rgb;

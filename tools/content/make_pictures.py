@@ -414,13 +414,14 @@ def jelly_body_mask(c):
 def draw_role_weight(c):
     w, h = c.w, c.h
     body = jelly_body_mask(c)
-    # Red: stiffness. Free near the top of the body, firmer toward the base,
+    # Red: stiffness. Softest near the top of the body (yet firm enough that a
+    # push moves the picture by a fraction of its size), firmer toward the base,
     # rigid outside it so the outline never tears.
     stiff = Image.new("L", (c.W, c.H))
     px = stiff.load()
     for j in range(c.H):
         t = j / float(c.H - 1)
-        val = int(255 * (0.08 + 0.55 * t * t))
+        val = int(255 * (0.25 + 0.40 * t * t))
         for i in range(c.W):
             px[i, j] = val
     red = Image.composite(stiff, Image.new("L", (c.W, c.H), 255), body.filter(ImageFilter.GaussianBlur(1.0 * c.s)))

@@ -129,6 +129,35 @@ TEST_F(JellyPixelTest, RotatedAtlasFrameComesOutUpright) {
   EXPECT_EQ(mismatches(step(node.get()), w, h, pictureColour, &where), 0) << "simulating " << where;
 }
 
+// A frame in the middle of an atlas whose other pictures are magenta: pushed
+// hard, the body shifts its own picture about, but its lookups stay inside
+// the frame and no neighbouring colour shows through.
+TEST_F(JellyPixelTest, DisplacedLookupsStayInsideTheFrame) {
+  installMaps();
+  const int x0 = 8, y0 = 8;
+  const Rgba magenta{255, 0, 255, 255};
+  auto atlas = makeTexture(32, 32, [&](int ax, int ay) {
+    int px = ax - x0, py = ay - y0;
+    if (px < 0 || py < 0 || px >= kPic || py >= kPic) return magenta;
+    return pictureColour(px, py);
+  });
+  auto node = JellyShaderNode::createWithSpriteFrame(
+      SpriteFrame::createWithTexture(atlas.get(), Rect(x0, y0, kPic, kPic)).get());
+  ASSERT_TRUE(node);
+  node->setPosition(kLeft + kPic / 2.0f, kSize - kTop - kPic / 2.0f);
+  for (auto force : {Vec2(1, 1), Vec2(-1, -1), Vec2(1, -1), Vec2(-1, 1)}) {
+    node->stop();
+    node->play(force.x, force.y, JellyShaderNode::FORCE_DIRECTION, 0);
+    std::vector<uint8_t> frame;
+    for (int i = 0; i < 12; ++i) frame = step(node.get());
+    EXPECT_GT(mismatches(frame, kPic, kPic, pictureColour), 0) << "the push moves the picture";
+    int neighbours = 0;
+    for (int y = 0; y < kPic; ++y)
+      for (int x = 0; x < kPic; ++x) neighbours += pixelAt(frame, kSize, kLeft + x, kTop + y) == magenta;
+    EXPECT_EQ(neighbours, 0) << "pushed by (" << force.x << ", " << force.y << ")";
+  }
+}
+
 // Weight-map columns of green 0, 127, 128 and 255: the mask is "inside" only
 // above one half.
 TEST_F(JellyPixelTest, StencilDiscardsWhereTheMaskIsAtMostOneHalf) {
