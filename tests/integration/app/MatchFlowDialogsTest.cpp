@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/FSM.h"
+#include "app/HookWiring.h"
 #include "app/FSMManager.h"
 #include "core/Singleton.h"
 #include "engine/net/HttpClient.h"
@@ -29,6 +30,7 @@
 #include "player/Player.h"
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
+#include "ui/HUD.h"
 #include "ui/ShrinkButton.h"
 
 using engine::Vec2;
@@ -270,4 +272,35 @@ TEST_F(MatchFlowDialogsTest, SettingsOverlaysShowTheSwitchesAndTheyAreKept) {
   press(settings->getMusicButton());
   EXPECT_FALSE(settings->getMusicOverlay()->isVisible());
   EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("BGM", false));
+}
+
+// A prop button at 0 holds the match for the purchase offer. In a build
+// without that dialog nothing would ever close it, so the match must go on at
+// once; a dialog that does open keeps the match held until it closes.
+TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
+  HookWiring::install();
+  MatchHooks::get().restartLevel = [this]() { ++_restarts; };
+  MatchHooks::get().startNextLevel = [this]() { ++_nextLevels; };
+  playTo(0);
+  HUD* hud = HUD::getInstance();
+  HUD::PropHooks props;
+  props.inMatchProps = [](bool) { return std::vector<HUD::PropEntry>{{"hammer", "", 1}}; };
+  props.propCount = [](const std::string&) { return 0; };
+  hud->setPropHooks(props);
+  hud->init();
+  ASSERT_EQ(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::PROP_PURCHASE_DIALOG), nullptr)
+      << "the purchase dialog came: hold this test to a dialog id that is still missing";
+  hud->pressPropButton(0);
+  advance(0.3f);
+  EXPECT_FALSE(GameLevel::getInstance()->isPaused());
+  EXPECT_EQ(top(), nullptr);
+
+  bool closed = false;
+  MatchHooks::get().showDialog(DialogManager::PAUSE_DIALOG, [&] { closed = true; });
+  advance(0.3f);
+  EXPECT_FALSE(closed) << "the pause dialog is on screen";
+  Singleton<DialogManager>::getInstance()->closeAll();
+  advance(0.3f);
+  EXPECT_TRUE(closed);
+  hud->setPropHooks(HUD::PropHooks());
 }
