@@ -772,8 +772,9 @@ def _energy(c):
     can = c.smooth_poly([(22, 28), (60, 16), (82, 28), (82, 90), (18, 90)], 4)
     c.glossy(can, (18, 16, 82, 90), rgb("ff4a4a"), outline_w=4)
     c.paint(c.rrect(56, 6, 76, 22, 4), rgb("ffd23f"))
-    drop = c.smooth_poly([(50, 38), (64, 60), (58, 74), (42, 74), (36, 60)], 6)
-    c.paint(drop, (255, 255, 255, 230))
+    # A dark drop: the map panel writes the gas count in white over the can's middle.
+    drop = c.smooth_poly([(50, 34), (68, 60), (60, 80), (40, 80), (32, 60)], 6)
+    c.paint(drop, (120, 14, 20, 200))
 
 
 @frame("player_star.png", 100, 100, "stars won on the map")
