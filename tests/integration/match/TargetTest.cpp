@@ -1,6 +1,7 @@
 // The five level targets: progress, texts, descriptions and the board events
 // each of them counts, avatars included.
 #include <cstdlib>
+#include <filesystem>
 
 #include "MatchFixture.h"
 #include "core/Singleton.h"
@@ -183,4 +184,5 @@ TEST_F(MatchTest, ChineseDescriptions) {
   EXPECT_EQ(HUD::getInstance()->getVictoryText()->getString(), "胜利!");
   engine::Device::setLanguageOverride("en");
   Singleton<Localization>::getInstance()->prepareLocal(false);
+  std::filesystem::remove_all(dir);
 }
