@@ -11,6 +11,7 @@
 #include "core/Singleton.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
@@ -64,7 +65,7 @@ class UpdateCheckAndAnalyticsTest : public AppFixture {
   // Frames until `done` holds or two seconds of wall time pass (network replies).
   template <class F>
   void waitFor(F done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done() && std::chrono::steady_clock::now() < end) {
       engine::Director::getInstance()->mainLoop(1.0f / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -142,7 +143,11 @@ TEST_F(UpdateCheckAndAnalyticsTest, TwoChecksInFlightShowOneNoticeThatAnswersBot
   Singleton<AppInfo>::getInstance()->init();
   Singleton<AppInfo>::getInstance()->checkForUpdate([this]() { ++_continued; });
   Singleton<AppInfo>::getInstance()->checkForUpdate([&]() { ++autoLogins; });
-  waitFor([&]() { return bodies() >= 2 && notice() != nullptr; });
+  // Both answers must have reached the main thread before the player answers:
+  // the server having read both requests is not enough.
+  waitFor([&]() {
+    return bodies() >= 2 && notice() != nullptr && engine::HttpClient::getInstance()->pendingCount() == 0;
+  });
   advance(0.5f);
   ASSERT_NE(notice(), nullptr);
   EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 1u);
