@@ -565,11 +565,17 @@ bool HUD::pressPropButton(size_t index) {
   if (hooks.onButtonClick) hooks.onButtonClick("hud_prop_btn_click_" + prop.name);
   _refreshPropCounts();
   if (_propCounts[index] == 0) {
-    // None left: offer to buy some, with the match held meanwhile.
+    // None left: offer to buy some, with the match held meanwhile. A match
+    // already held (the goal description popping in) stays held for whoever
+    // held it.
     GameLevel* gl = GameLevel::getInstance();
+    const bool heldAlready = gl->isPaused();
     gl->pause();
-    if (hooks.showDialog) hooks.showDialog(4, [gl] { gl->resume(); });
-    else gl->resume();
+    auto release = [gl, heldAlready] {
+      if (!heldAlready) gl->resume();
+    };
+    if (hooks.showDialog) hooks.showDialog(4, release);
+    else release();
     return false;
   }
   bool used = false;

@@ -295,6 +295,13 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   EXPECT_FALSE(GameLevel::getInstance()->isPaused());
   EXPECT_EQ(top(), nullptr);
 
+  // Held already (the goal description popping in): the press leaves it held.
+  GameLevel::getInstance()->pause();
+  hud->pressPropButton(0);
+  advance(0.3f);
+  EXPECT_TRUE(GameLevel::getInstance()->isPaused());
+  GameLevel::getInstance()->resume();
+
   bool closed = false;
   MatchHooks::get().showDialog(DialogManager::PAUSE_DIALOG, [&] { closed = true; });
   advance(0.3f);
