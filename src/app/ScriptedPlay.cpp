@@ -1,5 +1,9 @@
 #include "app/ScriptedPlay.h"
 
+#include <cstdlib>
+
+#include "app/FSM.h"
+#include "app/FSMManager.h"
 #include "app/GameManager.h"
 #include "core/Singleton.h"
 #include "dialogs/DialogManager.h"
@@ -8,6 +12,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "match/GameLevel.h"
+#include "match/LevelManager.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
 
@@ -40,14 +45,38 @@ bool ScriptedPlay::command(const std::string& words) {
     _on = false;
     return true;
   }
+  if (words.rfind("level ", 0) == 0) return _openLevel(words.substr(6));
   GR_LOGE("scripted play: unknown command '%s'", words.c_str());
   return false;
 }
 
+bool ScriptedPlay::_openLevel(const std::string& number) {
+  char* end = nullptr;
+  const long n = std::strtol(number.c_str(), &end, 10);
+  const unsigned amount = Singleton<LevelManager>::getInstance()->getLevelAmount();
+  // The last record is the closing placeholder, not a level to play.
+  if (end == number.c_str() || *end != '\0' || n < 1 || amount == 0 || n > long(amount) - 1) {
+    GR_LOGE("scripted play: 'level %s' is not a level from 1 to %d", number.c_str(), int(amount) - 1);
+    return false;
+  }
+  FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu");
+  if (!menu || menu->getCurrentStateName() != "map" || Singleton<DialogManager>::getInstance()->getCurrent()) {
+    GR_LOGE("scripted play: 'level' opens a level from the map with no dialog up");
+    return false;
+  }
+  Singleton<LevelManager>::getInstance()->setLevelIdToLoad(static_cast<unsigned>(n - 1));
+  menu->switchToState("gaming", false);
+  return true;
+}
+
 bool ScriptedPlay::_canStartChain() const {
   auto* level = GameLevel::getInstance();
+  // A guided chain is the script's to draw; a tutorial still active with no
+  // step shown (a level other than the first) leaves the board free.
+  auto* tutorial = Singleton<Tutorial>::getInstance();
+  const bool guiding = tutorial->isActive() && tutorial->getStep() >= 1 && tutorial->getStep() <= 3;
   return Singleton<GameManager>::getInstance()->isInMatch() && level->isTouchAllowed() &&
-         !Singleton<DialogManager>::getInstance()->getCurrent() && !Singleton<Tutorial>::getInstance()->isActive();
+         !Singleton<DialogManager>::getInstance()->getCurrent() && !guiding;
 }
 
 void ScriptedPlay::_update(float dt) {

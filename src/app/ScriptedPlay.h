@@ -1,6 +1,7 @@
 // Test commands a scripted run (--script) hands to the game: "autoplay on"
 // plays the match by itself, drawing the longest chain on the board through
-// ordinary touches whenever the board takes one, until "autoplay off". It acts
+// ordinary touches whenever the board takes one, until "autoplay off"; "level N"
+// opens level N from the map, locked or not, as its button would. Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
 // through the menus and dialogs around it.
@@ -23,6 +24,7 @@ class ScriptedPlay {
   void _update(float dt);
 
  private:
+  bool _openLevel(const std::string& number);
   bool _canStartChain() const;
 
   bool _on = false;

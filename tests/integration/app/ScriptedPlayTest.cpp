@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/BuildSettings.h"
 #include "app/FSM.h"
@@ -92,4 +93,32 @@ TEST_F(ScriptedPlayTest, PlaysALevelToItsEndAndLeavesTheMapAndDialogsAlone) {
 
   ASSERT_TRUE(autoplay()->command("autoplay off"));
   EXPECT_FALSE(autoplay()->isOn());
+}
+
+// "level N" opens any level from the map; autoplay then plays it even for a
+// player whose tutorial has not run (it guides the first level only).
+TEST_F(ScriptedPlayTest, OpensALevelByNumberAndPlaysItWithTheTutorialPending) {
+  GameManager::launch();
+  for (int i = 0; i < 600 && !Singleton<GameManager>::getInstance()->isStarted(); ++i) advance(0.02f);
+  advance(1.0f);
+  Singleton<Player>::getInstance()->loginWithGuest();
+  advance(1.5f);
+  ASSERT_EQ(menu()->getCurrentStateName(), "map");
+  ASSERT_TRUE(Singleton<Tutorial>::getInstance()->isActive());
+
+  const int levels = static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount()) - 1;
+  for (const std::string& bad : std::vector<std::string>{"0", "-1", "x", "5x", std::to_string(levels + 1)})
+    EXPECT_FALSE(autoplay()->command("level " + bad)) << bad;
+  EXPECT_EQ(menu()->getCurrentStateName(), "map");
+
+  ASSERT_TRUE(autoplay()->command("level 5"));
+  advance(3.0f);
+  EXPECT_EQ(menu()->getCurrentStateName(), "gaming");
+  EXPECT_EQ(GameLevel::getInstance()->getLevelIndex(), 4);
+  EXPECT_FALSE(autoplay()->command("level 6")) << "only from the map";
+  Singleton<DialogManager>::getInstance()->closeAll();
+  ASSERT_TRUE(autoplay()->command("autoplay on"));
+  for (int second = 0; second < 10 && GameLevel::getInstance()->getMovesMade() == 0; ++second) advance(1.0f);
+  EXPECT_GT(GameLevel::getInstance()->getMovesMade(), 0);
+  autoplay()->command("autoplay off");
 }
