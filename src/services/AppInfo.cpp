@@ -56,10 +56,12 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
         ApkVersionResponse answer;
         answer.init(raw);
         if (!answer.isSuccess()) {
-          Singleton<ToastUtil>::getInstance()->makeToast(
-              Singleton<Localization>::getInstance()->getLocalizedString(
-                  "Please check network connection"),
-              3.0f);
+          // The launch checks twice; without a network both fail together, and
+          // one toast says it.
+          const std::string text =
+              Singleton<Localization>::getInstance()->getLocalizedString("Please check network connection");
+          auto* toasts = Singleton<ToastUtil>::getInstance();
+          if (!toasts->isShowing(text)) toasts->makeToast(text, 3.0f);
           if (afterCheck) afterCheck();
           return;
         }

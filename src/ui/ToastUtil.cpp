@@ -90,6 +90,14 @@ void ToastUtil::makeToast(const std::string& text, float seconds) {
        EaseExponentialIn::create(MoveTo::create(TOAST_MOVE_DURATION, below))}));
 }
 
+bool ToastUtil::isShowing(const std::string& text) const {
+  if (!_toastContainer) return false;
+  for (const auto& toast : _toastContainer->getChildren())
+    for (const auto& child : toast->getChildren())
+      if (auto* label = dynamic_cast<Label*>(child.get()); label && label->getString() == text) return true;
+  return false;
+}
+
 void ToastUtil::startSpinning() {
   if (_spinning) return;
   _attachContainers();

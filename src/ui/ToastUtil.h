@@ -22,6 +22,8 @@ class ToastUtil {
   ~ToastUtil();
 
   void makeToast(const std::string& text, float seconds);
+  // True while a toast with exactly this text is on its way or on screen.
+  bool isShowing(const std::string& text) const;
   void startSpinning();
   void stopSpinning();
   bool isSpinning() const { return _spinning; }

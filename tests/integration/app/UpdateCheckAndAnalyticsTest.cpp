@@ -168,6 +168,13 @@ TEST_F(UpdateCheckAndAnalyticsTest, WithoutNetworkTheCheckToastsAndContinues) {
   waitFor([&]() { return _continued > 0; });
   EXPECT_EQ(_continued, 1);
   EXPECT_EQ(Singleton<ToastUtil>::getInstance()->getToastContainer()->getChildrenCount(), 1u);
+
+  // The launch's second check failing while the first one's toast is up adds
+  // no second toast of the same words, and still goes on.
+  Singleton<AppInfo>::getInstance()->checkForUpdate([this]() { ++_continued; });
+  waitFor([&]() { return _continued > 1; });
+  EXPECT_EQ(_continued, 2);
+  EXPECT_EQ(Singleton<ToastUtil>::getInstance()->getToastContainer()->getChildrenCount(), 1u);
 }
 
 TEST_F(UpdateCheckAndAnalyticsTest, ReportsCarryTheEventAndItsValue) {
