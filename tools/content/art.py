@@ -36,15 +36,16 @@ def darker(c, t):
 class Canvas:
     def __init__(self, w, h, scale):
         self.w, self.h, self.s = w, h, scale
+        self.oy = 0.0  # points of margin above y = 0 (a picture cropped later)
         self.W, self.H = max(1, int(round(w * scale))), max(1, int(round(h * scale)))
         self.img = Image.new("RGBA", (self.W, self.H), (0, 0, 0, 0))
 
     # --- coordinates -----------------------------------------------------
     def p(self, x, y):
-        return (x * self.s, y * self.s)
+        return (x * self.s, (y + self.oy) * self.s)
 
     def box(self, x0, y0, x1, y1):
-        return [x0 * self.s, y0 * self.s, x1 * self.s, y1 * self.s]
+        return [x0 * self.s, (y0 + self.oy) * self.s, x1 * self.s, (y1 + self.oy) * self.s]
 
     # --- masks -----------------------------------------------------------
     def mask(self):
@@ -122,7 +123,7 @@ class Canvas:
         col = Image.new("RGBA", (1, self.H))
         px = col.load()
         for j in range(self.H):
-            t = (j / self.s - y0) / max(1e-6, (y1 - y0))
+            t = (j / self.s - self.oy - y0) / max(1e-6, (y1 - y0))
             t = min(1.0, max(0.0, t))
             px[0, j] = mix(top, bottom, t)
         return col.resize((self.W, self.H))
@@ -132,7 +133,7 @@ class Canvas:
         d = max(2, int(2 * r * self.s * 1.4142))
         g = g.resize((d, d))
         base = Image.new("L", (self.W, self.H), 255)
-        base.paste(g, (int(cx * self.s - g.width / 2), int(cy * self.s - g.height / 2)))
+        base.paste(g, (int(cx * self.s - g.width / 2), int((cy + self.oy) * self.s - g.height / 2)))
         ci = Image.new("RGBA", (self.W, self.H), inner)
         co = Image.new("RGBA", (self.W, self.H), outer)
         return Image.composite(co, ci, base)

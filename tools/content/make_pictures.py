@@ -100,6 +100,22 @@ def texture(name, w_px, h_px, draw, folders=("2x", "1x")):
         save(c.resized(int(w_px * f), int(h_px * f)), folder, name)
 
 
+def seamless_texture(name, w_px, h_px, draw, margin_px):
+    """A picture that repeats from bottom to top: drawn with a margin above and
+    below, so that blurs and shapes crossing the seam are whole on both sides,
+    then cut to one period."""
+    c = art.Canvas(w_px, h_px + 2 * margin_px, SS)
+    c.h = h_px
+    c.oy = margin_px
+    draw(c)
+    top = int(round(margin_px * SS))
+    c.img = c.img.crop((0, top, c.W, top + int(round(h_px * SS))))
+    c.H = c.img.height
+    for folder in ("2x", "1x"):
+        f = 1.0 if folder == "2x" else 0.5
+        save(c.resized(int(w_px * f), int(h_px * f)), folder, name)
+
+
 def cloud(c, cx, cy, r, colour=(255, 255, 255, 235), wrap_h=None):
     rng = random.Random(int(cx * 13 + cy * 7))
     puffs = [(cx, cy, r)]
@@ -359,15 +375,18 @@ def draw_map_texture(c):
                     and not near_curve(curve, x, y - h, w * 0.07):
                 break
         kind = rng.random()
+        # One draw of the random parts per object: every period's copy is the same.
+        size = w * rng.uniform(0.035, 0.055)
+        flowers = [(rng.uniform(-20, 20), rng.uniform(-20, 20),
+                    rng.choice([rgb("ff6aa8"), rgb("fff06a"), rgb("ffffff")])) for _ in range(5)]
         for dy in periods:
             if kind < 0.7:
-                tree(c, x, y + dy, w * rng.uniform(0.035, 0.055), seed=i)
+                tree(c, x, y + dy, size, seed=i)
             elif kind < 0.85:
                 house(c, x, y + dy, w * 0.05, seed=i)
             else:
-                for j in range(5):
-                    fx, fy = x + rng.uniform(-20, 20), y + dy + rng.uniform(-20, 20)
-                    c.paint(c.circle(fx, fy, 5), rng.choice([rgb("ff6aa8"), rgb("fff06a"), rgb("ffffff")]))
+                for fx, fy, col in flowers:
+                    c.paint(c.circle(x + fx, y + dy + fy, 5), col)
 
 
 def house(c, x, y, s, seed):
@@ -505,7 +524,7 @@ PICTURES = {
     "bg_blur.png": lambda: screen_picture("bg_blur.png", 1200, 1330, draw_bg_blur),
     "transition_car.png": lambda: screen_picture("transition_car.png", 900, 560, draw_transition_car),
     "cloud.jpg": lambda: texture("cloud.jpg", 768, 1280, draw_cloud_texture),
-    "map.jpg": lambda: texture("map.jpg", 1024, 1707, draw_map_texture),
+    "map.jpg": lambda: seamless_texture("map.jpg", 1024, 1707, draw_map_texture, 260),
     "net.png": lambda: texture("net.png", 128, 128, draw_net),
     "shield.png": lambda: texture("shield.png", 128, 128, draw_shield),
     "role_weight.jpg": lambda: make_role_weight(),
