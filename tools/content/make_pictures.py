@@ -301,7 +301,15 @@ def draw_transition_car(c):
 
 def draw_cloud_texture(c):
     w, h = c.w, c.h
-    c.paint(c.mask().point(lambda v: 255), c.vgrad(rgb("7cc8ff"), rgb("a8dcff"), 0, h))
+    # The sky turns with the globe and repeats from bottom to top: its shade
+    # goes from deep to pale and back within one period, so the repeat has no edge.
+    col = Image.new("RGBA", (1, c.H))
+    px = col.load()
+    top, bottom = rgb("7cc8ff"), rgb("a8dcff")
+    for j in range(c.H):
+        y = j / c.s - c.oy
+        px[0, j] = art.mix(top, bottom, 0.5 - 0.5 * math.cos(2 * math.pi * y / h))
+    c.paint(c.mask().point(lambda v: 255), col.resize((c.W, c.H)))
     rng = random.Random(77)
     for _ in range(16):
         x, y, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(w * 0.04, w * 0.08)
@@ -523,7 +531,7 @@ PICTURES = {
     "transition_bg.jpg": lambda: screen_picture("transition_bg.jpg", DESIGN_W, DESIGN_H, draw_transition_bg),
     "bg_blur.png": lambda: screen_picture("bg_blur.png", 1200, 1330, draw_bg_blur),
     "transition_car.png": lambda: screen_picture("transition_car.png", 900, 560, draw_transition_car),
-    "cloud.jpg": lambda: texture("cloud.jpg", 768, 1280, draw_cloud_texture),
+    "cloud.jpg": lambda: seamless_texture("cloud.jpg", 768, 1280, draw_cloud_texture, 160),
     "map.jpg": lambda: seamless_texture("map.jpg", 1024, 1707, draw_map_texture, 260),
     "net.png": lambda: texture("net.png", 128, 128, draw_net),
     "shield.png": lambda: texture("shield.png", 128, 128, draw_shield),
