@@ -54,14 +54,14 @@ HttpClient* HttpClient::getInstance() {
     if (!exitHookInstalled) {
       exitHookInstalled = true;
       std::atexit([] {
-        if (g_instance) g_instance->stopThreadsAtExit();
+        if (g_instance) g_instance->stopThreads();
       });
     }
   }
   return g_instance;
 }
 
-void HttpClient::stopThreadsAtExit() {
+void HttpClient::stopThreads() {
   std::list<Worker> workers;
   {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -267,15 +267,7 @@ void HttpClient::perform(Job& job) {
 }
 
 void HttpClient::shutdown() {
-  std::list<Worker> workers;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _stopping = true;
-    _wake.notify_all();
-    workers.swap(_workers);
-  }
-  if (_queueThread.joinable()) _queueThread.join();
-  for (auto& w : workers) w.thread.join();
+  stopThreads();
   {
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto& job : _queue) {

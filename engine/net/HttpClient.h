@@ -45,9 +45,10 @@ class HttpClient {
   void finished(std::unique_ptr<Job> job, bool wasInFlight);
   void deliverOne();
   void shutdown();
-  // At process exit: aborts the transfers and joins the threads, so none of
-  // them runs while static objects are being destroyed. Nothing is delivered.
-  void stopThreadsAtExit();
+  // Aborts the transfers and joins the threads; nothing is delivered. Run at
+  // process exit too, so that no thread runs while static objects are being
+  // destroyed.
+  void stopThreads();
 
   std::atomic<int> _connectTimeout{30};
   std::atomic<int> _readTimeout{60};
