@@ -142,16 +142,8 @@ void main() {
 }
 )";
 
-const char* kSphereVert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec2 vTexCoord;
-void main() {
-  gl_Position = u_MVPMatrix * a_position;
-  vTexCoord = a_texCoord;
-}
-)";
+// The sphere's vertex stage only carries the position and texture coordinate.
+const char* const kSphereVert = kPosTexVert;
 
 const char* kSphereFrag = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
