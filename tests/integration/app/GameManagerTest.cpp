@@ -23,6 +23,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/Tutorial.h"
@@ -30,43 +31,15 @@
 #include "player/Player.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
-#include "unit/engine/net/TestHttpServer.h"
 
 using engine::Director;
 
 namespace {
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public testutil::OfflineGameTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gr_gm_XXXXXX";
-    _dir = mkdtemp(tmpl);
-    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
-    Director::getInstance()->setFrameSize(614, 1024);
-    int port;
-    {
-      testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
-        return testutil::TestHttpServer::Response{};
-      });
-      port = probe.port();  // closed again: nothing listens there
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    BuildSettings::setServerUrl(url);
-    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
-  }
-  void TearDown() override {
-    JavaBridgeDesktop::setQuitHook(nullptr);
-    std::system(("rm -rf " + _dir).c_str());
-  }
+  void TearDown() override { JavaBridgeDesktop::setQuitHook(nullptr); }
 
-  void advance(float seconds, float dt = 1.0f / 60) {
-    for (float t = 0; t < seconds - 1e-6f; t += dt) {
-      Director::getInstance()->mainLoop(dt);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
   GameManager* gm() { return Singleton<GameManager>::getInstance(); }
-  FSM* menu() { return Singleton<FSMManager>::getInstance()->getFSM("menu"); }
-  Dialog* topDialog() { return Singleton<DialogManager>::getInstance()->getCurrent(); }
 
   // Launched, logged in as a guest and on the map.
   void toTheMap() {
@@ -78,8 +51,6 @@ class GameManagerTest : public ::testing::Test {
     advance(1.5f);
     ASSERT_EQ(menu()->getCurrentStateName(), "map");
   }
-
-  std::string _dir;
 };
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
@@ -33,44 +34,12 @@
 #include "ui/MapMenu.h"
 #include "ui/MenuManager.h"
 #include "ui/ShrinkButton.h"
-#include "unit/engine/net/TestHttpServer.h"
 
 using engine::Vec2;
 
 namespace {
-class GuestSessionTest : public ::testing::Test {
+class GuestSessionTest : public testutil::OfflineGameTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gr_session_XXXXXX";
-    _dir = mkdtemp(tmpl);
-    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
-    engine::Director::getInstance()->setFrameSize(614, 1024);
-    int port;
-    {
-      testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
-        return testutil::TestHttpServer::Response{};
-      });
-      port = probe.port();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    BuildSettings::setServerUrl(url);
-    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
-  }
-  void TearDown() override { std::system(("rm -rf " + _dir).c_str()); }
-
-  // Frames of 1/60 s; a short sleep lets refused network calls complete.
-  void advance(float seconds) {
-    for (float t = 0; t < seconds; t += 1.0f / 60) {
-      engine::Director::getInstance()->mainLoop(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-  void tapAt(const Vec2& p) {
-    auto* d = engine::Director::getInstance()->getEventDispatcher();
-    d->injectTouchBegan(0, p);
-    advance(0.1f);
-    d->injectTouchEnded(0, p);
-  }
   void tap(SpriteObject* button) { tapAt(LayoutUtil::worldPosition(button->getSprite())); }
   void drawChain(const std::vector<Vec2>& cells) {
     auto* d = engine::Director::getInstance()->getEventDispatcher();
@@ -82,12 +51,6 @@ class GuestSessionTest : public ::testing::Test {
     }
     d->injectTouchEnded(0, level->gridToStage(cells.back().x, cells.back().y));
   }
-  std::string state() {
-    return Singleton<FSMManager>::getInstance()->getFSM("menu")->getCurrentStateName();
-  }
-  Dialog* topDialog() { return Singleton<DialogManager>::getInstance()->getCurrent(); }
-
-  std::string _dir;
 };
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "integration/app/OfflineGameTest.h"
 #include "player/HttpHelper.h"
 #include "player/Localization.h"
 #include "services/AppInfo.h"
@@ -37,14 +38,6 @@
 #include <unistd.h>
 
 namespace {
-// A port on which nothing listens: taken from a server that is then closed.
-int freePort() {
-  testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
-    return testutil::TestHttpServer::Response{};
-  });
-  return probe.port();
-}
-
 // An address that takes no connection and refuses none, as a host lost on the
 // network: a listener with a backlog of zero whose queue is already full, so
 // further connection attempts go unanswered until they time out.
@@ -162,7 +155,7 @@ class LaunchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LaunchTest, FirstLaunchWithoutAServerStartsAtOnce) {
-  useServer("http://127.0.0.1:" + std::to_string(freePort()));
+  useServer("http://127.0.0.1:" + std::to_string(testutil::closedPort()));
   double waited = launchAndWait(8.0);
   EXPECT_LT(waited, 5.0) << "a refused connection must not hold the splash";
   expectOnTheLoginScreen();
@@ -218,7 +211,7 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
       << R"(</dict></plist>)";
   engine::UserDefault::destroyInstance();
   setenv("LANG", "en_US.UTF-8", 1);
-  useServer("http://127.0.0.1:" + std::to_string(freePort()));
+  useServer("http://127.0.0.1:" + std::to_string(testutil::closedPort()));
   launchAndWait(8.0);
   expectOnTheLoginScreen();
   EXPECT_EQ(Singleton<Localization>::getInstance()->getLocalizedString("Full"), "Tank full");

@@ -20,47 +20,19 @@
 #include "dialogs/WinDialog.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
+#include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/Tutorial.h"
 #include "player/HttpHelper.h"
 #include "player/Player.h"
-#include "unit/engine/net/TestHttpServer.h"
 
 using engine::Director;
 
 namespace {
-class ScriptedPlayTest : public ::testing::Test {
+class ScriptedPlayTest : public testutil::OfflineGameTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gr_autoplay_XXXXXX";
-    _dir = mkdtemp(tmpl);
-    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
-    Director::getInstance()->setFrameSize(614, 1024);
-    int port;
-    {
-      testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
-        return testutil::TestHttpServer::Response{};
-      });
-      port = probe.port();  // closed again: nothing listens there
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    BuildSettings::setServerUrl(url);
-    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
-  }
-  void TearDown() override { std::system(("rm -rf " + _dir).c_str()); }
-
-  void advance(float seconds) {
-    for (float t = 0; t < seconds - 1e-6f; t += 1.0f / 60) {
-      Director::getInstance()->mainLoop(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
-  FSM* menu() { return Singleton<FSMManager>::getInstance()->getFSM("menu"); }
-  Dialog* topDialog() { return Singleton<DialogManager>::getInstance()->getCurrent(); }
   ScriptedPlay* autoplay() { return Singleton<ScriptedPlay>::getInstance(); }
-
-  std::string _dir;
 };
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/LevelTarget.h"
@@ -35,49 +36,14 @@
 #include "ui/MenuManager.h"
 #include "ui/ShrinkButton.h"
 #include "ui/ToastUtil.h"
-#include "unit/engine/net/TestHttpServer.h"
 
 using engine::Vec2;
 
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
-class MatchFlowTest : public ::testing::Test {
+class MatchFlowTest : public testutil::OfflineGameTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gr_flow_XXXXXX";
-    _dir = mkdtemp(tmpl);
-    engine::FileUtils::getInstance()->setWritablePath(_dir + "/");
-    engine::Director::getInstance()->setFrameSize(614, 1024);
-    int port;
-    {
-      // A port nobody listens on: every server call is refused at once.
-      testutil::TestHttpServer probe([](const testutil::TestHttpServer::Request&) {
-        return testutil::TestHttpServer::Response{};
-      });
-      port = probe.port();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    BuildSettings::setServerUrl(url);
-    Singleton<HttpHelper>::getInstance()->setBaseUrl(url);
-  }
-  void TearDown() override { std::system(("rm -rf " + _dir).c_str()); }
-
-  void advance(float seconds) {
-    for (float t = 0; t < seconds; t += FRAME) {
-      engine::Director::getInstance()->mainLoop(FRAME);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-  void tapAt(const Vec2& p) {
-    auto* d = engine::Director::getInstance()->getEventDispatcher();
-    d->injectTouchBegan(0, p);
-    advance(0.1f);
-    d->injectTouchEnded(0, p);
-  }
-  Dialog* topDialog() { return Singleton<DialogManager>::getInstance()->getCurrent(); }
-  std::string state() { return Singleton<FSMManager>::getInstance()->getFSM("menu")->getCurrentStateName(); }
-
   // Launch, guest login, then a level with its goal panel closed (levels 1 and
   // 2 have score goals).
   void playLevel(unsigned index) {
@@ -108,7 +74,6 @@ class MatchFlowTest : public ::testing::Test {
     ASSERT_TRUE(driver.waitForTouch(10.0f));
   }
 
-  std::string _dir;
   MatchDriver driver{FRAME, true};
 };
 }  // namespace
