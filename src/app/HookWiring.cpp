@@ -89,11 +89,8 @@ void installPlayerHooks() {
 void installMatchHooks() {
   MatchHooks& h = MatchHooks::get();
   h.showDialog = [](int id, std::function<void()> onClose) {
-    // A dialog this build does not have never closes, so its close action
-    // (resuming a match held for it) runs at once instead.
-    Dialog* shown = Singleton<DialogManager>::getInstance()->show(static_cast<DialogManager::DialogID>(id),
-                                                                  engine::Vec2(0, 0), onClose);
-    if (!shown && onClose) onClose();
+    Singleton<DialogManager>::getInstance()->show(static_cast<DialogManager::DialogID>(id),
+                                                  engine::Vec2(0, 0), std::move(onClose));
   };
   h.toast = [](const std::string& text, float s) {
     Singleton<ToastUtil>::getInstance()->makeToast(text, s);

@@ -45,7 +45,8 @@ class DialogManager {
   void init();
   // Registers a dialog under an id (used by init and by tests); an id taken keeps its dialog.
   bool registerDialog(DialogID id, Dialog* dialog);
-  // Shows the dialog registered under `id` and returns it (null for an id without one).
+  // Shows the dialog registered under `id` and returns it. An id without one
+  // answers null and runs `onHide` at once, as if the dialog had come and gone.
   Dialog* show(DialogID id, const engine::Vec2& position, std::function<void()> onHide);
   Dialog* getDialog(DialogID id) const;
   void closeCurrent();

@@ -89,6 +89,9 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
                   DialogManager::LAST_LEVEL_DIALOG, DialogManager::SPONSOR_DIALOG,
                   DialogManager::NONE_DIALOG}) {
     EXPECT_EQ(show(id), nullptr) << "id " << id;
+    int hidden = 0;
+    EXPECT_EQ(dialogs()->show(id, engine::Vec2(0, 0), [&] { ++hidden; }), nullptr);
+    EXPECT_EQ(hidden, 1) << "id " << id << ": what waits for its hide goes on at once";
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
