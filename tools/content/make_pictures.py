@@ -91,27 +91,20 @@ def screen_picture(name, w, h, draw):
         save(c.resized(int(round(w * s)), int(round(h * s))), folder, name)
 
 
-def texture(name, w_px, h_px, draw, folders=("2x", "1x")):
-    """A picture given in pixels of the 2x folder; the 1x copy is half size."""
-    c = art.Canvas(w_px, h_px, SS)
-    draw(c)
-    for folder in folders:
-        f = 1.0 if folder == "2x" else 0.5
-        save(c.resized(int(w_px * f), int(h_px * f)), folder, name)
-
-
-def seamless_texture(name, w_px, h_px, draw, margin_px):
-    """A picture that repeats from bottom to top: drawn with a margin above and
+def texture(name, w_px, h_px, draw, folders=("2x", "1x"), margin_px=0):
+    """A picture given in pixels of the 2x folder; the 1x copy is half size.
+    A picture that repeats from bottom to top is drawn with a margin above and
     below, so that blurs and shapes crossing the seam are whole on both sides,
     then cut to one period."""
     c = art.Canvas(w_px, h_px + 2 * margin_px, SS)
     c.h = h_px
     c.oy = margin_px
     draw(c)
-    top = int(round(margin_px * SS))
-    c.img = c.img.crop((0, top, c.W, top + int(round(h_px * SS))))
-    c.H = c.img.height
-    for folder in ("2x", "1x"):
+    if margin_px:
+        top = int(round(margin_px * SS))
+        c.img = c.img.crop((0, top, c.W, top + int(round(h_px * SS))))
+        c.H = c.img.height
+    for folder in folders:
         f = 1.0 if folder == "2x" else 0.5
         save(c.resized(int(w_px * f), int(h_px * f)), folder, name)
 
@@ -531,8 +524,8 @@ PICTURES = {
     "transition_bg.jpg": lambda: screen_picture("transition_bg.jpg", DESIGN_W, DESIGN_H, draw_transition_bg),
     "bg_blur.png": lambda: screen_picture("bg_blur.png", 1200, 1330, draw_bg_blur),
     "transition_car.png": lambda: screen_picture("transition_car.png", 900, 560, draw_transition_car),
-    "cloud.jpg": lambda: seamless_texture("cloud.jpg", 768, 1280, draw_cloud_texture, 160),
-    "map.jpg": lambda: seamless_texture("map.jpg", 1024, 1707, draw_map_texture, 260),
+    "cloud.jpg": lambda: texture("cloud.jpg", 768, 1280, draw_cloud_texture, margin_px=160),
+    "map.jpg": lambda: texture("map.jpg", 1024, 1707, draw_map_texture, margin_px=260),
     "net.png": lambda: texture("net.png", 128, 128, draw_net),
     "shield.png": lambda: texture("shield.png", 128, 128, draw_shield),
     "role_weight.jpg": lambda: make_role_weight(),
