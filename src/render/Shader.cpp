@@ -2,6 +2,14 @@
 
 namespace {
 
+// Fragment stages use high precision where the device has it.
+#define GR_HIGH_PRECISION            \
+  "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+  "precision highp float;\n"          \
+  "#else\n"                           \
+  "precision mediump float;\n"        \
+  "#endif\n"
+
 const char* kPosTexVert = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
@@ -15,12 +23,7 @@ void main() {
 
 // The grid targets clamp at their edges, so a neighbour read past the border
 // returns the border cell.
-const char* kJellyNextBumpFrag = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
+const char* kJellyNextBumpFrag = GR_HIGH_PRECISION R"(
 varying vec2 vTexCoord;
 uniform sampler2D bumpMap;
 uniform sampler2D weightMap;
@@ -103,12 +106,7 @@ void main() {
 
 // "u_color" carries the node's displayed colour and opacity, premultiplied,
 // the same way sprites are tinted.
-const char* kJellyFrag = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
+const char* kJellyFrag = GR_HIGH_PRECISION R"(
 varying vec2 vTexCoord;
 varying vec2 vBumpTexCoord;
 uniform sampler2D rawMap;
@@ -145,12 +143,7 @@ void main() {
 // The sphere's vertex stage only carries the position and texture coordinate.
 const char* const kSphereVert = kPosTexVert;
 
-const char* kSphereFrag = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
+const char* kSphereFrag = GR_HIGH_PRECISION R"(
 varying vec2 vTexCoord;
 uniform sampler2D colorMap;
 uniform float centerX;
