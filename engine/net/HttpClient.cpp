@@ -105,14 +105,17 @@ std::unique_ptr<HttpClient::Job> HttpClient::makeJob(RefPtr<HttpRequest> request
   return job;
 }
 
+bool HttpClient::refuseWhileStopping(std::unique_ptr<Job>& job) {
+  if (!_stopping) return false;
+  job->response->setErrorBuffer(kShutdownError);
+  finished(std::move(job), false);
+  return true;
+}
+
 void HttpClient::send(RefPtr<HttpRequest> request) {
   if (!request) return;
   std::unique_ptr<Job> job = makeJob(std::move(request));
-  if (_stopping) {
-    job->response->setErrorBuffer(kShutdownError);
-    finished(std::move(job), false);
-    return;
-  }
+  if (refuseWhileStopping(job)) return;
   std::lock_guard<std::mutex> lock(_mutex);
   _queue.push_back(std::move(job));
   if (!_queueThread.joinable()) _queueThread = std::thread([this] { queueWorker(); });
@@ -122,11 +125,7 @@ void HttpClient::send(RefPtr<HttpRequest> request) {
 void HttpClient::sendImmediate(RefPtr<HttpRequest> request) {
   if (!request) return;
   std::unique_ptr<Job> job = makeJob(std::move(request));
-  if (_stopping) {
-    job->response->setErrorBuffer(kShutdownError);
-    finished(std::move(job), false);
-    return;
-  }
+  if (refuseWhileStopping(job)) return;
   std::lock_guard<std::mutex> lock(_mutex);
   // Join the workers that have finished, so threads do not pile up.
   for (auto it = _workers.begin(); it != _workers.end();) {

@@ -40,6 +40,8 @@ class HttpClient {
   HttpClient();
   ~HttpClient();
   std::unique_ptr<Job> makeJob(RefPtr<HttpRequest> request);
+  // After shutdown began a request fails at once with the shutdown error: true then.
+  bool refuseWhileStopping(std::unique_ptr<Job>& job);
   void perform(Job& job);
   void queueWorker();
   void finished(std::unique_ptr<Job> job, bool wasInFlight);
