@@ -1,13 +1,18 @@
-// Drawing cost of a match screen's worth of nodes through the real path
-// (scene visit -> Renderer command list -> GL ES 2 back end on Mesa's
-// off-screen context): 64 tiles, 64 jelly bodies, 100 effect sprites and 20
-// labels, with and without 20 jellies simulating; and the same textured quads
-// drawn by SDL2's own SDL_Renderer (opengles2 driver) in the same run.
+// Drawing costs through the real path (scene visit -> Renderer command list ->
+// GL ES 2 back end on Mesa's off-screen context): a synthetic match screen's
+// worth of nodes (64 tiles, 64 jelly bodies, 100 effect sprites and 20
+// labels) with and without 20 jellies simulating; rotated quads against
+// SDL2's own SDL_Renderer; the CPU side of 20 jelly simulations. The real
+// game's match screen is measured by bench_game_match_screen.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,9 @@ RefPtr<Texture2D> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 Rect cellRect(int i) { return Rect((i % 8) * kCell, ((i / 8) % 8) * kCell, kCell, kCell); }
 
+// The atlas's picture i as a sprite frame.
+RefPtr<SpriteFrame> atlasFrame(Texture2D* atlas, int i) { return SpriteFrame::createWithTexture(atlas, cellRect(i)); }
+
 struct MatchScreen {
   gl::GLRenderBackend* backend = nullptr;
   std::vector<RefPtr<JellyShaderNode>> jellies;
@@ -120,7 +128,7 @@ bool buildMatchScreen(MatchScreen& out, std::string* error) {
   return true;
 }
 
-void BM_MatchScreenFrame(benchmark::State& state) {
+void BM_SyntheticMatchScreenFrame(benchmark::State& state) {
   const int playing = static_cast<int>(state.range(0));
   MatchScreen screen;
   std::string error;
@@ -144,13 +152,66 @@ void BM_MatchScreenFrame(benchmark::State& state) {
   screen.jellies.clear();
   Director::reset();
 }
-BENCHMARK(BM_MatchScreenFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticMatchScreenFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// The screen's textured quads (64 tiles, 64 bodies as plain quads, 100 effects
-// and 20 label-sized quads) drawn by our back end as sprites.
-constexpr int kQuads = 64 + 64 + 100;
+// Our batching against SDL2's own SDL_Renderer, drawing the same picture:
+// N rotated 64 px quads from one atlas (round pictures on a transparent
+// ground) over a cleared 614 x 1024 off-screen frame, linear filtering on
+// both, glFinish after each frame on both. SDL runs its opengles2 driver with
+// its batching switched on. Quad i sits at the same place with the same
+// angle in both; ours go through the whole engine frame (scene visit, command
+// list, back end).
+const int kQuadCounts[] = {300, 1000, 3000};
 
-void BM_OurQuads(benchmark::State& state) {
+struct QuadPlace {
+  int x, y;      // centre, pixels from the top-left corner
+  double angle;  // degrees clockwise
+};
+// The last frame of each side, rows bottom to top, to tell whether both drew
+// the same picture; with GR_BENCH_PICTURES=dir also saved there as PNGs.
+std::map<int, std::vector<uint8_t>> g_ourFrames;
+
+std::vector<uint8_t> readFrame(const char* side, int n) {
+  std::vector<uint8_t> px(size_t(kFrameW) * kFrameH * 4);
+  glReadPixels(0, 0, kFrameW, kFrameH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (const char* dir = std::getenv("GR_BENCH_PICTURES")) {
+    std::vector<uint8_t> rows(px.size());
+    const size_t row = size_t(kFrameW) * 4;
+    for (int y = 0; y < kFrameH; ++y) std::memcpy(&rows[y * row], &px[(kFrameH - 1 - y) * row], row);
+    Renderer::writePNG(std::string(dir) + "/" + side + "_" + std::to_string(n) + ".png", kFrameW, kFrameH, rows);
+  }
+  return px;
+}
+
+// Mean absolute difference per channel (0..255).
+double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
+  return sum / double(a.size());
+}
+
+// Runs `read` where it stands in the frame's command list, after everything
+// drawn before it (the custom command flushes the batch first).
+class FrameGrabber : public Node {
+ public:
+  static RefPtr<FrameGrabber> create(std::function<void()> read) {
+    RefPtr<FrameGrabber> g(new FrameGrabber());
+    g->_command.func = std::move(read);
+    return g;
+  }
+  void draw(Renderer& renderer, const Mat4&, uint32_t) override { renderer.addCommand(&_command); }
+
+ private:
+  CustomCommand _command;
+};
+
+QuadPlace quadPlace(int i) {
+  return QuadPlace{32 + (i * 37) % (kFrameW - 64), 32 + (i * 53) % (kFrameH - 64), double((i * 23) % 360)};
+}
+
+void BM_OurRotatedQuads(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   Director::reset();
   Director* d = Director::getInstance();
   d->setFrameSize(kFrameW, kFrameH);
@@ -165,17 +226,12 @@ void BM_OurQuads(benchmark::State& state) {
   gl::GLRenderBackend* gl = backend.get();
   d->getRenderer()->setBackend(std::move(backend));
   auto atlas = makeAtlas();
-  std::vector<RefPtr<Texture2D>> labels;
-  for (int i = 0; i < 20; ++i) labels.push_back(solid(96, 40, 255, 255, i * 10));
   auto scene = Scene::create();
-  for (int i = 0; i < kQuads; ++i) {
-    auto s = Sprite::createWithTexture(atlas.get(), cellRect(i % 64));
-    s->setPosition(40 + (i * 37) % 540, 40 + (i * 53) % 940);
-    scene->addChild(s);
-  }
-  for (int i = 0; i < 20; ++i) {
-    auto s = Sprite::createWithTexture(labels[i].get());
-    s->setPosition(60 + (i % 5) * 110, 900 - (i / 5) * 50);
+  for (int i = 0; i < n; ++i) {
+    const QuadPlace q = quadPlace(i);
+    auto s = Sprite::createWithSpriteFrame(atlasFrame(atlas.get(), i % 64).get());
+    s->setPosition(float(q.x), float(kFrameH - q.y));
+    s->setRotation(float(q.angle));
     scene->addChild(s);
   }
   d->runWithScene(scene);
@@ -183,22 +239,31 @@ void BM_OurQuads(benchmark::State& state) {
     d->mainLoop(1.0f / 60);
     glFinish();
   }
+  // One more frame, read back by a last node before it is presented.
+  auto grab = FrameGrabber::create([n] { g_ourFrames[n] = readFrame("ours", n); });
+  scene->addChild(grab);
+  d->mainLoop(1.0f / 60);
   state.counters["draw_calls"] = gl->getLastDrawCalls();
   Director::reset();
 }
-BENCHMARK(BM_OurQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurRotatedQuads)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_SdlRendererQuads(benchmark::State& state) {
+void BM_SdlRendererRotatedQuads(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
   }
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kFrameW, kFrameH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!r) {
-    state.SkipWithError(SDL_GetError());
+  SDL_RendererInfo info{};
+  if (!r || SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name) != "opengles2") {
+    state.SkipWithError(r ? "SDL did not pick its opengles2 driver" : SDL_GetError());
+    if (r) SDL_DestroyRenderer(r);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return;
@@ -207,37 +272,35 @@ void BM_SdlRendererQuads(benchmark::State& state) {
   SDL_Texture* atlas = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
   SDL_UpdateTexture(atlas, nullptr, px.data(), kAtlas * 4);
   SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
-  std::vector<SDL_Texture*> labels;
-  std::vector<uint8_t> lp(96 * 40 * 4, 255);
-  for (int i = 0; i < 20; ++i) {
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 96, 40);
-    SDL_UpdateTexture(t, nullptr, lp.data(), 96 * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    labels.push_back(t);
-  }
-  for (auto _ : state) {
+  SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
+  auto drawFrame = [&] {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    for (int i = 0; i < kQuads; ++i) {
-      Rect c = cellRect(i % 64);
+    for (int i = 0; i < n; ++i) {
+      const QuadPlace q = quadPlace(i);
+      const Rect c = cellRect(i % 64);
       SDL_Rect src{int(c.origin.x), int(c.origin.y), kCell, kCell};
-      SDL_Rect dst{8 + (i * 37) % 540, kFrameH - 72 - (i * 53) % 940, kCell, kCell};
-      SDL_RenderCopy(r, atlas, &src, &dst);
+      SDL_Rect dst{q.x - kCell / 2, q.y - kCell / 2, kCell, kCell};
+      SDL_RenderCopyEx(r, atlas, &src, &dst, q.angle, nullptr, SDL_FLIP_NONE);
     }
-    for (int i = 0; i < 20; ++i) {
-      SDL_Rect dst{12 + (i % 5) * 110, 104 + (i / 5) * 50, 96, 40};
-      SDL_RenderCopy(r, labels[i], nullptr, &dst);
-    }
-    SDL_RenderFlush(r);
+  };
+  for (auto _ : state) {
+    drawFrame();
+    SDL_RenderPresent(r);
     glFinish();  // the renderer's context is current
   }
-  for (SDL_Texture* t : labels) SDL_DestroyTexture(t);
+  // One more frame, read back before it is presented.
+  drawFrame();
+  SDL_RenderFlush(r);
+  const std::vector<uint8_t> frame = readFrame("sdl", n);
+  SDL_RenderPresent(r);
+  if (g_ourFrames.count(n)) state.counters["picture_diff_vs_ours"] = meanDifference(frame, g_ourFrames[n]);
   SDL_DestroyTexture(atlas);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_SdlRendererQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlRendererRotatedQuads)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // CPU cost of 20 jelly simulations (update + queuing their commands) without
 // drawing, to separate it from the GPU passes above.
