@@ -5,9 +5,16 @@
 // SDL2's own SDL_Renderer; the CPU side of 20 jelly simulations. The real
 // game's match screen is measured by bench_game_match_screen.
 #include <GLES2/gl2.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +78,13 @@ RefPtr<Texture2D> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 Rect cellRect(int i) { return Rect((i % 8) * kCell, ((i / 8) % 8) * kCell, kCell, kCell); }
 
-// The atlas's picture i as a sprite frame.
-RefPtr<SpriteFrame> atlasFrame(Texture2D* atlas, int i) { return SpriteFrame::createWithTexture(atlas, cellRect(i)); }
+// The atlas's picture i as a sprite frame, its mesh cut as a sheet's are
+// when it is loaded.
+RefPtr<SpriteFrame> atlasFrame(Texture2D* atlas, int i) {
+  auto frame = SpriteFrame::createWithTexture(atlas, cellRect(i));
+  frame->cutMesh();
+  return frame;
+}
 
 struct MatchScreen {
   gl::GLRenderBackend* backend = nullptr;
@@ -235,10 +247,16 @@ void BM_OurRotatedQuads(benchmark::State& state) {
     scene->addChild(s);
   }
   d->runWithScene(scene);
+  for (int i = 0; i < 2; ++i) {  // programs compiled, textures uploaded
+    d->mainLoop(1.0f / 60);
+    glFinish();
+  }
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     d->mainLoop(1.0f / 60);
     glFinish();
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   // One more frame, read back by a last node before it is presented.
   auto grab = FrameGrabber::create([n] { g_ourFrames[n] = readFrame("ours", n); });
   scene->addChild(grab);
@@ -284,11 +302,18 @@ void BM_SdlRendererRotatedQuads(benchmark::State& state) {
       SDL_RenderCopyEx(r, atlas, &src, &dst, q.angle, nullptr, SDL_FLIP_NONE);
     }
   };
+  for (int i = 0; i < 2; ++i) {
+    drawFrame();
+    SDL_RenderPresent(r);
+    glFinish();
+  }
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     drawFrame();
     SDL_RenderPresent(r);
     glFinish();  // the renderer's context is current
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   // One more frame, read back before it is presented.
   drawFrame();
   SDL_RenderFlush(r);

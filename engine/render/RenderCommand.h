@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/ProgramState.h"
+#include "engine/render/SpriteMesh.h"
 #include "engine/render/TextDefinition.h"
 #include "engine/render/Texture2D.h"
 
@@ -46,6 +47,9 @@ class QuadCommand : public RenderCommand {
   RefPtr<ProgramState> programState;  // null = the back end's default program
   BlendFunc blend;
   std::vector<Quad> quads;
+  // Empty, or one picture mesh (or null) per quad: what of the quad's
+  // picture is worth drawing (see SpriteMesh).
+  std::vector<RefPtr<SpriteMesh>> meshes;
 };
 
 // Code the back end runs at this place in the list (custom GL drawing). Nodes

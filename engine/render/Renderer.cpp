@@ -41,9 +41,21 @@ void Renderer::addQuads(Texture2D* texture, ProgramState* state, const BlendFunc
     cmd->programState = state;
     cmd->blend = blend;
     cmd->quads.clear();
+    cmd->meshes.clear();
     _commands.push_back(cmd);
   }
+  // Quads without meshes among quads with them keep their place as nulls.
+  if (!cmd->meshes.empty()) cmd->meshes.resize(cmd->quads.size() + count);
   cmd->quads.insert(cmd->quads.end(), quads, quads + count);
+}
+
+void Renderer::addQuad(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad& quad,
+                       SpriteMesh* mesh) {
+  addQuads(texture, state, blend, &quad, 1);
+  if (!mesh) return;
+  auto* cmd = static_cast<QuadCommand*>(_commands.back());
+  cmd->meshes.resize(cmd->quads.size());
+  cmd->meshes.back().reset(mesh);
 }
 
 void Renderer::addCommand(CustomCommand* command) {
@@ -121,6 +133,7 @@ void Renderer::clear() {
   for (size_t i = 0; i < _quadUsed; ++i) {
     _quadPool[i].texture = nullptr;
     _quadPool[i].programState = nullptr;
+    _quadPool[i].meshes.clear();
   }
   _quadUsed = _groupUsed = _labelUsed = 0;
 }

@@ -25,9 +25,9 @@ class Renderer {
   // --- filling the list ---
   void addQuads(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad* quads,
                 size_t count);
-  void addQuad(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad& quad) {
-    addQuads(texture, state, blend, &quad, 1);
-  }
+  // A quad showing the whole of a picture that has a mesh (may be null).
+  void addQuad(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad& quad,
+               SpriteMesh* mesh = nullptr);
   void addCommand(CustomCommand* command);
   // Runs the command before everything queued so far and after (for work
   // that must come before anything is drawn on the screen, such as passes

@@ -33,7 +33,17 @@ Vec2 SpriteFrame::getOffset() const { return _offset / scale(); }
 Size SpriteFrame::getOriginalSize() const { return _originalSize / scale(); }
 
 RefPtr<SpriteFrame> SpriteFrame::clone() const {
-  return createWithTexture(_texture.get(), _rect, _rotated, _offset, _originalSize);
+  auto f = createWithTexture(_texture.get(), _rect, _rotated, _offset, _originalSize);
+  f->_mesh = _mesh;
+  return f;
+}
+
+void SpriteFrame::cutMesh() {
+  if (!_texture || !_texture->hasPixels()) return;
+  // The region the picture occupies in the texture.
+  Rect region = _rect;
+  if (_rotated) region.size = Size(_rect.size.height, _rect.size.width);
+  _mesh = SpriteMesh::cut(_texture->getPixels().data(), _texture->getPixelsWide(), _texture->getPixelsHigh(), region);
 }
 bool SpriteFrame::getCornerUVs(Vec2& bl, Vec2& br, Vec2& tl, Vec2& tr) const {
   if (!_texture || _texture->getPixelsWide() == 0 || _texture->getPixelsHigh() == 0) return false;

@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/SpriteMesh.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -33,6 +34,11 @@ class SpriteFrame : public Ref {
   const Size& getOriginalSizeInPixels() const { return _originalSize; }
   Size getOriginalSize() const;  // points
   RefPtr<SpriteFrame> clone() const;
+  // What of the picture is worth drawing (null: the whole rectangle).
+  SpriteMesh* getMesh() const { return _mesh.get(); }
+  void setMesh(SpriteMesh* mesh) { _mesh.reset(mesh); }
+  // Cuts the mesh from the texture's pixels (nothing when they are gone).
+  void cutMesh();
   // Texture coordinates of the unturned picture's corners (v = 0 at the top row);
   // false without a texture.
   bool getCornerUVs(Vec2& bl, Vec2& br, Vec2& tl, Vec2& tr) const;
@@ -43,5 +49,6 @@ class SpriteFrame : public Ref {
   bool _rotated = false;
   Vec2 _offset;
   Size _originalSize;
+  RefPtr<SpriteMesh> _mesh;
 };
 }  // namespace engine

@@ -110,7 +110,9 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textur
         continue;
       }
     }
-    _frames[kv.first] = SpriteFrame::createWithTexture(texture, rect, rotated, offset, Size(source.x, source.y));
+    auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, Size(source.x, source.y));
+    frame->cutMesh();
+    _frames[kv.first] = frame;
     ++added;
   }
   return added;

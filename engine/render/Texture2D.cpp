@@ -37,6 +37,10 @@ bool Texture2D::adoptSurface(void* p) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   if (hasAlpha) bleedTransparentEdges(_pixels, _width, _height);
+  if (hasAlpha)
+    noteOpacity();
+  else
+    _opaque = true;
   _dirty = true;
   return true;
 }
@@ -77,6 +81,7 @@ bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
   _height = h;
   _pixels.assign(size_t(w) * h * 4, 0);
   if (pixels) std::memcpy(_pixels.data(), pixels, _pixels.size());
+  noteOpacity();
   _dirty = true;
   return true;
 }
@@ -84,6 +89,7 @@ bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
 bool Texture2D::updateRGBA(const unsigned char* pixels) {
   if (!pixels || _width == 0) return false;
   _pixels.assign(pixels, pixels + size_t(_width) * _height * 4);
+  noteOpacity();
   _dirty = true;
   return true;
 }
@@ -120,6 +126,11 @@ void Texture2D::bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
       px[i * 4 + 2] = uint8_t((b + weight / 2) / weight);
     }
   }
+}
+
+void Texture2D::noteOpacity() {
+  _opaque = !_pixels.empty();
+  for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
 }
 
 Size Texture2D::getContentSize() const {

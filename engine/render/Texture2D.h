@@ -41,6 +41,9 @@ class Texture2D : public Ref {
   // straight-alpha pictures and text darken toward black.
   static void bleedTransparentEdges(std::vector<uint8_t>& rgba, int width, int height);
   bool hasPixels() const { return !_pixels.empty(); }
+  // Every texel fully opaque (known from the pixels it was made from, kept
+  // when they are dropped).
+  bool isOpaque() const { return _opaque; }
   // Set when the pixels changed since the last upload.
   bool isDirty() const { return _dirty; }
   const std::string& getPath() const { return _path; }
@@ -61,12 +64,14 @@ class Texture2D : public Ref {
 
  private:
   bool adoptSurface(void* sdlSurface);
+  void noteOpacity();
 
   int _width = 0, _height = 0;
   std::vector<uint8_t> _pixels;
   std::string _path;
   bool _dirty = false;
   bool _antiAlias = true;
+  bool _opaque = false;
   unsigned _name = 0;
   RenderBackend* _owner = nullptr;
 };

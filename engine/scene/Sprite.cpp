@@ -121,6 +121,6 @@ void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
     Vec2 p = transform.transformPoint(Vec2(v->position.x, v->position.y));
     v->position = Vec3(p.x, p.y, 0);
   }
-  renderer.addQuad(getTexture(), _programState.get(), _blend, q);
+  renderer.addQuad(getTexture(), _programState.get(), _blend, q, _frame->getMesh());
 }
 }  // namespace engine

@@ -156,7 +156,7 @@ bool JellyShaderNode::init() {
   _jellyCommand.func = [this] {
     if (_drawResting) {
       if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current())
-        backend->addQuads(_texture.get(), &_restQuad, 1, BlendFunc());
+        backend->addQuads(_texture.get(), &_restQuad, 1, BlendFunc(), &_restMesh);
       return;
     }
     runPass(_jellyProgram.get(), _positions, _texCoords, _bumpTexCoords, _jellyCommand.transform, true);
@@ -334,6 +334,7 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     corner(q.br, 1);
     corner(q.tr, 2);
     corner(q.tl, 4);
+    _restMesh.reset(_spriteFrame ? _spriteFrame->getMesh() : nullptr);
     renderer.addCommand(&_jellyCommand);
     return;
   }

@@ -22,6 +22,7 @@ class EventListenerTouchOneByOne;
 class ProgramState;
 class RenderTexture;
 class SpriteFrame;
+class SpriteMesh;
 class Texture2D;
 class Touch;
 }  // namespace engine
@@ -145,6 +146,7 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   // grey), drawn as this batched quad.
   bool _drawResting = false;
   engine::Quad _restQuad;
+  engine::RefPtr<engine::SpriteMesh> _restMesh;  // the frame's, while it is drawn at rest
   engine::RefPtr<engine::Texture2D> _weightTexture;
   engine::RefPtr<engine::Texture2D> _netTexture;
   engine::RefPtr<engine::Texture2D> _shieldTexture;

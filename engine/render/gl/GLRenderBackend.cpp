@@ -25,7 +25,8 @@ namespace {
 
 // Straight-alpha sprites tinted by the vertex colour; the program every quad
 // without a program state of its own is drawn with. Custom quad programs use
-// the same attribute and uniform names.
+// the same attribute and uniform names. The position's z is the quad's depth
+// in clip space, set by the batcher (it orders opaque parts, see QuadBatcher).
 const char* kSpriteVert = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
@@ -34,7 +35,8 @@ uniform mat4 u_MVPMatrix;
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
-  gl_Position = u_MVPMatrix * a_position;
+  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
+  gl_Position.z = a_position.z * gl_Position.w;
   v_color = a_color;
   v_texCoord = a_texCoord;
 }
@@ -46,6 +48,23 @@ varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
   gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+// The same with a second texture, whose quads carry u + 2.
+const char* kSpriteFrag2 = R"(
+precision mediump float;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture1;
+void main() {
+  vec4 t;
+  if (v_texCoord.x < 1.5) {
+    t = texture2D(u_texture, v_texCoord);
+  } else {
+    t = texture2D(u_texture1, vec2(v_texCoord.x - 2.0, v_texCoord.y));
+  }
+  gl_FragColor = v_color * t;
 }
 )";
 
@@ -81,9 +100,10 @@ GLRenderBackend* GLRenderBackend::current() { return gCurrent; }
 GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(std::move(context)) {
   keepGLLibraryLoaded();
   if (_context) _context->makeCurrent();
-  _batcher = std::make_unique<QuadBatcher>();
   std::string log;
   _defaultProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite");
+  _dualProgram = GLProgram::create(kSpriteVert, kSpriteFrag2, &log, "sprite, two textures");
+  _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get());
   const uint8_t white[4] = {255, 255, 255, 255};
   _whiteTexture = createTexture(1, 1, white, TextureFilter::Nearest);
   _batcher->applyUniforms = [this](const BatchKey& key) {
@@ -96,6 +116,7 @@ GLRenderBackend::~GLRenderBackend() {
   if (_context) _context->makeCurrent();
   _batcher.reset();
   _defaultProgram.reset();
+  _dualProgram.reset();
   _programs.clear();
   _targets.clear();
   deleteTexture(_whiteTexture);
@@ -256,6 +277,8 @@ void GLRenderBackend::bindTarget(const TargetState& t) {
   glViewport(0, 0, t.width, t.height);
   _projection = t.projection;
   _batcher->setProjection(_projection.m);
+  // Render targets have no depth buffer.
+  _batcher->setDepthAvailable(_opaquePassEnabled && _screenHasDepth && _targetStack.empty());
   // A target that could not be made swallows what is drawn for it.
   const GLboolean write = t.discard ? GL_FALSE : GL_TRUE;
   glColorMask(write, write, write, write);
@@ -289,10 +312,28 @@ void GLRenderBackend::beginFrame(const FrameInfo& frame) {
   _scissorStack.clear();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  if (_screenDepthBits < 0) {
+    GLint bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    _screenDepthBits = bits;
+  }
+  _screenHasDepth = _screenDepthBits >= 24;
   bindTarget(_screen);
+  // The colour only: the depth the batcher hides with goes on from the last
+  // frame's (every frame is nearer than the one before), and is cleared only
+  // when its steps run out or the frame changes size.
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  GLbitfield clear = GL_COLOR_BUFFER_BIT;
+  const bool resized = _screen.width != _depthWidth || _screen.height != _depthHeight;
+  if (_screenHasDepth && (resized || _batcher->needsDepthClear())) {
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    clear |= GL_DEPTH_BUFFER_BIT;
+    _batcher->depthCleared();
+    _depthWidth = _screen.width;
+    _depthHeight = _screen.height;
+  }
+  glClear(clear);
 }
 
 void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const FrameInfo& frame) {
@@ -314,7 +355,9 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
         key.blendSrc = q->blend.src;
         key.blendDst = q->blend.dst;
         if (!key.program) break;
-        _batcher->add(key, q->quads.data(), q->quads.size());
+        _batcher->add(key, q->quads.data(), q->quads.size(),
+                      q->meshes.size() == q->quads.size() ? q->meshes.data() : nullptr,
+                      !q->texture || q->texture->isOpaque());
         break;
       }
       case RenderCommand::Type::LABEL:
@@ -486,14 +529,15 @@ void GLRenderBackend::drawLabel(const LabelCommand& cmd, const FrameInfo& frame)
   _batcher->add(key, &quad, 1);
 }
 
-void GLRenderBackend::addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend) {
+void GLRenderBackend::addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend,
+                               const RefPtr<SpriteMesh>* meshes) {
   BatchKey key;
   key.program = _defaultProgram.get();
   key.texture = textureName(texture);
   key.blendSrc = blend.src;
   key.blendDst = blend.dst;
   if (!key.texture || !quads) return;
-  _batcher->add(key, quads, count);
+  _batcher->add(key, quads, count, meshes, !texture || texture->isOpaque());
 }
 
 void GLRenderBackend::drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,

@@ -17,6 +17,7 @@ struct SDL_Window;
 
 namespace engine {
 class ProgramState;
+class SpriteMesh;
 
 namespace gl {
 class GLContext;
@@ -61,7 +62,9 @@ class GLRenderBackend : public RenderBackend {
                      int vertexCount, const Mat4& modelView, const BlendFunc& blend);
   // Adds textured quads (world points) drawn with the default program, batched
   // like the list's own quads; for custom commands marked batchesQuads.
-  void addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend);
+  // `meshes`, when given, holds one picture mesh (or null) per quad.
+  void addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend,
+                const RefPtr<SpriteMesh>* meshes = nullptr);
   // Draws into a render target until the matching endRenderTarget, as the
   // group commands do; a custom command must leave them balanced.
   void beginRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
@@ -72,6 +75,10 @@ class GLRenderBackend : public RenderBackend {
   void switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
   // Projection of the framebuffer being drawn (the screen's or a render target's).
   const Mat4& currentProjection() const { return _projection; }
+
+  // With false every quad is drawn in order with blending, as where there
+  // is no depth buffer (see QuadBatcher); the picture is the same.
+  void setOpaquePassEnabled(bool enabled) { _opaquePassEnabled = enabled; }
 
   // Draw calls issued by the last execute().
   int getLastDrawCalls() const { return _lastDrawCalls; }
@@ -95,6 +102,11 @@ class GLRenderBackend : public RenderBackend {
   std::unique_ptr<GLContext> _context;
   std::unique_ptr<QuadBatcher> _batcher;
   std::unique_ptr<GLProgram> _defaultProgram;
+  std::unique_ptr<GLProgram> _dualProgram;
+  bool _screenHasDepth = false;
+  bool _opaquePassEnabled = true;
+  int _screenDepthBits = -1;  // asked once
+  int _depthWidth = 0, _depthHeight = 0;  // size of the last depth clear
   unsigned _whiteTexture = 0;
   // Keyed by GL name; the owner tells a live entry from a name reused after
   // an earlier back end went away.

@@ -1,7 +1,23 @@
-// Collects the engine's textured, coloured quads and draws each run of quads
-// sharing a texture, program, uniform set and blend mode with one
-// glDrawElements call. Vertices arrive in world space; the program's
-// "u_MVPMatrix" is the projection.
+// Collects the engine's textured, coloured quads and draws each run that
+// shares a program, uniform set and blend mode with as few draw calls as it
+// can. Vertices arrive in world space; the program's "u_MVPMatrix" is the
+// projection.
+//
+// Drawing less:
+// - A run of quads drawn with the engine's own program may use two textures
+//   (a sprite sheet and the glyph atlas, say): the second one's quads carry
+//   u + 2 and the two-texture program picks the sampler by it.
+// - Where the framebuffer has a depth buffer (the screen), the opaque part of
+//   each quad in full colour with normal blending (all of it for an opaque
+//   texture, else its picture's opaque rectangle, see SpriteMesh) is drawn
+//   first, without blending, from the last quad to the first, each quad one
+//   depth step nearer than the one before it. The quads then follow in
+//   order with blending (but for the wholly opaque ones), tested against
+//   those depths and not writing them: what a later opaque part covers is
+//   neither shaded nor blended, and the picture is the one drawing every
+//   quad in order gives. A quad's own opaque part stops it at equal depth.
+//   Steps go on from frame to frame (each frame nearer than the last), so
+//   the depth buffer is cleared only when they run out.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -12,36 +28,44 @@
 #include "engine/render/RenderCommand.h"
 
 namespace engine {
+class SpriteMesh;
 namespace gl {
 
 class GLProgram;
 
 struct BatchKey {
-  GLuint texture = 0;
+  GLuint texture = 0;  // of the quads being added
   const GLProgram* program = nullptr;
   // Identity of the uniform values applied with the program (null: only the
   // projection and the texture).
   const void* uniforms = nullptr;
   GLenum blendSrc = GL_SRC_ALPHA;
   GLenum blendDst = GL_ONE_MINUS_SRC_ALPHA;
-
-  bool operator==(const BatchKey& o) const {
-    return texture == o.texture && program == o.program && uniforms == o.uniforms &&
-           blendSrc == o.blendSrc && blendDst == o.blendDst;
-  }
-  bool operator!=(const BatchKey& o) const { return !(*this == o); }
 };
 
 class QuadBatcher {
  public:
-  QuadBatcher();
+  // `single` and `dual` are the engine's own program with one and with two
+  // textures; quads of other programs keep to one texture per draw.
+  QuadBatcher(const GLProgram* single, const GLProgram* dual);
   ~QuadBatcher();
   QuadBatcher(const QuadBatcher&) = delete;
   QuadBatcher& operator=(const QuadBatcher&) = delete;
 
   // Column-major 4x4; takes effect for quads added after the call.
   void setProjection(const float matrix[16]);
-  void add(const BatchKey& key, const Quad* quads, size_t count);
+  // Whether the framebuffer drawn now has a depth buffer to hide with.
+  void setDepthAvailable(bool available);
+  // Depth steps go on from frame to frame, each frame nearer than the last,
+  // so the depth buffer needs no clear until they run out: then the next
+  // frame clears it (and calls depthCleared).
+  bool needsDepthClear() const { return _depthSteps >= kDepthSteps / 2; }
+  void depthCleared() { _depthSteps = 0; }
+
+  // `meshes`, when given, holds one mesh (or null) per quad. `textureOpaque`:
+  // every texel of the texture is opaque.
+  void add(const BatchKey& key, const Quad* quads, size_t count, const RefPtr<SpriteMesh>* meshes = nullptr,
+           bool textureOpaque = false);
   // Draws what is pending. Call before any other GL drawing or state change.
   void flush();
   bool empty() const { return _vertices.empty(); }
@@ -54,14 +78,34 @@ class QuadBatcher {
   void resetStats() { _drawCalls = 0; _quadsDrawn = 0; }
 
  private:
-  void ensureIndices();
+  bool accepts(const BatchKey& key, int& slot);
+  // Room for a quad's vertices in 16-bit indices; flushes when full.
+  void reserveVertices(size_t n);
+  float nextDepth();
+  enum class Part {
+    BLENDED,           // the whole quad in the blended pass
+    OPAQUE,            // the whole quad in the opaque pass
+    OPAQUE_RECTANGLE,  // the picture's opaque rectangle in the opaque pass, the quad blended
+  };
+  void addPiece(const Quad& q, float u, float z, const SpriteMesh* mesh, Part part);
 
-  std::vector<Vertex> _vertices;  // four per quad: bl, br, tl, tr
+  const GLProgram* _single;
+  const GLProgram* _dual;
+  std::vector<Vertex> _vertices;
+  std::vector<GLushort> _translucent;  // triangles in drawing order
+  std::vector<GLushort> _opaque;       // triangles, quad after quad
+  std::vector<uint32_t> _opaqueStarts;  // where each quad's opaque triangles begin
+  std::vector<GLushort> _indices;      // what is uploaded: opaque last to first, then the rest
   BatchKey _key;
+  GLuint _textures[2] = {0, 0};
+  size_t _quadsPending = 0;
   float _projection[16];
+  bool _depthAvailable = false;
+  // Steps of 2^-20 in clip space: 24-bit depth keeps them apart.
+  static constexpr int kDepthSteps = 1 << 21;
+  int _depthSteps = kDepthSteps;  // a clear is due before the first frame
   GLuint _vbo = 0;
   GLuint _ibo = 0;
-  bool _indicesReady = false;
   int _drawCalls = 0;
   int _quadsDrawn = 0;
 };

@@ -5,7 +5,9 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleBurst.h"
@@ -46,8 +49,10 @@ class GLRenderBackendTest : public RenderFixture {
   static Rgba at(const std::vector<uint8_t>& frame, int x, int y) { return pixelAt(frame, kSize, x, kSize - 1 - y); }
 };
 
+// A run of sprites drawn with the engine's program takes two textures per
+// draw; opaque parts and blended parts of one run are two draws.
 TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
-  auto a = sheet(), b = sheet();
+  auto a = sheet(), b = sheet(), c3 = sheet();
   struct Case {
     const char* name;
     std::function<void(Node*)> build;
@@ -59,10 +64,21 @@ TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
        }, 1},
       {"two sheets alternating", [&](Node* root) {
          for (int i = 0; i < 6; ++i) root->addChild(square(i % 2 ? b.get() : a.get(), 0, i * 10, 0));
-       }, 6},
+       }, 1},
+      {"three sheets alternating", [&](Node* root) {
+         Texture2D* sheets[3] = {a.get(), b.get(), c3.get()};
+         for (int i = 0; i < 6; ++i) root->addChild(square(sheets[i % 3], 0, i * 10, 0));
+       }, 3},
+      {"opaque and see-through sprites of one sheet", [&](Node* root) {
+         for (int i = 0; i < 4; ++i) {
+           auto s = square(a.get(), 0, i * 10, 0);
+           if (i % 2) s->setOpacity(128);
+           root->addChild(s);
+         }
+       }, 2},
       {"two sheets in runs", [&](Node* root) {
          for (int i = 0; i < 6; ++i) root->addChild(square(i < 3 ? a.get() : b.get(), 0, i * 10, 0));
-       }, 2},
+       }, 1},
       {"blend change splits", [&](Node* root) {
          for (int i = 0; i < 4; ++i) {
            auto s = square(a.get(), 0, i * 10, 0);
@@ -77,6 +93,66 @@ TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
     drawFrame(root.get());
     EXPECT_EQ(_backend->getLastDrawCalls(), c.drawCalls) << c.name;
   }
+}
+
+// Opaque parts drawn first (unblended, hiding what they cover) give the very
+// picture that drawing every quad in order with blending gives: rotated,
+// scaled, tinted, faded and additive sprites of round pictures with opaque
+// middles, opaque squares, colour layers and a second texture, overlapping.
+TEST_F(GLRenderBackendTest, OpaquePartsDrawnFirstGiveThePictureOfDrawingInOrder) {
+  // Four 16 x 16 discs: opaque inside, a soft rim, transparent corners.
+  auto discs = makeTexture(32, 32, [](int x, int y) {
+    const Rgba colours[4] = {{250, 40, 40, 255}, {40, 220, 60, 255}, {60, 80, 250, 255}, {240, 220, 40, 255}};
+    Rgba c = colours[(y / 16) * 2 + x / 16];
+    const float d = std::hypot(x % 16 + 0.5f - 8, y % 16 + 0.5f - 8);
+    c.a = d <= 7 ? 255 : d <= 7.9f ? 120 : 0;
+    c.r = uint8_t(c.r - (x % 16) * 3);  // texels differ, so misplaced samples show
+    return c;
+  });
+  auto squares = sheet();
+  std::vector<RefPtr<SpriteFrame>> frames;
+  for (int i = 0; i < 4; ++i) {
+    frames.push_back(SpriteFrame::createWithTexture(discs.get(), Rect((i % 2) * 16, (i / 2) * 16, 16, 16)));
+    frames.back()->cutMesh();
+    ASSERT_TRUE(frames.back()->getMesh()) << "disc " << i << " has an opaque middle";
+  }
+  auto root = Node::create();
+  auto ground = LayerColor::create(Color4B(30, 30, 30, 255), 40, 64);
+  root->addChild(ground);
+  for (int i = 0; i < 24; ++i) {
+    RefPtr<Sprite> s = i % 5 == 4 ? square(squares.get(), i % 4, 0, 0) : Sprite::createWithSpriteFrame(frames[i % 4].get());
+    s->setAnchorPoint(Vec2(0.5f, 0.5f));
+    s->setPosition(8 + (i * 13) % 48, 8 + (i * 29) % 48);
+    s->setRotation(float(i * 37 % 360));
+    s->setScale(1.5f + (i % 3) * 0.5f);
+    if (i % 7 == 3) s->setOpacity(150);
+    if (i % 6 == 1) s->setColor(Color3B(200, 120, 255));
+    if (i % 11 == 5) s->setBlendFunc(BlendFunc::ADDITIVE);
+    root->addChild(s);
+    if (i == 12) root->addChild(LayerColor::create(Color4B(90, 10, 120, 160), 30, 20));
+  }
+  const auto inOrder = [&] {
+    _backend->setOpaquePassEnabled(false);
+    auto f = drawFrame(root.get());
+    _backend->setOpaquePassEnabled(true);
+    return f;
+  }();
+  const int drawCallsInOrder = _backend->getLastDrawCalls();
+  const auto withOpaquePass = drawFrame(root.get());
+  EXPECT_GT(_backend->getLastDrawCalls(), drawCallsInOrder) << "the opaque pass ran";
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const Rgba a = pixelAt(inOrder, kSize, x, y), b = pixelAt(withOpaquePass, kSize, x, y);
+      if (a == b) continue;
+      if (differing++ == 0) {
+        std::ostringstream os;
+        os << "(" << x << "," << y << ") in order " << a << ", with the opaque pass " << b;
+        first = os.str();
+      }
+    }
+  EXPECT_EQ(differing, 0) << first;
 }
 
 TEST_F(GLRenderBackendTest, SpritesShowTheirSheetRectanglesUprightWhereTheyAre) {
