@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "match/GameLevel.h"
 #include "match/Level.h"
 #include "match/MatchDriver.h"

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/GameHooks.h"
-#include "engine/platform/InputScript.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/GameEntry.h"
+#include "engine/app/InputScript.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"

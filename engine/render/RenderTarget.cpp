@@ -1,7 +1,7 @@
 #include "engine/render/RenderTarget.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/render/SpriteFrame.h"
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {

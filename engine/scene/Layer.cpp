@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 
 namespace engine {
 RefPtr<Layer> Layer::create() { return makeRef<Layer>(); }

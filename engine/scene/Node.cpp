@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/render/ProgramState.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
+#include "ui/DialogAds.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"

@@ -1,16 +1,16 @@
 #include "dialogs/WinDialog.h"
 
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
+#include "ui/DialogAds.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
-#include "ui/ScoreBoard.h"
+#include "match/ScoreBoard.h"
 #include "ui/ShrinkButton.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 #include "items/MatchAccess.h"
 
-#include "items/GameLevelMatch.h"
+#include "match/GameLevelMatch.h"
 
 namespace {
 MatchAccess* g_override = nullptr;

@@ -3,7 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Singleton.h"
 #include "items/MatchAccess.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 PropMagnet::PropMagnet() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;

@@ -9,9 +9,9 @@
 #include "match/MatchHooks.h"
 #include "match/MatchRandom.h"
 #include "match/Level.h"
-#include "ui/BonusSweepPool.h"
-#include "ui/ExplosionAnimationPool.h"
-#include "ui/ScoreTextPool.h"
+#include "match/BonusSweepPool.h"
+#include "match/ExplosionAnimationPool.h"
+#include "match/ScoreTextPool.h"
 
 namespace {
 int g_cellsCreated = 0;

@@ -3,7 +3,7 @@
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/MatchHooks.h"
-#include "ui/TargetingAniPool.h"
+#include "match/TargetingAniPool.h"
 
 ClearMarkTarget::ClearMarkTarget() { icon = "cell_dirt.png"; }
 

@@ -4,7 +4,7 @@
 #include "match/CellObject.h"
 #include "match/JellyObject.h"
 #include "match/MatchHooks.h"
-#include "ui/TargetingAniPool.h"
+#include "match/TargetingAniPool.h"
 
 namespace {
 std::string colourWord(JellyType t) { return Util::jellyTypeToStr(t, true); }

@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/scene/Node.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 MatchHooks& MatchHooks::get() {
   static MatchHooks hooks;

@@ -1,7 +1,7 @@
 #include "player/GameHooks.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 GameHooks& GameHooks::get() {
   static GameHooks hooks;

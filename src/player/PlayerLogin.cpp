@@ -4,13 +4,13 @@
 #include "core/Util.h"
 #include "engine/base/Log.h"
 #include "player/GameHooks.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
 #include "player/Player.h"
-#include "player/PwdLoginRequest.h"
-#include "player/PwdLoginResponse.h"
-#include "player/SSOLoginRequest.h"
-#include "player/SSOLoginResponse.h"
+#include "net/PwdLoginRequest.h"
+#include "net/PwdLoginResponse.h"
+#include "net/SSOLoginRequest.h"
+#include "net/SSOLoginResponse.h"
 
 namespace {
 constexpr int kSsoTimeout = 20;

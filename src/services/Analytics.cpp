@@ -1,8 +1,8 @@
 #include "services/Analytics.h"
 
 #include "core/Singleton.h"
-#include "player/AnalyticsRequest.h"
-#include "player/HttpHelper.h"
+#include "net/AnalyticsRequest.h"
+#include "net/HttpHelper.h"
 
 namespace {
 void send(AnalyticsRequest& request) {

@@ -1,15 +1,15 @@
 #include "services/AppInfo.h"
 
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "engine/device/Device.h"
-#include "engine/platform/Director.h"
-#include "player/ApkVersionRequest.h"
-#include "player/ApkVersionResponse.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "engine/app/Director.h"
+#include "net/ApkVersionRequest.h"
+#include "net/ApkVersionResponse.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
 #include "ui/ToastUtil.h"
 
 namespace {

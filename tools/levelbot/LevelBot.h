@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"

@@ -4,10 +4,10 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 
 void AppFixture::SetUp() {

@@ -24,7 +24,7 @@
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/device/Device.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
@@ -35,7 +35,7 @@
 #include "integration/match/MatchFixture.h"
 #include "match/GameLevel.h"
 #include "match/MatchHooks.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 using engine::Rect;
 using engine::Vec2;

@@ -4,9 +4,9 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/PopupDialog.h"
+#include "ui/DialogAds.h"
+#include "ui/DialogManager.h"
+#include "ui/PopupDialog.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "app/FSM.h"
+#include "core/FSM.h"
 #include "app/HookWiring.h"
-#include "app/FSMManager.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
 #include "engine/net/HttpClient.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
@@ -30,7 +30,7 @@
 #include "player/Player.h"
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
-#include "ui/HUD.h"
+#include "match/HUD.h"
 #include "ui/ShrinkButton.h"
 
 using engine::Vec2;

@@ -7,16 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "ui/LayoutUtil.h"

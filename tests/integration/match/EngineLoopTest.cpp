@@ -1,10 +1,10 @@
 // The match inside the engine's own frame loop: the per-frame callback under
 // its key, touches through the event dispatcher, the HUD's pause button.
 #include "MatchFixture.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
-#include "ui/HUD.h"
+#include "match/HUD.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

@@ -4,8 +4,8 @@
 #include "MatchFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/HUD.h"
-#include "ui/ScoreBoard.h"
+#include "match/HUD.h"
+#include "match/ScoreBoard.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"

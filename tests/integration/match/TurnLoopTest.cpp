@@ -6,9 +6,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "match/LevelTarget.h"
-#include "ui/BonusIndicatorPool.h"
-#include "ui/EffectPool.h"
-#include "ui/HUD.h"
+#include "match/BonusIndicatorPool.h"
+#include "match/EffectPool.h"
+#include "match/HUD.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "player/GameHooks.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "player/PlayerLogin.h"
 #include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"

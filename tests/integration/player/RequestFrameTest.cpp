@@ -10,16 +10,16 @@
 #include <mutex>
 #include <thread>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "core/Security.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Texture2D.h"
 #include "items/Task.h"
-#include "player/AdConfigRequest.h"
-#include "player/AdConfigResponse.h"
+#include "net/AdConfigRequest.h"
+#include "net/AdConfigResponse.h"
 #include "player/GameHooks.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "dialogs/Dialog.h"
-#include "dialogs/DialogManager.h"
+#include "ui/Dialog.h"
+#include "ui/DialogManager.h"
 
 namespace {
 using Log = std::vector<std::string>;

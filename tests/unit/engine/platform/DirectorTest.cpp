@@ -1,4 +1,4 @@
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include "../io/TempDir.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/device/Device.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Application.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/device/Device.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
