@@ -12,6 +12,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/GameEntry.h"
 #include "engine/app/InputScript.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"
@@ -58,5 +59,5 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  return app.run();
+  return engine::runOnPlatform(app);
 }

@@ -6,8 +6,6 @@
 #include "engine/device/Device.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/app/Director.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -98,7 +96,7 @@ void Application::playScript(double time) {
   }
 }
 
-int Application::run() {
+int Application::run(const BackEnd& backEnd) {
   g_app = this;
   if (!_options.scriptFile.empty()) {
     std::string error;
@@ -108,7 +106,7 @@ int Application::run() {
       return 1;
     }
   }
-  int rc = _options.headless ? HeadlessPlatform(*this).run() : SdlPlatform(*this).run();
+  int rc = backEnd ? backEnd(*this) : 1;
   if (rc == 0 && _screenshotFailed) rc = 1;
   g_app = nullptr;
   return rc;

@@ -1,6 +1,7 @@
-// The program around the Director loop: picks the back end (headless or an
-// SDL window), plays the input script, takes screenshots, and holds the hooks
-// the game sets (start, back key, quit, the GL render back end).
+// The program around the Director loop: runs it on a platform back end (the
+// caller passes it; engine/platform/Platform.h picks headless or an SDL
+// window), plays the input script, takes screenshots, and holds the hooks the
+// game sets (start, back key, quit, the GL render back end).
 //
 // Order in run(): the window and GL context (when any) exist, the render back
 // end is made, the start callback runs (the game builds its scene there), then
@@ -42,9 +43,12 @@ class Application {
   // Makes the GL back end once a context exists; without one drawing is discarded.
   void setRenderBackendFactory(std::function<std::unique_ptr<RenderBackend>()> f) { _backendFactory = std::move(f); }
 
+  // A platform back end: opens what it needs, runs the frames, answers 0 or
+  // 1 when its window or context failed.
+  using BackEnd = std::function<int(Application&)>;
   // Status for main(): 0, or 1 when the window, the script or a requested
   // screenshot failed.
-  int run();
+  int run(const BackEnd& backEnd);
   void quit();
   bool isQuitting() const { return _quitting; }
 

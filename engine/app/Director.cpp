@@ -9,14 +9,17 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 namespace {
 Director* g_director = nullptr;
-}
+ScreenMetrics& screen() { return ScreenMetrics::get(); }
+}  // namespace
 
 Director* Director::getInstance() {
   if (!g_director) g_director = new Director();
@@ -27,52 +30,57 @@ Director* Director::getInstanceIfExists() { return g_director; }
 
 void Director::reset() {
   Director* d = g_director;
-  if (!d) return;
+  Stage* stage = Stage::getIfExists();
+  if (!d && !stage) return;
   // 1. The scene goes while the director still answers: nodes unschedule themselves.
-  if (d->_runningScene) {
-    RefPtr<Scene> s = std::move(d->_runningScene);
+  if (stage && stage->runningScene()) {
+    RefPtr<Scene> s = std::move(stage->runningScene());
     if (s->isRunning()) s->onExit();
     s->cleanup();
   }
-  d->_nextScene = nullptr;
-  d->_actionManager->removeAllActions();
-  // 2. Then the rest, with no instance visible to destructors.
+  if (d) d->_nextScene = nullptr;
+  if (stage) stage->getActionManager()->removeAllActions();
+  // 2. Then the rest, with no instance visible to destructors: the stage's
+  // parts first, then the renderer.
   g_director = nullptr;
+  Stage::destroy();
   delete d;
+  screen().reset();
   SpriteFrameCache::destroyInstance();
   AnimationCache::destroyInstance();
   TextureCache::destroyInstance();
 }
 
-Director::Director()
-    : _scheduler(new Scheduler()),
-      _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()),
-      _renderer(new Renderer()) {}
+Director::Director() : _renderer(new Renderer()) {}
 
 Director::~Director() {
-  _runningScene = nullptr;
   _nextScene = nullptr;
-  _actionManager.reset();
-  _eventDispatcher.reset();
-  _scheduler.reset();
   _renderer.reset();
+}
+
+Scheduler* Director::getScheduler() const { return Stage::get()->getScheduler(); }
+ActionManager* Director::getActionManager() const { return Stage::get()->getActionManager(); }
+EventDispatcher* Director::getEventDispatcher() const { return Stage::get()->getEventDispatcher(); }
+Scene* Director::getRunningScene() const {
+  Stage* stage = Stage::getIfExists();
+  return stage ? stage->getRunningScene() : nullptr;
 }
 
 void Director::runWithScene(const RefPtr<Scene>& scene) {
   if (!scene) return;
-  if (_runningScene) {
+  RefPtr<Scene>& running = Stage::get()->runningScene();
+  if (running) {
     replaceScene(scene);
     return;
   }
-  _runningScene = scene;
+  running = scene;
   scene->onEnter();
   scene->onEnterTransitionDidFinish();
 }
 
 void Director::replaceScene(const RefPtr<Scene>& scene) {
   if (!scene) return;
-  if (!_runningScene) {
+  if (!getRunningScene()) {
     runWithScene(scene);
     return;
   }
@@ -88,48 +96,20 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 void Director::setDesignResolutionSize(float w, float h) {
-  if (w <= 0 || h <= 0) {
+  if (!screen().setDesignSize(w, h))
     GR_LOGE("Director::setDesignResolutionSize: bad size %gx%g", w, h);
-    return;
-  }
-  _designSize = Size(w, h);
 }
 
-void Director::setFrameSize(float w, float h) {
-  if (w <= 0 || h <= 0) return;  // a minimised window reports 0
-  _frameSize = Size(w, h);
-}
-
-void Director::setContentScaleFactor(float f) {
-  if (f > 0) _contentScaleFactor = f;
-}
-
-float Director::getScreenScale() const {
-  return std::max(_frameSize.width / _designSize.width, _frameSize.height / _designSize.height);
-}
-
-Size Director::getVisibleSize() const {
-  float s = getScreenScale();
-  return Size(std::min(_designSize.width, _frameSize.width / s),
-              std::min(_designSize.height, _frameSize.height / s));
-}
-
-Vec2 Director::getVisibleOrigin() const {
-  Size v = getVisibleSize();
-  return Vec2((_designSize.width - v.width) / 2, (_designSize.height - v.height) / 2);
-}
-
-Vec2 Director::convertToGL(const Vec2& px) const {
-  float s = getScreenScale();
-  Vec2 o = getVisibleOrigin();
-  return Vec2(px.x / s + o.x, (_frameSize.height - px.y) / s + o.y);
-}
-
-Vec2 Director::convertToUI(const Vec2& p) const {
-  float s = getScreenScale();
-  Vec2 o = getVisibleOrigin();
-  return Vec2((p.x - o.x) * s, _frameSize.height - (p.y - o.y) * s);
-}
+Size Director::getDesignResolutionSize() const { return screen().getDesignSize(); }
+void Director::setFrameSize(float w, float h) { screen().setFrameSize(w, h); }
+Size Director::getFrameSize() const { return screen().getFrameSize(); }
+void Director::setContentScaleFactor(float f) { screen().setContentScaleFactor(f); }
+float Director::getContentScaleFactor() const { return screen().getContentScaleFactor(); }
+float Director::getScreenScale() const { return screen().getScreenScale(); }
+Size Director::getVisibleSize() const { return screen().getVisibleSize(); }
+Vec2 Director::getVisibleOrigin() const { return screen().getVisibleOrigin(); }
+Vec2 Director::convertToGL(const Vec2& px) const { return screen().convertToGL(px); }
+Vec2 Director::convertToUI(const Vec2& p) const { return screen().convertToUI(p); }
 
 void Director::pause() { _paused = true; }
 void Director::resume() { _paused = false; }
@@ -151,24 +131,27 @@ void Director::mainLoop(float dt) {
   if (dt < 0) dt = 0;
   _deltaTime = dt;
 
+  Stage* stage = Stage::get();
+  RefPtr<Scene>& running = stage->runningScene();
   if (_nextScene) {
-    RefPtr<Scene> old = std::move(_runningScene);
-    _runningScene = std::move(_nextScene);
+    RefPtr<Scene> old = std::move(running);
+    running = std::move(_nextScene);
     if (old) {
       old->onExit();
       old->cleanup();
     }
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    running->onEnter();
+    running->onEnterTransitionDidFinish();
   }
 
   MainThreadQueue::instance().drain();
-  _scheduler->update(dt);
-  _actionManager->update(dt);
+  stage->getScheduler()->update(dt);
+  stage->getActionManager()->update(dt);
 
   FrameInfo frame;
-  frame.framebufferWidth = int(_frameSize.width);
-  frame.framebufferHeight = int(_frameSize.height);
+  const Size frameSize = screen().getFrameSize();
+  frame.framebufferWidth = int(frameSize.width);
+  frame.framebufferHeight = int(frameSize.height);
   Rect visible = getVisibleRect();
   frame.visibleRect = visible;
   frame.projection = Mat4::orthographic(visible.getMinX(), visible.getMaxX(), visible.getMinY(),
@@ -176,7 +159,7 @@ void Director::mainLoop(float dt) {
   frame.clearColor = _clearColor;
   frame.pointsToPixels = getScreenScale();
   _renderer->setFrameInfo(frame);
-  if (_runningScene) _runningScene->visit(*_renderer, Mat4::IDENTITY, 0);
+  if (Scene* scene = stage->getRunningScene()) scene->visit(*_renderer, Mat4::IDENTITY, 0);
   _renderer->render();
 
   ++_totalFrames;

@@ -2,10 +2,9 @@
 // tasks handed over from other threads (MainThreadQueue), timers, actions, then
 // the visit that fills the Renderer and its hand-over to the back end.
 //
-// Screen: the design resolution fills the frame and the overflow is cropped
-// (scale = max(frameW / designW, frameH / designH)); the visible rectangle is the
-// centred part of the design area that fits the frame. World coordinates are
-// design points, y up.
+// The scene graph's parts (timers, actions, listeners, the running scene) are
+// the Stage's and the screen's geometry is ScreenMetrics'; the director steps
+// and sets them, and its getters answer from them.
 #pragma once
 #include <functional>
 #include <memory>
@@ -30,16 +29,16 @@ class Director {
   static void reset();
   ~Director();
 
-  Scheduler* getScheduler() const { return _scheduler.get(); }
-  ActionManager* getActionManager() const { return _actionManager.get(); }
-  EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+  Scheduler* getScheduler() const;
+  ActionManager* getActionManager() const;
+  EventDispatcher* getEventDispatcher() const;
   Renderer* getRenderer() const { return _renderer.get(); }
 
   // The scene starts running (onEnter) at once; a later call replaces the
   // running scene at the start of the next frame.
   void runWithScene(const RefPtr<Scene>& scene);
   void replaceScene(const RefPtr<Scene>& scene);
-  Scene* getRunningScene() const { return _runningScene.get(); }
+  Scene* getRunningScene() const;
 
   void setAnimationInterval(double seconds);
   double getAnimationInterval() const { return _animationInterval; }
@@ -51,19 +50,19 @@ class Director {
   double getTotalTime() const { return _totalTime; }
 
   void setDesignResolutionSize(float width, float height);
-  Size getDesignResolutionSize() const { return _designSize; }
-  Size getWinSize() const { return _designSize; }
+  Size getDesignResolutionSize() const;
+  Size getWinSize() const { return getDesignResolutionSize(); }
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const;
   Rect getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
   // Frame size in pixels (the window's drawable size).
   void setFrameSize(float width, float height);
-  Size getFrameSize() const { return _frameSize; }
+  Size getFrameSize() const;
   // Pixels per design point on screen.
   float getScreenScale() const;
   // Pixels of texture per point (2 for the "2x" pictures).
   void setContentScaleFactor(float f);
-  float getContentScaleFactor() const { return _contentScaleFactor; }
+  float getContentScaleFactor() const;
   // Window pixel (origin top-left, y down) to design point and back.
   Vec2 convertToGL(const Vec2& windowPixel) const;
   Vec2 convertToUI(const Vec2& designPoint) const;
@@ -85,11 +84,8 @@ class Director {
   Director();
   void updateFrameRate(float dt);
 
-  std::unique_ptr<Scheduler> _scheduler;
-  std::unique_ptr<ActionManager> _actionManager;
-  std::unique_ptr<EventDispatcher> _eventDispatcher;
   std::unique_ptr<Renderer> _renderer;
-  RefPtr<Scene> _runningScene, _nextScene;
+  RefPtr<Scene> _nextScene;
 
   double _animationInterval = 1.0 / 60;
   float _frameRate = 0;
@@ -99,9 +95,6 @@ class Director {
   double _fpsAccum = 0;
   unsigned _fpsFrames = 0;
 
-  Size _designSize = Size(614, 1024);
-  Size _frameSize = Size(614, 1024);
-  float _contentScaleFactor = 1;
   Color4F _clearColor = Color4F(0, 0, 0, 1);
   bool _paused = false;
   bool _endRequested = false;

@@ -8,7 +8,7 @@
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -137,8 +137,8 @@ void EventDispatcher::sortIfNeeded() {
   // running scene, later = more in front.
   _drawOrder.clear();
   if (!_listenerNodes.empty()) {
-    Director* d = Director::getInstanceIfExists();
-    if (Scene* scene = d ? d->getRunningScene() : nullptr) {
+    Stage* stage = Stage::getIfExists();
+    if (Scene* scene = stage ? stage->getRunningScene() : nullptr) {
       int index = 0;
       std::vector<Node*> stack{scene};
       while (!stack.empty()) {

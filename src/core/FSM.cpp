@@ -1,7 +1,6 @@
 #include "core/FSM.h"
 
-#include "core/Singleton.h"
-#include "ui/DialogManager.h"
+#include "core/StateSwitchListener.h"
 
 FSM::~FSM() {
   for (auto& entry : _states) delete entry.second;
@@ -21,7 +20,7 @@ FSM::State* FSM::getState(const std::string& name) const {
 }
 
 void FSM::switchToState(const std::string& name, bool skipOver) {
-  Singleton<DialogManager>::getInstance()->closeAll();
+  StateSwitchListener::get().onStateSwitch(name);
   if (!skipOver) {
     if (State* current = getState(_current)) current->onOver();
   }

@@ -24,7 +24,8 @@ class FSM {
   // state and the refused one stays the caller's (false).
   bool addState(const std::string& name, State* state);
   State* getState(const std::string& name) const;
-  // Closes every dialog, leaves the current state (unless skipOver), enters `name`.
+  // Tells the StateSwitchListener (the game closes every dialog there), leaves
+  // the current state (unless skipOver), enters `name`.
   void switchToState(const std::string& name, bool skipOver);
   void start();
   void stop();

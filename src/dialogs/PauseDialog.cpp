@@ -1,7 +1,7 @@
 #include "dialogs/PauseDialog.h"
 
 #include "core/Singleton.h"
-#include "ui/DialogAds.h"
+#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "ui/DialogManager.h"
 #include "ui/DialogText.h"
@@ -70,7 +70,7 @@ void PauseDialog::_leave(bool restart) {
   warning->setOkCallback([restart]() {
     Singleton<Analytics>::getInstance()->onEvent(restart ? "pause_restart_ok_btn_click"
                                                          : "pause_quit_ok_btn_click");
-    DialogAds::showInterstitial([restart]() {
+    DialogEnvironment::get().showInterstitial([restart]() {
       auto* player = Singleton<Player>::getInstance();
       player->decreaseEnergy(1, true);
       player->syncGross();

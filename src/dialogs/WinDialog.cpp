@@ -1,7 +1,7 @@
 #include "dialogs/WinDialog.h"
 
 #include "core/Singleton.h"
-#include "ui/DialogAds.h"
+#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -23,7 +23,7 @@ const float HOLDER_ROTATION[3] = {-15.0f, 0.0f, 15.0f};
 // Leaves the finished match after the interstitial advertisement.
 void leaveAfterAd(const char* event, std::function<void()> action) {
   Singleton<Analytics>::getInstance()->onEvent(event);
-  DialogAds::showInterstitial(std::move(action));
+  DialogEnvironment::get().showInterstitial(std::move(action));
 }
 }  // namespace
 

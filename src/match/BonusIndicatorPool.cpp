@@ -8,7 +8,7 @@
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 namespace {
 constexpr int AVATAR = 6;

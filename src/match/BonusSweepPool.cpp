@@ -6,7 +6,7 @@
 #include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 BonusSweepPool* BonusSweepPool::getInstance() { return Singleton<BonusSweepPool>::getInstance(); }
 

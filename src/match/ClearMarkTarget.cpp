@@ -2,7 +2,7 @@
 
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 #include "match/TargetingAniPool.h"
 
 ClearMarkTarget::ClearMarkTarget() { icon = "cell_dirt.png"; }

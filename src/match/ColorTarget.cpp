@@ -3,7 +3,7 @@
 #include "core/Util.h"
 #include "match/CellObject.h"
 #include "match/JellyObject.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 #include "match/TargetingAniPool.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Node.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 namespace {
 int g_effectsCreated = 0;

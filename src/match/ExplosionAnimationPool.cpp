@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 ExplosionAnimationPool* ExplosionAnimationPool::getInstance() {
   return Singleton<ExplosionAnimationPool>::getInstance();

@@ -2,11 +2,11 @@
 
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
+#include "match/HUD.h"
 #include "match/JellyObject.h"
 
 namespace {
 GameLevel* match() { return GameLevel::getInstance(); }
-CellObject* asCell(void* cell) { return static_cast<CellObject*>(cell); }
 }  // namespace
 
 bool GameLevelMatch::isRunning() {
@@ -14,29 +14,35 @@ bool GameLevelMatch::isRunning() {
   return gl && gl->isInitialised() && !gl->isOver();
 }
 
-bool GameLevelMatch::isTimed() const { return match()->isTimeMode(); }
-bool GameLevelMatch::addMoves(int moves) { return match()->addMoves(moves); }
-bool GameLevelMatch::addTime(int seconds) { return match()->addTime(seconds); }
-bool GameLevelMatch::shuffle() { return match()->shuffle(); }
-bool GameLevelMatch::killCell(void* cell) { return match()->killCell(asCell(cell)); }
+bool GameLevelMatch::isTimed() const { return isRunning() && match()->isTimeMode(); }
+bool GameLevelMatch::addMoves(int moves) { return isRunning() && match()->addMoves(moves); }
+bool GameLevelMatch::addTime(int seconds) { return isRunning() && match()->addTime(seconds); }
+bool GameLevelMatch::shuffle() { return isRunning() && match()->shuffle(); }
+bool GameLevelMatch::killCell(CellObject* cell) { return isRunning() && match()->killCell(cell); }
 
-bool GameLevelMatch::collectSameCells(void* cell) {
-  return match()->collectSameCells(asCell(cell));
+bool GameLevelMatch::collectSameCells(CellObject* cell) {
+  return isRunning() && match()->collectSameCells(cell);
 }
 
-bool GameLevelMatch::jellyTypeAtCell(void* cell, int& type) const {
-  const CellObject* c = asCell(cell);
-  if (!c || !c->getJellyObject()) return false;
-  type = static_cast<int>(c->getJellyObject()->getType());
+bool GameLevelMatch::jellyTypeAtCell(const CellObject* cell, JellyType& type) const {
+  if (!isRunning() || !cell || !cell->getJellyObject()) return false;
+  type = cell->getJellyObject()->getType();
   return true;
 }
 
-bool GameLevelMatch::changeJellyTypeAtCell(void* cell, float delay, int type) {
-  return match()->changeJellyTypeAtCell(asCell(cell), delay, static_cast<JellyType>(type));
+bool GameLevelMatch::changeJellyTypeAtCell(CellObject* cell, float delay, JellyType type) {
+  return isRunning() && match()->changeJellyTypeAtCell(cell, delay, type);
 }
 
-bool GameLevelMatch::swapCells(void* first, void* second) {
-  return match()->swapCells(asCell(first), asCell(second));
+bool GameLevelMatch::swapCells(CellObject* first, CellObject* second) {
+  return isRunning() && match()->swapCells(first, second);
 }
 
-void GameLevelMatch::setPaused(bool paused) { match()->setPaused(paused); }
+void GameLevelMatch::setPaused(bool paused) {
+  if (isRunning()) match()->setPaused(paused);
+}
+
+void GameLevelMatch::setPropHint(const std::string& icon, const std::string& desc,
+                                 const std::string& hint) {
+  HUD::getInstance()->setPropHint(icon, desc, hint);
+}

@@ -1,5 +1,6 @@
-// The running match as the props see it: forwards every operation to the
-// single GameLevel.
+// The running match as the props see it (MatchAccess): forwards every
+// operation to the single GameLevel while a level is being played and
+// refuses it otherwise; the prop hint goes to the HUD.
 #pragma once
 #include "items/MatchAccess.h"
 
@@ -12,10 +13,12 @@ class GameLevelMatch : public MatchAccess {
   bool addMoves(int moves) override;
   bool addTime(int seconds) override;
   bool shuffle() override;
-  bool killCell(void* cell) override;
-  bool collectSameCells(void* cell) override;
-  bool jellyTypeAtCell(void* cell, int& type) const override;
-  bool changeJellyTypeAtCell(void* cell, float delay, int type) override;
-  bool swapCells(void* first, void* second) override;
+  bool killCell(CellObject* cell) override;
+  bool collectSameCells(CellObject* cell) override;
+  bool jellyTypeAtCell(const CellObject* cell, JellyType& type) const override;
+  bool changeJellyTypeAtCell(CellObject* cell, float delay, JellyType type) override;
+  bool swapCells(CellObject* first, CellObject* second) override;
   void setPaused(bool paused) override;
+  void setPropHint(const std::string& icon, const std::string& desc,
+                   const std::string& hint) override;
 };

@@ -7,6 +7,8 @@
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
 #include "player/Player.h"
+#include "services/Analytics.h"
+#include "ui/DialogManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -22,7 +24,9 @@
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
 #include "match/LevelTarget.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
+#include "match/Tutorial.h"
+#include "match/TutorialTileLayer.h"
 #include "match/MatchRandom.h"
 #include "match/EffectPool.h"
 
@@ -153,8 +157,7 @@ void HUD::init() {
     b->stopAllActions();
     b->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.05f, 0.9f), engine::CallFunc::create([this, where] {
-           auto& h = MatchHooks::get();
-           if (h.onButtonClick) h.onButtonClick("hud_pause_btn_click");
+           Singleton<Analytics>::getInstance()->onEvent("hud_pause_btn_click");
            if (GameLevel::getInstance()->isTouchAllowed()) _onPauseBtnTaped(where);
          }),
          engine::ScaleTo::create(0.05f, 1.0f)}));
@@ -456,10 +459,12 @@ engine::Vec2 HUD::getTargetNodePosition() const {
 }
 
 void HUD::_onPauseBtnTaped(engine::Vec2 position) {
-  auto& h = MatchHooks::get();
   if (!_touchEnabled) return;
-  if (h.tutorialOverlayShown && h.tutorialOverlayShown()) return;
-  if (h.showDialog) h.showDialog(8, nullptr);
+  Tutorial* tutorial = Singleton<Tutorial>::getInstance();
+  if (tutorial->isActive() && tutorial->getOverlay() && tutorial->getOverlay()->getParent()) return;
+  // At (0, 0) like every dialog the match opens; the tap's position is not used.
+  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, engine::Vec2(0, 0),
+                                                nullptr);
 }
 
 // --- prop buttons -------------------------------------------------------------------
@@ -561,8 +566,7 @@ bool HUD::pressPropButton(size_t index) {
   if (index >= _propEntries.size()) return false;
   const PropEntry prop = _propEntries[index];
   const PropHooks h = _activeProps();
-  auto& hooks = MatchHooks::get();
-  if (hooks.onButtonClick) hooks.onButtonClick("hud_prop_btn_click_" + prop.name);
+  Singleton<Analytics>::getInstance()->onEvent("hud_prop_btn_click_" + prop.name);
   _refreshPropCounts();
   if (_propCounts[index] == 0) {
     // None left: offer to buy some, with the match held meanwhile. A match
@@ -574,8 +578,8 @@ bool HUD::pressPropButton(size_t index) {
     auto release = [gl, heldAlready] {
       if (!heldAlready) gl->resume();
     };
-    if (hooks.showDialog) hooks.showDialog(4, release);
-    else release();
+    Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
+                                                  engine::Vec2(0, 0), release);
     return false;
   }
   bool used = false;

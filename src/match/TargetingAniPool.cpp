@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 #include "match/HUD.h"
 
 TargetingAniPool* TargetingAniPool::getInstance() { return Singleton<TargetingAniPool>::getInstance(); }

@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+
 class MenuObject;
 class TransitionMenu;
 
@@ -17,6 +20,14 @@ class MenuManager {
 
   // Builds the transition and the two menus (once).
   void init();
+  // The layers menus go on (the game manager's menu layer) and the
+  // transition curtain goes on (its top layer); without them they stay off screen.
+  void setLayers(engine::Node* menuLayer, engine::Node* topLayer) {
+    _menuLayer = menuLayer;
+    _topLayer = topLayer;
+  }
+  engine::Node* getMenuLayer() const { return _menuLayer.get(); }
+  engine::Node* getTopLayer() const { return _topLayer.get(); }
   void show(MenuID id, bool withTransition, std::function<void()> onSwitched);
   void closeCurrent();
   MenuObject* getMenu(MenuID id) const;
@@ -26,6 +37,8 @@ class MenuManager {
   void addMenu(MenuID id, std::unique_ptr<MenuObject> menu);
 
  private:
+  engine::RefPtr<engine::Node> _menuLayer;
+  engine::RefPtr<engine::Node> _topLayer;
   std::map<MenuID, std::unique_ptr<MenuObject>> _menus;
   MenuObject* _current = nullptr;
   std::unique_ptr<TransitionMenu> _transition;

@@ -1,11 +1,11 @@
 #include "menus/MenuObject.h"
 
-#include "app/GameManager.h"
 #include "core/Singleton.h"
+#include "menus/MenuManager.h"
 #include "engine/scene/Sprite.h"
 
 void MenuObject::onShow() {
-  if (engine::Node* layer = Singleton<GameManager>::getInstance()->getMenuLayer()) {
+  if (engine::Node* layer = Singleton<MenuManager>::getInstance()->getMenuLayer()) {
     if (!_sprite->getParent()) layer->addChild(_sprite.get());
   }
   _shown = true;

@@ -1,9 +1,9 @@
 #include "menus/TransitionMenu.h"
 
-#include "app/GameManager.h"
 #include "core/Singleton.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "menus/MenuManager.h"
 #include "ui/LayoutUtil.h"
 
 using namespace engine;
@@ -40,7 +40,7 @@ TransitionMenu::~TransitionMenu() {
 }
 
 void TransitionMenu::onShow() {
-  if (Node* layer = Singleton<GameManager>::getInstance()->getTopLayer()) {
+  if (Node* layer = Singleton<MenuManager>::getInstance()->getTopLayer()) {
     if (!_sprite->getParent()) layer->addChild(_sprite.get());
   }
   _shown = true;

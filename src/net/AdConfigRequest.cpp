@@ -1,6 +1,5 @@
 #include "net/AdConfigRequest.h"
 
-#include "player/GameHooks.h"
 
 AdConfigRequest::AdConfigRequest()
     : HttpHelper::Request("/config/ad", HttpHelper::RequestType::POST) {

@@ -1,10 +1,9 @@
 #include "net/GuestLoginRequest.h"
 
-#include "player/GameHooks.h"
 
 GuestLoginRequest::GuestLoginRequest()
     : HttpHelper::Request("/login/guestLogin", HttpHelper::RequestType::POST) {
-  addBodyKeyValue("lan", GameHooks::get().chinese() ? 1 : 0);
-  addBodyKeyValue("resolution", GameHooks::get().appResolution());
+  addBodyKeyValue("lan", HttpHelper::isChinese() ? 1 : 0);
+  addBodyKeyValue("resolution", HttpHelper::resolutionInfo());
   addBodyKeyValue("tag", "GuestLoginRequest");
 }

@@ -14,22 +14,22 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
-#include "player/GameHooks.h"
 #include "core/Localization.h"
-#include "player/Player.h"
+#include "engine/render/ScreenMetrics.h"
+#include "net/RequestEnvironment.h"
 
 // --- Request ---------------------------------------------------------------
 
 HttpHelper::Request::Request(const char* path, RequestType type)
     : _path(path ? path : ""), _type(type) {
-  const GameHooks& hooks = GameHooks::get();
-  Player* player = Singleton<Player>::getInstance();
-  addBodyKeyValue("appVersion", hooks.appVersion());
+  const ClientInfo& client = Singleton<HttpHelper>::getInstance()->getClientInfo();
+  const RequestEnvironment& account = RequestEnvironment::get();
+  addBodyKeyValue("appVersion", client.versionCode);
   addBodyKeyValue("timestamp", currentTimestamp());
-  addBodyKeyValue("platform", hooks.appPlatform());
-  addBodyKeyValue("deviceId", hooks.appDeviceId());
-  addBodyKeyValue("username", player->getUsername());
-  addBodyKeyValue("token", player->getToken());
+  addBodyKeyValue("platform", client.platform);
+  addBodyKeyValue("deviceId", client.deviceId);
+  addBodyKeyValue("username", account.username());
+  addBodyKeyValue("token", account.token());
 }
 
 HttpHelper::Request::~Request() = default;
@@ -171,12 +171,20 @@ void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
 }
 
 void HttpHelper::showFailure(const Response& answer) {
-  const GameHooks& hooks = GameHooks::get();
+  RequestEnvironment& env = RequestEnvironment::get();
   if (answer.isSucceed()) {
-    hooks.toast(Singleton<Localization>::getInstance()->getLocalizedString(
+    env.toast(Singleton<Localization>::getInstance()->getLocalizedString(
                     "Please check network connection"),
                 3.0f);
   } else {
-    hooks.toast(answer.getErrorDetail(), 3.0f);
+    env.toast(answer.getErrorDetail(), 3.0f);
   }
 }
+
+std::string HttpHelper::resolutionInfo() {
+  engine::Size frame = engine::ScreenMetrics::get().getFrameSize();
+  return std::to_string(static_cast<int>(frame.width)) + "x" +
+         std::to_string(static_cast<int>(frame.height));
+}
+
+bool HttpHelper::isChinese() { return Singleton<Localization>::getInstance()->isChinese(); }

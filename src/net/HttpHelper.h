@@ -97,7 +97,23 @@ class HttpHelper {
     std::string _returnCode;
   };
 
+  // What every request says about the installed app and the device. The
+  // app's information fills it in at launch; until then the version is -1,
+  // the platform 0 and the device id empty.
+  struct ClientInfo {
+    int versionCode = -1;
+    int platform = 0;
+    std::string deviceId;
+  };
+
   HttpHelper();
+
+  const ClientInfo& getClientInfo() const { return _client; }
+  void setClientInfo(ClientInfo info) { _client = std::move(info); }
+  // The frame's size in pixels, "<width>x<height>", as the login requests send it.
+  static std::string resolutionInfo();
+  // Whether the requests say the player reads Chinese ("lan" 1).
+  static bool isChinese();
 
   // The build setting's server address unless one was set here.
   std::string getBaseUrl() const;
@@ -113,4 +129,5 @@ class HttpHelper {
 
  private:
   std::string _baseUrl;
+  ClientInfo _client;
 };

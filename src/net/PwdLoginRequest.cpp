@@ -1,11 +1,10 @@
 #include "net/PwdLoginRequest.h"
 
-#include "player/GameHooks.h"
 
 PwdLoginRequest::PwdLoginRequest(const std::string& pwd)
     : HttpHelper::Request("/login/pwdLogin", HttpHelper::RequestType::POST) {
   addBodyKeyValue("pwd", pwd);
   addBodyKeyValue("tag", "PwdLoginRequest");
-  addBodyKeyValue("resolution", GameHooks::get().appResolution());
-  addBodyKeyValue("lan", GameHooks::get().chinese() ? 1 : 0);
+  addBodyKeyValue("resolution", HttpHelper::resolutionInfo());
+  addBodyKeyValue("lan", HttpHelper::isChinese() ? 1 : 0);
 }

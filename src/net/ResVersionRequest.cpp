@@ -1,6 +1,5 @@
 #include "net/ResVersionRequest.h"
 
-#include "player/GameHooks.h"
 
 ResVersionRequest::ResVersionRequest(int lvlVersion, int tasksVersion, int propsVersion,
                                      int localizationVersion, int lanCode)

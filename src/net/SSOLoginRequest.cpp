@@ -1,6 +1,5 @@
 #include "net/SSOLoginRequest.h"
 
-#include "player/GameHooks.h"
 
 SSOLoginRequest::SSOLoginRequest(int type, const std::string& uid, const std::string& accessToken,
                                  const std::string& nick, const std::string& avatar, int gender)
@@ -12,6 +11,6 @@ SSOLoginRequest::SSOLoginRequest(int type, const std::string& uid, const std::st
   addBodyKeyValue("nick", nick);
   addBodyKeyValue("avatar", avatar);
   addBodyKeyValue("gender", gender);
-  addBodyKeyValue("lan", GameHooks::get().chinese() ? 1 : 0);
-  addBodyKeyValue("resolution", GameHooks::get().appResolution());
+  addBodyKeyValue("lan", HttpHelper::isChinese() ? 1 : 0);
+  addBodyKeyValue("resolution", HttpHelper::resolutionInfo());
 }

@@ -1,6 +1,5 @@
 #include "net/UploadPlayerDataRequest.h"
 
-#include "player/GameHooks.h"
 
 UploadPlayerDataRequest::UploadPlayerDataRequest()
     : HttpHelper::Request("/gaming/uploadPlayerData", HttpHelper::RequestType::POST) {

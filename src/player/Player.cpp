@@ -8,13 +8,15 @@
 #include "engine/app/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
-#include "items/Task.h"
-#include "items/TaskAssist.h"
-#include "items/TaskManager.h"
 #include "player/CredentialCipher.h"
 #include "net/DownloadPlayerDataRequest.h"
 #include "net/DownloadPlayerDataResponse.h"
-#include "player/GameHooks.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
+#include "player/PlayerEvents.h"
+#include "player/PlayerItems.h"
+#include "services/Analytics.h"
+#include "ui/ToastUtil.h"
 #include "net/GuestLoginRequest.h"
 #include "net/HttpHelper.h"
 #include "core/Localization.h"
@@ -23,6 +25,18 @@
 #include "net/UploadPlayerDataResponse.h"
 
 namespace {
+// The screens and services below the record: toasts and the spinner,
+// analytics, the "menu" state machine.
+void spinnerOn() { Singleton<ToastUtil>::getInstance()->startSpinning(); }
+void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
+void toast(const std::string& text, float seconds) {
+  Singleton<ToastUtil>::getInstance()->makeToast(text, seconds);
+}
+void event(const std::string& name) { Singleton<Analytics>::getInstance()->onEvent(name); }
+void switchMenu(const std::string& state) {
+  if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu")) menu->switchToState(state, false);
+}
+
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
@@ -40,7 +54,7 @@ void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = 
   Singleton<HttpHelper>::getInstance()->request(
       req,
       [onSuccess, session](engine::HttpResponse* r) {
-        GameHooks::get().spinnerOff();
+        spinnerOff();
         UploadPlayerDataResponse answer;
         answer.init(r);
         Player* player = Singleton<Player>::getInstance();
@@ -76,7 +90,7 @@ Player::~Player() {
 
 int Player::now() const { return _clock ? _clock() : Util::getCurrentSecond(); }
 
-void Player::init() { Singleton<TaskAssist>::getInstance()->initPlayerGrossData(); }
+void Player::init() { PlayerItems::get().initCounters(); }
 
 void Player::reset() {
   ++_loginSession;
@@ -107,8 +121,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
                    int gender) {
   if (_loggedIn) return;  // a second login while one is loading is ignored
   ++_loginSession;
-  const GameHooks& hooks = GameHooks::get();
-  hooks.spinnerOn();
+  spinnerOn();
   _loggedIn = true;
   _loginType = type;
   _username = username;
@@ -131,33 +144,32 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   switch (type) {
     case 0:
       toastText = "login as a guest";
-      hooks.event("guest_login");
+      event("guest_login");
       break;
     case 1:
       toastText = "login by Facebook account";
-      hooks.event("facebook_login");
+      event("facebook_login");
       break;
     case 2:
       toastText = "login by Wechat account";
-      hooks.event("wechat_login");
+      event("wechat_login");
       break;
     default:
       break;
   }
-  hooks.toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
+  toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
   _unsyncedGross.clear();
 
   downloadAll([this](bool ok) {
-    const GameHooks& h = GameHooks::get();
-    h.spinnerOff();
+    spinnerOff();
     if (!ok) {
       logout();
       return;
     }
-    h.tutorialInit();
-    h.switchState("menu", "map");
-    h.adsInit();
-    Singleton<TaskAssist>::getInstance()->notifyLogin();
+    PlayerEvents::get().initTutorial();
+    switchMenu("map");
+    PlayerEvents::get().initAds();
+    PlayerItems::get().onLogin();
   });
 }
 
@@ -169,10 +181,10 @@ void Player::loginWithGuest() {
 
 void Player::logout() {
   if (!_loggedIn) return;
-  GameHooks::get().event("logout");
+  event("logout");
   reset();
   clearLastLoginInfo();
-  GameHooks::get().switchState("menu", "login");
+  switchMenu("login");
 }
 
 void Player::downloadAll(std::function<void(bool)> done) {
@@ -197,12 +209,12 @@ void Player::_downloadGuest() {
     increaseEnergyFromRecoverTime();
     _levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
     _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
-    std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+    PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
     Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
     // Every counter the tasks know is read, even one an account's record
     // left out of memory earlier in this run: otherwise the guest's stored
     // value would be counted from 0 again and overwritten.
-    for (const auto& key : TaskAssist::grossKeys()) _gross.emplace(key, 0);
+    for (const auto& key : PlayerItems::get().counterKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
@@ -238,7 +250,7 @@ void Player::_downloadAccount(std::function<void(bool)> done) {
   Singleton<HttpHelper>::getInstance()->request(
       req,
       [this, done, session](engine::HttpResponse* r) {
-        GameHooks::get().spinnerOff();
+        spinnerOff();
         // The login it was for has ended: its record must not fill another.
         if (session != _loginSession) return;
         DownloadPlayerDataResponse answer;
@@ -261,7 +273,7 @@ void Player::_downloadAccount(std::function<void(bool)> done) {
         }
         _levelStars = Serialization::deserialize2(answer.getLevels());
         _props = Serialization::deserializeProps(answer.getProps());
-        std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+        PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
         Serialization::deserializeTasks(answer.getTasks(), tasks);
         _gross = Serialization::deserializeGross(answer.getGross(), "gross");
         if (done) done(true);
@@ -410,17 +422,17 @@ void Player::_update(float) {
 void Player::updateLevelStars(int levelIndex, int stars) {
   const int latest = getLatestLevelId();
   if (levelIndex < 0 || levelIndex > latest) return;
-  TaskAssist* tasks = Singleton<TaskAssist>::getInstance();
+  PlayerItems& tasks = PlayerItems::get();
   if (levelIndex == latest) {
     _levelStars.push_back(stars);
     uploadLevels();
-    tasks->notifyLevelPassed(levelIndex);
-    if (stars == 3) tasks->notify3StarsLevelPassed();
-    GameHooks::get().levelInitialPassed(levelIndex + 1);
+    tasks.onLevelPassed(levelIndex);
+    if (stars == 3) tasks.on3StarsLevelPassed();
+    Singleton<Analytics>::getInstance()->onLevelInitialPassed(levelIndex + 1);
   } else if (stars > _levelStars[levelIndex]) {
     _levelStars[levelIndex] = stars;
     uploadLevels();
-    if (stars == 3) tasks->notify3StarsLevelPassed();
+    if (stars == 3) tasks.on3StarsLevelPassed();
   }
   _firePlayerPropertyChanged("stars", stars);
 }
@@ -599,8 +611,7 @@ void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
   if (!_loggedIn) return;
   if (isGuest()) {
     // The device keeps the states of the whole catalogue in one text.
-    store()->setStringForKey(
-        "tasks", Serialization::serializeTasks(Singleton<TaskManager>::getInstance()->getTasks()));
+    store()->setStringForKey("tasks", Serialization::serializeTasks(PlayerItems::get().allTasks()));
     return;
   }
   UploadPlayerDataRequest req;
@@ -609,13 +620,13 @@ void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
 }
 
 void Player::uploadTasks(const std::string& taskId) {
-  TaskManager* catalogue = Singleton<TaskManager>::getInstance();
+  const PlayerItems& catalogue = PlayerItems::get();
   if (taskId.empty()) {
-    uploadTasks(catalogue->getTasks());
+    uploadTasks(catalogue.allTasks());
     return;
   }
   std::map<std::string, Task*> one;
-  if (Task* task = catalogue->getTask(taskId)) one[taskId] = task;
+  if (Task* task = catalogue.task(taskId)) one[taskId] = task;
   uploadTasks(one);
 }
 

@@ -1,19 +1,19 @@
 #include "ui/Dialog.h"
 
-#include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "ui/DialogAds.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
 
 Dialog::Dialog() = default;
 Dialog::~Dialog() = default;
 
 void Dialog::onShow(const engine::Vec2&) {
   _shown = true;
-  auto* gm = Singleton<GameManager>::getInstance();
-  if (engine::Node* layer = gm->getDialogLayer()) {
+  if (engine::Node* layer = Singleton<DialogManager>::getInstance()->getDialogLayer()) {
     if (!getParent()) layer->addChild(this);
   }
-  if (!gm->isInMatch()) DialogAds::showBanner();
+  DialogEnvironment& env = DialogEnvironment::get();
+  if (!env.isInMatch()) env.showBanner();
 }
 
 void Dialog::onHide() {
@@ -27,5 +27,5 @@ void Dialog::onHide() {
     _hideCallback = nullptr;
     callback();
   }
-  DialogAds::hideBanner();
+  DialogEnvironment::get().hideBanner();
 }

@@ -1,37 +1,20 @@
 #include "ui/DialogManager.h"
 
-#include "app/GameManager.h"
-#include "core/Singleton.h"
+#include "ui/DialogEnvironment.h"
 #include "ui/Dialog.h"
-#include "dialogs/GuestWarningDialog.h"
-#include "dialogs/LevelTargetDescDialog.h"
-#include "dialogs/LoseDialog.h"
-#include "dialogs/LoseGasWarningDialog.h"
-#include "dialogs/PauseDialog.h"
-#include "dialogs/QuitWarningDialog.h"
-#include "dialogs/ResetWarningDialog.h"
-#include "dialogs/SettingsDialog.h"
-#include "dialogs/UpdateWarningDialog.h"
-#include "dialogs/WelcomeDialog.h"
-#include "dialogs/WinDialog.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/LayerColor.h"
 
 DialogManager::~DialogManager() = default;
 
-void DialogManager::init() {
-  // Ids 1-6, 13, 15, 16 and 20 belong to dialogs not built yet; show() of them answers null.
-  registerDialog(SETTINGS_DIALOG, new SettingsDialog());
-  registerDialog(PAUSE_DIALOG, new PauseDialog());
-  registerDialog(LEVEL_TARGET_DESC_DIALOG, new LevelTargetDescDialog());
-  registerDialog(WIN_DIALOG, new WinDialog());
-  registerDialog(LOSE_DIALOG, new LoseDialog());
-  registerDialog(LOSE_GAS_WARNING_DIALOG, new LoseGasWarningDialog());
-  registerDialog(GUEST_WARNING_DIALOG, new GuestWarningDialog());
-  registerDialog(RESET_WARNING_DIALOG, new ResetWarningDialog());
-  registerDialog(UPDATE_WARNING_DIALOG, new UpdateWarningDialog());
-  registerDialog(WELCOME_DIALOG, new WelcomeDialog());
-  registerDialog(QUIT_WARNING_DIALOG, new QuitWarningDialog());
+void DialogManager::init(engine::Node* dialogLayer, engine::LayerColor* backdrop) {
+  setLayers(dialogLayer, backdrop);
+  DialogEnvironment::get().registerDialogs(*this);
+}
+
+void DialogManager::setLayers(engine::Node* dialogLayer, engine::LayerColor* backdrop) {
+  _dialogLayer = dialogLayer;
+  _backdrop = backdrop;
 }
 
 bool DialogManager::registerDialog(DialogID id, Dialog* dialog) {
@@ -40,6 +23,20 @@ bool DialogManager::registerDialog(DialogID id, Dialog* dialog) {
   dialog->setCascadeOpacityEnabled(true);
   _dialogs[id] = held;
   return true;
+}
+
+void DialogManager::unregisterDialog(DialogID id) {
+  auto it = _dialogs.find(id);
+  if (it == _dialogs.end()) return;
+  engine::RefPtr<Dialog> dialog = it->second;
+  for (auto s = _shown.begin(); s != _shown.end(); ++s) {
+    if (*s == dialog.get()) {
+      _shown.erase(s);
+      break;
+    }
+  }
+  if (dialog->getParent()) dialog->removeFromParent();
+  _dialogs.erase(it);
 }
 
 Dialog* DialogManager::getDialog(DialogID id) const {
@@ -82,7 +79,7 @@ void DialogManager::forEachDialog(const std::function<void(Dialog*)>& fn) const 
 }
 
 void DialogManager::_fadeBackdrop(int opacity) {
-  engine::LayerColor* backdrop = Singleton<GameManager>::getInstance()->getDialogBackdrop();
+  engine::LayerColor* backdrop = _backdrop.get();
   if (!backdrop) return;
   backdrop->stopAllActions();
   backdrop->runAction(

@@ -8,6 +8,7 @@
 #include "ui/Dialog.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/LayerColor.h"
 
 class DialogManager {
  public:
@@ -41,10 +42,17 @@ class DialogManager {
   DialogManager() = default;
   ~DialogManager();
 
-  // Builds every dialog class that exists, in id order.
-  void init();
+  // Takes the layer dialogs show on and the dimming backdrop (the game
+  // manager's), then builds every dialog class that exists, in id order (the
+  // game registers them through DialogEnvironment::registerDialogs).
+  void init(engine::Node* dialogLayer, engine::LayerColor* backdrop);
+  // The layers alone, for screens that register their own dialogs.
+  void setLayers(engine::Node* dialogLayer, engine::LayerColor* backdrop);
+  engine::Node* getDialogLayer() const { return _dialogLayer.get(); }
   // Registers a dialog under an id (used by init and by tests); an id taken keeps its dialog.
   bool registerDialog(DialogID id, Dialog* dialog);
+  // Takes the dialog under `id` off the screen and out of the registry (tests, tools).
+  void unregisterDialog(DialogID id);
   // Shows the dialog registered under `id` and returns it. An id without one
   // answers null and runs `onHide` at once, as if the dialog had come and gone.
   Dialog* show(DialogID id, const engine::Vec2& position, std::function<void()> onHide);
@@ -61,4 +69,6 @@ class DialogManager {
 
   std::map<DialogID, engine::RefPtr<Dialog>> _dialogs;
   std::deque<Dialog*> _shown;
+  engine::RefPtr<engine::Node> _dialogLayer;
+  engine::RefPtr<engine::LayerColor> _backdrop;
 };

@@ -1,6 +1,8 @@
 // The update check at launch and the analytics reports, against a local server.
 #include <gtest/gtest.h>
 
+#include "app/GameManager.h"
+
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -42,7 +44,8 @@ class UpdateCheckAndAnalyticsTest : public AppFixture {
     // The notice's buttons are placed on its panel picture: without the sheet the
     // panel has no size and both buttons sit on the same point.
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
-    Singleton<DialogManager>::getInstance()->init();
+    auto* gm = Singleton<GameManager>::getInstance();
+    Singleton<DialogManager>::getInstance()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
   }
 
   void TearDown() override {

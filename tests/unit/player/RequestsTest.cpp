@@ -10,7 +10,10 @@
 #include "net/ApkVersionResponse.h"
 #include "net/DownloadPlayerDataRequest.h"
 #include "net/DownloadPlayerDataResponse.h"
-#include "player/GameHooks.h"
+#include "core/Localization.h"
+#include "engine/device/Device.h"
+#include "engine/render/ScreenMetrics.h"
+#include "net/RequestEnvironment.h"
 #include "net/GuestLoginRequest.h"
 #include "net/PreWxPayRequest.h"
 #include "net/PreWxPayResponse.h"
@@ -47,13 +50,23 @@ std::vector<std::string> shape(const std::string& body, size_t skip = 6) {
 class Requests : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameHooks::get().resolutionInfo = [] { return std::string("720x1280"); };
-    GameHooks::get().isChinese = [] { return true; };
-    GameHooks::get().versionCode = [] { return 3; };
-    GameHooks::get().platform = [] { return 1; };
-    GameHooks::get().deviceId = [] { return std::string("dev-1"); };
+    engine::ScreenMetrics::get().setFrameSize(720, 1280);
+    engine::Device::setLanguageOverride("zh");
+    Singleton<Localization>::getInstance()->prepareLocal(false);
+    Singleton<HttpHelper>::getInstance()->setClientInfo({3, 1, "dev-1"});
+    RequestEnvironment::install(&account);
   }
-  void TearDown() override { GameHooks::get() = GameHooks(); }
+  void TearDown() override {
+    RequestEnvironment::install(nullptr);
+    Singleton<HttpHelper>::getInstance()->setClientInfo({});
+    engine::Device::setLanguageOverride("");
+    engine::ScreenMetrics::get().reset();
+  }
+  // Requests name the player's account, as in the game.
+  struct PlayerAccount : RequestEnvironment {
+    std::string username() const override { return Env::player()->getUsername(); }
+    std::string token() const override { return Env::player()->getToken(); }
+  } account;
   playertest::Env env{false};
 };
 
