@@ -24,15 +24,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/BuildSettings.h"
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "bridge/BuildSettings.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
-#include "engine/input/EventDispatcher.h"
+#include "ui/DialogManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "match/GameLevel.h"
@@ -40,10 +40,10 @@
 #include "match/LevelTarget.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "player/Player.h"
-#include "ui/LoginMenu.h"
-#include "ui/MenuManager.h"
+#include "menus/LoginMenu.h"
+#include "menus/MenuManager.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
