@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +92,13 @@ FontManager::~FontManager() {
   if (TTF_WasInit())
     for (auto& kv : _fonts)
       if (kv.second) TTF_CloseFont(kv.second);
+  for (auto& kv : _faces) {
+    if (kv.second.hb) hb_font_destroy(kv.second.hb);  // holds the FreeType face
+    else if (kv.second.face) FT_Done_Face(kv.second.face);
+  }
+  if (_buffer) hb_buffer_destroy(_buffer);
+  if (_stroker) FT_Stroker_Done(_stroker);
+  if (_ft) FT_Done_FreeType(_ft);
 }
 
 bool FontManager::ensureInit() {
@@ -224,22 +237,128 @@ TextLayout FontManager::layout(const TextDefinition& def) {
   return out;
 }
 
-RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale) {
-  if (def.text.empty() || scale <= 0) return {};
-  TextLayout lay = layout(def);
-  std::string path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
+FontManager::Face* FontManager::getFace(const std::string& path, int pixelSize) {
+  if (path.empty()) return nullptr;
+  pixelSize = std::max(1, std::min(pixelSize, 1024));
+  auto key = std::make_pair(path, pixelSize);
+  auto it = _faces.find(key);
+  if (it != _faces.end()) return it->second.face ? &it->second : nullptr;
+  Face& f = _faces[key];  // a failure is remembered too
+  if (!_ft && FT_Init_FreeType(&_ft) != 0) {
+    _ft = nullptr;
+    GR_LOGE("FontManager: FreeType does not start");
+    return nullptr;
+  }
+  if (FT_New_Face(_ft, path.c_str(), 0, &f.face) != 0) {
+    f.face = nullptr;
+    GR_LOGE("FontManager: cannot open font '%s'", path.c_str());
+    return nullptr;
+  }
+  // As SDL2_ttf opens a font of that point size (72 dots per inch), so that
+  // glyphs and their places are the ones it measures and wraps with.
+  FT_Set_Char_Size(f.face, 0, FT_F26Dot6(pixelSize) * 64, 0, 0);
+  f.hb = hb_ft_font_create_referenced(f.face);
+  hb_ft_font_set_load_flags(f.hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL);
+  if (FT_IS_SCALABLE(f.face))
+    f.ascent = int((FT_MulFix(f.face->ascender, f.face->size->metrics.y_scale) + 63) >> 6);
+  else
+    f.ascent = int((f.face->size->metrics.ascender + 63) >> 6);
+  f.id = uint16_t(_faces.size());
+  return &f;
+}
+
+bool FontManager::glyph(Face& face, unsigned index, int outline, GlyphAtlas::Glyph& out) {
+  const uint64_t key = (uint64_t(face.id) << 48) | (uint64_t(uint16_t(outline)) << 32) | index;
+  if (const GlyphAtlas::Glyph* g = _atlas.find(key)) {
+    out = *g;
+    return true;
+  }
+  if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+  const GlyphAtlas::Glyph* g = nullptr;
+  if (outline > 0) {
+    if (!_stroker && FT_Stroker_New(_ft, &_stroker) != 0) {
+      _stroker = nullptr;
+      return false;
+    }
+    FT_Stroker_Set(_stroker, FT_Fixed(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Glyph stroked = nullptr;
+    if (FT_Get_Glyph(face.face->glyph, &stroked) != 0) return false;
+    if (FT_Glyph_Stroke(&stroked, _stroker, 1) != 0 ||
+        FT_Glyph_To_Bitmap(&stroked, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+      FT_Done_Glyph(stroked);
+      return false;
+    }
+    auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(stroked);
+    g = _atlas.add(key, int(bitmap->bitmap.width), int(bitmap->bitmap.rows), bitmap->bitmap.buffer,
+                   bitmap->bitmap.pitch, bitmap->left, bitmap->top);
+    FT_Done_Glyph(stroked);
+  } else {
+    FT_GlyphSlot slot = face.face->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    g = _atlas.add(key, int(slot->bitmap.width), int(slot->bitmap.rows), slot->bitmap.buffer, slot->bitmap.pitch,
+                   slot->bitmap_left, slot->bitmap_top);
+  }
+  if (!g) return false;
+  out = *g;
+  return true;
+}
+
+// One line at (x, y), the top-left of the line as SDL2_ttf draws it: the pen
+// starts far enough right that no glyph reaches left of x, and the baseline
+// lies the font's ascent below y.
+void FontManager::composeLine(Face& face, const std::string& line, int outline, int x, int y,
+                              TextPicture::Layer layer, TextPicture& out) {
+  hb_buffer_clear_contents(_buffer);
+  hb_buffer_set_direction(_buffer, HB_DIRECTION_LTR);
+  hb_buffer_set_script(_buffer, HB_SCRIPT_UNKNOWN);
+  hb_buffer_add_utf8(_buffer, line.data(), int(line.size()), 0, int(line.size()));
+  hb_buffer_guess_segment_properties(_buffer);
+  hb_shape(face.hb, _buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(_buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(_buffer, &count);
+  auto floor26 = [](long v) { return int((v & -64) / 64); };
+  int minX = 0;
+  long pen = 0;
+  GlyphAtlas::Glyph g;
+  for (unsigned i = 0; i < count; ++i) {
+    if (glyph(face, info[i].codepoint, 0, g)) minX = std::min(minX, floor26(pen + pos[i].x_offset) + g.left);
+    pen += pos[i].x_advance;
+  }
+  const int start = x - minX;
+  pen = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    if (glyph(face, info[i].codepoint, outline, g) && g.w > 0) {
+      out.pieces.push_back(TextPicture::Piece{start + floor26(pen + pos[i].x_offset) + g.left,
+                                              y + floor26(long(face.ascent) * 64 - pos[i].y_offset) - g.top, g, layer});
+    }
+    pen += pos[i].x_advance;
+  }
+}
+
+bool FontManager::compose(const TextDefinition& def, const TextLayout& lay, float scale, TextPicture& out) {
+  out.pieces.clear();
+  out.width = out.height = 0;
+  out.scale = scale;
+  out.generation = _atlas.getGeneration();
+  if (def.text.empty() || scale <= 0) return false;
+  const std::string& path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
   const int px = int(std::lround(std::max(1.f, def.fontSize) * scale));
   TTF_Font* font = getFont(path, px);
-  if (!font) return {};
+  Face* face = font ? getFace(path, px) : nullptr;
+  if (!face) return false;
+  if (!_buffer) _buffer = hb_buffer_create();
   const float lineH = float(TTF_FontLineSkip(font));
   const float textH = lineH * float(lay.lines.size());
   // Hinting makes text at the drawn pixel size a little wider (or taller)
-  // than its measure in points; the texture takes the larger size so that no
-  // glyph is cut, and the back end aligns it on the label's box.
+  // than its measure in points; the picture takes the larger size so that no
+  // glyph is cut, and is aligned on the label's box as its lines are.
+  _lineWidths.assign(lay.lines.size(), 0);
   int widest = 0;
-  for (const std::string& line : lay.lines) {
+  for (size_t i = 0; i < lay.lines.size(); ++i) {
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    if (!lay.lines[i].empty() && TTF_SizeUTF8(font, lay.lines[i].c_str(), &w, &h) == 0) _lineWidths[i] = w;
+    widest = std::max(widest, _lineWidths[i]);
   }
   int W = std::max(1, int(std::ceil(lay.contentSize.width * scale)));
   int H = std::max(1, int(std::ceil(lay.contentSize.height * scale)));
@@ -247,59 +366,72 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
   if (def.dimensions.height <= 0) H = std::max(H, int(std::ceil(textH)));
   if (W > 8192 || H > 8192) {
     GR_LOGE("FontManager: label of %dx%d pixels is too large", W, H);
-    return {};
+    return false;
   }
-  std::vector<uint8_t> rgba(size_t(W) * H * 4, 0);
   float top = 0;
-  if (def.vAlignment == TextVAlignment::CENTER) top = (H - textH) / 2;
-  if (def.vAlignment == TextVAlignment::BOTTOM) top = H - textH;
+  if (def.vAlignment == TextVAlignment::CENTER) top = (float(H) - textH) / 2;
+  if (def.vAlignment == TextVAlignment::BOTTOM) top = float(H) - textH;
 
-  // Straight-alpha "over" of one rendered line at (x, y).
-  auto blit = [&](SDL_Surface* s, int x0, int y0, const Color4B& c) {
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!conv) return;
-    SDL_LockSurface(conv);
-    for (int y = 0; y < conv->h; ++y) {
-      int ty = y0 + y;
+  auto pass = [&](float dx, float dy, int outline, TextPicture::Layer layer) {
+    for (size_t i = 0; i < lay.lines.size(); ++i) {
+      if (lay.lines[i].empty()) continue;
+      const float lw = float(_lineWidths[i]);
+      float x = 0;
+      if (def.hAlignment == TextHAlignment::CENTER) x = (float(W) - lw) / 2;
+      if (def.hAlignment == TextHAlignment::RIGHT) x = float(W) - lw;
+      composeLine(*face, lay.lines[i], outline, int(std::lround(x + dx)),
+                  int(std::lround(top + float(i) * lineH + dy)), layer, out);
+    }
+  };
+  // Should the atlas start again on the way, the glyphs placed so far are gone:
+  // the text is composed once more from the start.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const unsigned generation = _atlas.getGeneration();
+    out.pieces.clear();
+    if (def.shadow)
+      pass(def.shadowOffset.x * scale, -def.shadowOffset.y * scale, 0, TextPicture::SHADOW);
+    if (def.outline && def.outlineSize > 0)
+      pass(0, 0, std::max(1, int(std::lround(float(def.outlineSize) * scale))), TextPicture::OUTLINE);
+    pass(0, 0, 0, TextPicture::TEXT);
+    if (_atlas.getGeneration() == generation) break;
+  }
+  out.width = W;
+  out.height = H;
+  out.generation = _atlas.getGeneration();
+  return true;
+}
+
+RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale) {
+  TextPicture picture;
+  if (!compose(def, layout(def), scale, picture)) return {};
+  const int W = picture.width, H = picture.height;
+  std::vector<uint8_t> rgba(size_t(W) * size_t(H) * 4, 0);
+  const Texture2D* atlas = _atlas.getTexture();
+  const int aw = atlas->getPixelsWide();
+  const std::vector<uint8_t>& glyphs = atlas->getPixels();
+  // Straight-alpha "over", piece after piece, as the back end blends them.
+  for (const TextPicture::Piece& p : picture.pieces) {
+    const Color4B c = p.layer == TextPicture::SHADOW ? def.shadowColor
+                      : p.layer == TextPicture::OUTLINE ? def.outlineColor
+                                                        : def.color;
+    for (int r = 0; r < p.glyph.h; ++r) {
+      const int ty = p.y + r;
       if (ty < 0 || ty >= H) continue;
-      const uint8_t* row = static_cast<uint8_t*>(conv->pixels) + size_t(y) * conv->pitch;
-      for (int x = 0; x < conv->w; ++x) {
-        int tx = x0 + x;
+      for (int k = 0; k < p.glyph.w; ++k) {
+        const int tx = p.x + k;
         if (tx < 0 || tx >= W) continue;
-        float a = row[x * 4 + 3] / 255.f * (c.a / 255.f);
+        const float a = glyphs[(size_t(p.glyph.y + r) * size_t(aw) + size_t(p.glyph.x + k)) * 4 + 3] / 255.f *
+                        (c.a / 255.f);
         if (a <= 0) continue;
-        uint8_t* d = &rgba[(size_t(ty) * W + tx) * 4];
-        float da = d[3] / 255.f;
-        float oa = a + da * (1 - a);
+        uint8_t* d = &rgba[(size_t(ty) * size_t(W) + size_t(tx)) * 4];
+        const float da = d[3] / 255.f;
+        const float oa = a + da * (1 - a);
         const uint8_t src[3] = {c.r, c.g, c.b};
-        for (int k = 0; k < 3; ++k) d[k] = uint8_t((src[k] * a + d[k] * da * (1 - a)) / oa + 0.5f);
+        for (int ch = 0; ch < 3; ++ch) d[ch] = uint8_t((src[ch] * a + d[ch] * da * (1 - a)) / oa + 0.5f);
         d[3] = uint8_t(oa * 255 + 0.5f);
       }
     }
-    SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
-  };
-  auto drawLines = [&](const Color4B& color, float dx, float dy, int outline) {
-    TTF_SetFontOutline(font, outline);
-    for (size_t i = 0; i < lay.lines.size(); ++i) {
-      if (lay.lines[i].empty()) continue;
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font, lay.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
-      if (!s) continue;
-      float lw = float(s->w) - 2 * outline;
-      float x = 0;
-      if (def.hAlignment == TextHAlignment::CENTER) x = (W - lw) / 2;
-      if (def.hAlignment == TextHAlignment::RIGHT) x = W - lw;
-      blit(s, int(std::lround(x + dx)) - outline, int(std::lround(top + i * lineH + dy)) - outline, color);
-      SDL_FreeSurface(s);
-    }
-    TTF_SetFontOutline(font, 0);
-  };
-  if (def.shadow)
-    drawLines(def.shadowColor, def.shadowOffset.x * scale, -def.shadowOffset.y * scale, 0);
-  if (def.outline && def.outlineSize > 0)
-    drawLines(def.outlineColor, 0, 0, std::max(1, int(std::lround(def.outlineSize * scale))));
-  drawLines(def.color, 0, 0, 0);
-
+  }
   Texture2D::bleedTransparentEdges(rgba, W, H);
   auto tex = Texture2D::create();
   tex->initWithRGBA(W, H, rgba.data());

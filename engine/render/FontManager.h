@@ -1,17 +1,27 @@
-// Fonts for labels through SDL2_ttf: maps font names to files, keeps opened
-// fonts, measures and wraps text, and rasterizes it to RGBA on the CPU.
+// Fonts for labels: maps font names to files, keeps opened fonts, measures and
+// wraps text (SDL2_ttf), and composes it from glyphs kept in the shared glyph
+// atlas, placed as SDL2_ttf places them (HarfBuzz shaping, FreeType glyphs),
+// so that a label is quads of one texture that batch with the sprites.
 // Known names: "Verdana-Bold", "Helvetica", "Arial" (files under fonts/ in the
 // search paths when present, else the system's DejaVu/Liberation fonts). Text
 // with CJK characters uses WenQuanYi Micro Hei.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextDefinition.h"
 #include "engine/render/Texture2D.h"
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_StrokerRec_* FT_Stroker;
+typedef struct hb_font_t hb_font_t;
+typedef struct hb_buffer_t hb_buffer_t;
 
 namespace engine {
 class FontManager {
@@ -29,18 +39,57 @@ class FontManager {
   // with a box width, at spaces (or between CJK characters, or inside a word
   // wider than the box).
   TextLayout layout(const TextDefinition& def);
-  // RGBA texture of the text at `scale` pixels per point; null for empty text
-  // or when no font opens.
+  // The text of `def` (laid out as `layout`) at `scale` pixels per point: a
+  // picture of width x height pixels (top row first) made of glyphs of the
+  // atlas, each placed at (x, y), its top-left texel. Shadow glyphs come
+  // first, then outline glyphs, then the text's own. False (and an empty
+  // picture) for empty text or when no font opens. Reuses the picture's
+  // storage.
+  struct TextPicture {
+    enum Layer : uint8_t { SHADOW, OUTLINE, TEXT };
+    struct Piece {
+      int x, y;
+      GlyphAtlas::Glyph glyph;
+      Layer layer;
+    };
+    int width = 0, height = 0;
+    float scale = 0;
+    unsigned generation = 0;  // of the atlas the glyphs are in
+    std::vector<Piece> pieces;
+  };
+  bool compose(const TextDefinition& def, const TextLayout& layout, float scale, TextPicture& out);
+  GlyphAtlas& getGlyphAtlas() { return _atlas; }
+
+  // The composed text as an RGBA texture (straight alpha), for checks of
+  // what a label shows; null for empty text or when no font opens.
   RefPtr<Texture2D> rasterize(const TextDefinition& def, float scale);
 
   static bool containsCJK(const std::string& utf8);
 
  private:
+  struct Face {
+    FT_Face face = nullptr;
+    hb_font_t* hb = nullptr;
+    int ascent = 0;  // pixels, as SDL2_ttf rounds it
+    uint16_t id = 0;
+  };
   FontManager();
   bool ensureInit();
   float measure(TTF_Font* font, const std::string& s, float scale);
+  Face* getFace(const std::string& path, int pixelSize);
+  // The glyph `index` of a face, drawn into the atlas on first use (with an
+  // outline of `outline` pixels when above 0).
+  bool glyph(Face& face, unsigned index, int outline, GlyphAtlas::Glyph& out);
+  void composeLine(Face& face, const std::string& line, int outline, int x, int y, TextPicture::Layer layer,
+                   TextPicture& out);
 
   bool _initTried = false, _initOk = false;
   std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+  FT_Library _ft = nullptr;
+  FT_Stroker _stroker = nullptr;
+  hb_buffer_t* _buffer = nullptr;
+  std::map<std::pair<std::string, int>, Face> _faces;
+  GlyphAtlas _atlas;
+  std::vector<int> _lineWidths;
 };
 }  // namespace engine

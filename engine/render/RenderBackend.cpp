@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "engine/render/FontManager.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -18,7 +17,4 @@ RenderBackend::~RenderBackend() { alive().erase(this); }
 
 bool RenderBackend::isAlive(const RenderBackend* b) { return b && alive().count(b) != 0; }
 
-RefPtr<Texture2D> RenderBackend::createLabelTexture(const TextDefinition& text, float scale) {
-  return FontManager::getInstance()->rasterize(text, scale);
-}
 }  // namespace engine

@@ -58,9 +58,6 @@ class RenderBackend {
   virtual void destroyRenderTarget(unsigned handle) = 0;
   virtual bool readPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) = 0;
   virtual bool readRenderTargetPixels(RenderTarget& target, std::vector<uint8_t>& rgba) { return false; }
-  // The texture for a label; the default rasterizes on the CPU with SDL2_ttf
-  // at `scale` pixels per point (FontManager::rasterize).
-  virtual RefPtr<Texture2D> createLabelTexture(const TextDefinition& text, float scale);
 
   // Whether `backend` is still alive (textures outliving their back end must
   // not call into it).
@@ -80,6 +77,5 @@ class NullRenderBackend : public RenderBackend {
   bool createRenderTarget(RenderTarget&) override { return false; }
   void destroyRenderTarget(unsigned) override {}
   bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
-  RefPtr<Texture2D> createLabelTexture(const TextDefinition&, float) override { return {}; }
 };
 }  // namespace engine

@@ -26,7 +26,7 @@ struct Quad {
 
 class RenderCommand {
  public:
-  enum class Type { QUAD, CUSTOM, GROUP, LABEL };
+  enum class Type { QUAD, CUSTOM, GROUP };
   explicit RenderCommand(Type t) : _type(t) {}
   virtual ~RenderCommand() = default;
   Type getType() const { return _type; }
@@ -87,17 +87,4 @@ class GroupCommand : public RenderCommand {
   Rect scissorRect;  // BEGIN_SCISSOR
 };
 
-// A label's text. The back end makes the texture when *textureSlot is empty
-// (the label empties it whenever the text or its look changes) and draws it
-// over (0,0)-(contentSize) under transform, tinted by color.
-class LabelCommand : public RenderCommand {
- public:
-  LabelCommand() : RenderCommand(Type::LABEL) {}
-  const TextDefinition* definition = nullptr;
-  RefPtr<Texture2D>* textureSlot = nullptr;
-  Mat4 transform;
-  Color4B color;  // displayed colour and opacity of the label
-  Size contentSize;
-  BlendFunc blend;
-};
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 Renderer::Renderer() : _backend(new NullRenderBackend()) {}
@@ -76,18 +77,6 @@ void Renderer::withdraw(CustomCommand* command) {
   command->_renderer = nullptr;
 }
 
-void Renderer::addLabel(const TextDefinition& text, RefPtr<Texture2D>* slot, const Mat4& transform,
-                        const Color4B& color, const Size& contentSize, const BlendFunc& blend) {
-  LabelCommand* cmd = acquire(_labelPool, _labelUsed);
-  cmd->definition = &text;
-  cmd->textureSlot = slot;
-  cmd->transform = transform;
-  cmd->color = color;
-  cmd->contentSize = contentSize;
-  cmd->blend = blend;
-  _commands.push_back(cmd);
-}
-
 void Renderer::beginRenderTarget(RenderTarget* target, const Color4F& clearColor, bool clearIt) {
   GroupCommand* g = acquire(_groupPool, _groupUsed);
   g->op = GroupCommand::Op::BEGIN_RENDER_TARGET;
@@ -95,6 +84,13 @@ void Renderer::beginRenderTarget(RenderTarget* target, const Color4F& clearColor
   g->clearColor = clearColor;
   g->clear = clearIt;
   _commands.push_back(g);
+  Viewport v;
+  if (target) {
+    v.projection = Mat4::scale(1, -1, 1) * target->getProjection();
+    v.width = target->getWidth();
+    v.height = target->getHeight();
+  }
+  _targets.push_back(v);
 }
 
 void Renderer::endRenderTarget() {
@@ -102,6 +98,7 @@ void Renderer::endRenderTarget() {
   g->op = GroupCommand::Op::END_RENDER_TARGET;
   g->target = nullptr;
   _commands.push_back(g);
+  if (!_targets.empty()) _targets.pop_back();
 }
 
 void Renderer::beginScissor(const Rect& rect) {
@@ -135,7 +132,15 @@ void Renderer::clear() {
     _quadPool[i].programState = nullptr;
     _quadPool[i].meshes.clear();
   }
-  _quadUsed = _groupUsed = _labelUsed = 0;
+  _quadUsed = _groupUsed = 0;
+  _targets.clear();
+}
+
+void Renderer::setFrameInfo(const FrameInfo& f) {
+  _frame = f;
+  _screen.projection = f.projection;
+  _screen.width = f.framebufferWidth;
+  _screen.height = f.framebufferHeight;
 }
 
 bool Renderer::compileProgram(Program* program) {

@@ -35,8 +35,6 @@ class Renderer {
   void addCommandFirst(CustomCommand* command);
   // Takes every queued occurrence of the command out of the list.
   void withdraw(CustomCommand* command);
-  void addLabel(const TextDefinition& text, RefPtr<Texture2D>* textureSlot, const Mat4& transform,
-                const Color4B& color, const Size& contentSize, const BlendFunc& blend = BlendFunc());
   void beginRenderTarget(RenderTarget* target, const Color4F& clearColor, bool clear = true);
   void endRenderTarget();
   void beginScissor(const Rect& worldRect);
@@ -48,8 +46,16 @@ class Renderer {
   // Drops the list without drawing it.
   void clear();
 
+  // Where what is added now will land: the projection and the size in
+  // pixels of the screen, or of the render target begun last.
+  struct Viewport {
+    Mat4 projection;
+    int width = 0, height = 0;
+  };
+  const Viewport& getViewport() const { return _targets.empty() ? _screen : _targets.back(); }
+
   // --- drawing ---
-  void setFrameInfo(const FrameInfo& f) { _frame = f; }
+  void setFrameInfo(const FrameInfo& f);
   const FrameInfo& getFrameInfo() const { return _frame; }
   void setClearColor(const Color4F& c) { _frame.clearColor = c; }
   // Compiles now instead of on first use; false when there is no GPU or it failed.
@@ -76,8 +82,9 @@ class Renderer {
   std::vector<RenderCommand*> _commands;
   std::deque<QuadCommand> _quadPool;
   std::deque<GroupCommand> _groupPool;
-  std::deque<LabelCommand> _labelPool;
-  size_t _quadUsed = 0, _groupUsed = 0, _labelUsed = 0;
+  size_t _quadUsed = 0, _groupUsed = 0;
+  Viewport _screen;
+  std::vector<Viewport> _targets;  // render targets begun in the list so far
   FrameInfo _frame;
   struct Shot {
     std::string path;

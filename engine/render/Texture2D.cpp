@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -41,7 +42,7 @@ bool Texture2D::adoptSurface(void* p) {
     noteOpacity();
   else
     _opaque = true;
-  _dirty = true;
+  markAllDirty();
   return true;
 }
 
@@ -82,7 +83,7 @@ bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
   _pixels.assign(size_t(w) * h * 4, 0);
   if (pixels) std::memcpy(_pixels.data(), pixels, _pixels.size());
   noteOpacity();
-  _dirty = true;
+  markAllDirty();
   return true;
 }
 
@@ -90,7 +91,7 @@ bool Texture2D::updateRGBA(const unsigned char* pixels) {
   if (!pixels || _width == 0) return false;
   _pixels.assign(pixels, pixels + size_t(_width) * _height * 4);
   noteOpacity();
-  _dirty = true;
+  markAllDirty();
   return true;
 }
 
@@ -126,6 +127,42 @@ void Texture2D::bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
       px[i * 4 + 2] = uint8_t((b + weight / 2) / weight);
     }
   }
+}
+
+void Texture2D::markAllDirty() {
+  _dirty = true;
+  _dirtyBegin = 0;
+  _dirtyEnd = _height;
+}
+
+bool Texture2D::updateRegion(int x, int y, int w, int h, const unsigned char* pixels, int stride) {
+  if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height ||
+      _pixels.size() < size_t(_width) * size_t(_height) * 4)
+    return false;
+  for (int r = 0; r < h; ++r)
+    std::memcpy(&_pixels[(size_t(y + r) * size_t(_width) + size_t(x)) * 4], pixels + size_t(r) * size_t(stride),
+                size_t(w) * 4);
+  if (!_dirty) {
+    _dirtyBegin = y;
+    _dirtyEnd = y + h;
+  } else {
+    _dirtyBegin = std::min(_dirtyBegin, y);
+    _dirtyEnd = std::max(_dirtyEnd, y + h);
+  }
+  _dirty = true;
+  _opaque = false;
+  return true;
+}
+
+void Texture2D::fillRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+    _pixels[i] = r;
+    _pixels[i + 1] = g;
+    _pixels[i + 2] = b;
+    _pixels[i + 3] = a;
+  }
+  _opaque = a == 255 && !_pixels.empty();
+  markAllDirty();
 }
 
 void Texture2D::noteOpacity() {

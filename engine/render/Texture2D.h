@@ -27,6 +27,11 @@ class Texture2D : public Ref {
   bool initWithRGBA(int width, int height, const unsigned char* pixels);
   // Replaces the pixels with a picture of the same size; the back end uploads again.
   bool updateRGBA(const unsigned char* pixels);
+  // Replaces a w x h block at (x, y) (rows `stride` bytes apart); the back
+  // end uploads the rows that changed.
+  bool updateRegion(int x, int y, int w, int h, const unsigned char* pixels, int stride);
+  // Sets every texel to one colour.
+  void fillRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
   int getPixelsWide() const { return _width; }
   int getPixelsHigh() const { return _height; }
@@ -46,6 +51,10 @@ class Texture2D : public Ref {
   bool isOpaque() const { return _opaque; }
   // Set when the pixels changed since the last upload.
   bool isDirty() const { return _dirty; }
+  // The rows changed since the last upload, [begin, end); all of them after
+  // a whole replacement.
+  int getDirtyRowBegin() const { return _dirtyBegin; }
+  int getDirtyRowEnd() const { return _dirtyEnd; }
   const std::string& getPath() const { return _path; }
   void setPath(const std::string& p) { _path = p; }
 
@@ -65,11 +74,13 @@ class Texture2D : public Ref {
  private:
   bool adoptSurface(void* sdlSurface);
   void noteOpacity();
+  void markAllDirty();
 
   int _width = 0, _height = 0;
   std::vector<uint8_t> _pixels;
   std::string _path;
   bool _dirty = false;
+  int _dirtyBegin = 0, _dirtyEnd = 0;
   bool _antiAlias = true;
   bool _opaque = false;
   unsigned _name = 0;

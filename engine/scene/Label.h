@@ -1,9 +1,14 @@
 // Text in a font by name and size, optionally inside a box (wrapping at its
 // width, aligned in it). The content size comes from SDL2_ttf metrics: the box
-// when given, else the text's lines. The pixels are made by the render back end.
+// when given, else the text's lines. It is drawn as quads of the shared glyph
+// atlas (FontManager), which batch with the sprites around it.
 #pragma once
 #include <string>
 
+#include <vector>
+
+#include "engine/render/FontManager.h"
+#include "engine/render/RenderCommand.h"
 #include "engine/render/TextDefinition.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -59,7 +64,11 @@ class Label : public Node {
 
   TextDefinition _def;
   TextLayout _layout;
-  RefPtr<Texture2D> _texture;  // made by the back end, dropped on any change
+  // The text composed of atlas glyphs, made again on any change of its shape
+  // (colours apply when it is drawn).
+  FontManager::TextPicture _picture;
+  bool _pictureStale = true;
+  std::vector<Quad> _quads;
   BlendFunc _blend;
 };
 }  // namespace engine

@@ -50,21 +50,39 @@ void main() {
   gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
 }
 )";
-// The same with a second texture, whose quads carry u + 2.
+// The same with a second texture, whose quads carry u + 2. The vertex stage
+// takes the offset off, so that the fragment stage's coordinates keep their
+// precision in [0, 1] (at medium precision, [2, 3] would be four times
+// coarser), and tells it which texture to show.
+const char* kSpriteVert2 = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+varying float v_second;
+void main() {
+  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
+  gl_Position.z = a_position.z * gl_Position.w;
+  v_color = a_color;
+  v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
+  v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
+}
+)";
 const char* kSpriteFrag2 = R"(
 precision mediump float;
 varying vec4 v_color;
 varying vec2 v_texCoord;
+varying float v_second;
 uniform sampler2D u_texture;
 uniform sampler2D u_texture1;
 void main() {
-  vec4 t;
-  if (v_texCoord.x < 1.5) {
-    t = texture2D(u_texture, v_texCoord);
-  } else {
-    t = texture2D(u_texture1, vec2(v_texCoord.x - 2.0, v_texCoord.y));
-  }
-  gl_FragColor = v_color * t;
+  // Both looked up outside any branch: a lookup needs its neighbours'
+  // coordinates, which a branch taken by some pixels of a quad would not give.
+  vec4 first = texture2D(u_texture, v_texCoord);
+  vec4 second = texture2D(u_texture1, v_texCoord);
+  gl_FragColor = v_color * (v_second > 0.5 ? second : first);
 }
 )";
 
@@ -102,7 +120,7 @@ GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(
   if (_context) _context->makeCurrent();
   std::string log;
   _defaultProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite");
-  _dualProgram = GLProgram::create(kSpriteVert, kSpriteFrag2, &log, "sprite, two textures");
+  _dualProgram = GLProgram::create(kSpriteVert2, kSpriteFrag2, &log, "sprite, two textures");
   _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get());
   const uint8_t white[4] = {255, 255, 255, 255};
   _whiteTexture = createTexture(1, 1, white, TextureFilter::Nearest);
@@ -132,7 +150,9 @@ bool GLRenderBackend::uploadTexture(Texture2D& texture) {
   if (w <= 0 || h <= 0) return false;
   const uint8_t* pixels = texture.hasPixels() ? texture.getPixels().data() : nullptr;
   if (mine) {
-    if (pixels) updateTexture(texture.getName(), w, h, pixels);
+    // Only the rows that changed (GL ES 2 uploads whole rows).
+    const int begin = std::max(0, texture.getDirtyRowBegin()), end = std::min(h, texture.getDirtyRowEnd());
+    if (pixels && end > begin) updateTextureRows(texture.getName(), w, begin, end - begin, pixels + size_t(begin) * size_t(w) * 4);
     texture.markUploaded(false);
     return true;
   }
@@ -341,7 +361,6 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
   gCurrent = this;
   _batcher->resetStats();
   _extraDrawCalls = 0;
-  _labelScale = frame.pointsToPixels > 0 ? frame.pointsToPixels : 1;
   for (RenderCommand* command : commands) {
     if (!command) continue;
     switch (command->getType()) {
@@ -360,9 +379,6 @@ void GLRenderBackend::execute(const std::vector<RenderCommand*>& commands, const
                       !q->texture || q->texture->isOpaque());
         break;
       }
-      case RenderCommand::Type::LABEL:
-        drawLabel(*static_cast<LabelCommand*>(command), frame);
-        break;
       case RenderCommand::Type::GROUP:
         _batcher->flush();
         runGroup(*static_cast<GroupCommand*>(command));
@@ -468,65 +484,6 @@ void GLRenderBackend::runGroup(const GroupCommand& cmd) {
       break;
     }
   }
-}
-
-void GLRenderBackend::drawLabel(const LabelCommand& cmd, const FrameInfo& frame) {
-  if (!cmd.definition || !cmd.textureSlot) return;
-  if (!*cmd.textureSlot) {
-    *cmd.textureSlot = createLabelTexture(*cmd.definition, _labelScale);
-    if (!*cmd.textureSlot) return;  // empty text
-  }
-  Texture2D* tex = cmd.textureSlot->get();
-  BatchKey key;
-  key.program = _defaultProgram.get();
-  key.texture = textureName(tex);
-  key.blendSrc = cmd.blend.src;
-  key.blendDst = cmd.blend.dst;
-  if (!key.texture) return;
-  // The texture is drawn at its own pixel size, aligned on the label's box
-  // as its lines are (it may be a little larger than the box, see
-  // FontManager::rasterize).
-  const TextDefinition& def = *cmd.definition;
-  const float boxW = cmd.contentSize.width, boxH = cmd.contentSize.height;
-  const float w = tex->getPixelsWide() / _labelScale, h = tex->getPixelsHigh() / _labelScale;
-  float x0 = 0, y0 = boxH - h;  // left, top
-  if (def.hAlignment == TextHAlignment::CENTER) x0 = (boxW - w) / 2;
-  if (def.hAlignment == TextHAlignment::RIGHT) x0 = boxW - w;
-  if (def.vAlignment == TextVAlignment::CENTER) y0 = (boxH - h) / 2;
-  if (def.vAlignment == TextVAlignment::BOTTOM) y0 = 0;
-  const float* m = cmd.transform.m;
-  Vec2 shift(0, 0);
-  if (m[1] == 0 && m[4] == 0 && _projection.m[1] == 0 && _projection.m[4] == 0) {
-    // Unrotated at one texel per pixel: put texel centres on pixel centres, so
-    // linear sampling does not blur the glyphs.
-    const bool toScreen = _targetStack.empty();
-    const TargetState& t = toScreen ? _screen : _targetStack.back();
-    const float pxPerX = _projection.m[0] * 0.5f * float(t.width);
-    const float pxPerY = _projection.m[5] * 0.5f * float(t.height);
-    const float wPx = std::fabs(w * m[0] * pxPerX), hPx = std::fabs(h * m[5] * pxPerY);
-    if (pxPerX != 0 && pxPerY != 0 && std::fabs(wPx - tex->getPixelsWide()) < 0.5f &&
-        std::fabs(hPx - tex->getPixelsHigh()) < 0.5f) {
-      const Vec2 p = cmd.transform.transformPoint(Vec2(x0, y0));
-      const Vec2 c = toClip(_projection, p.x, p.y);
-      const float px = (c.x * 0.5f + 0.5f) * float(t.width), py = (c.y * 0.5f + 0.5f) * float(t.height);
-      shift = Vec2((std::round(px) - px) / pxPerX, (std::round(py) - py) / pxPerY);
-    }
-  }
-  auto corner = [&](float x, float y, float u, float v) {
-    Vertex out;
-    Vec2 p = cmd.transform.transformPoint(Vec2(x, y));
-    out.position = Vec3(p.x + shift.x, p.y + shift.y, 0);
-    out.color = cmd.color;
-    out.u = u;
-    out.v = v;
-    return out;
-  };
-  Quad quad;
-  quad.bl = corner(x0, y0, 0, 1);
-  quad.br = corner(x0 + w, y0, 1, 1);
-  quad.tl = corner(x0, y0 + h, 0, 0);
-  quad.tr = corner(x0 + w, y0 + h, 1, 0);
-  _batcher->add(key, &quad, 1);
 }
 
 void GLRenderBackend::addQuads(Texture2D* texture, const Quad* quads, size_t count, const BlendFunc& blend,

@@ -96,7 +96,6 @@ class GLRenderBackend : public RenderBackend {
   void applyUniforms(const GLProgram& program, const ProgramState& state);
   void bindTarget(const TargetState& t);
   void applyScissor();
-  void drawLabel(const class LabelCommand& cmd, const FrameInfo& frame);
   void runGroup(const class GroupCommand& cmd);
 
   std::unique_ptr<GLContext> _context;
@@ -124,7 +123,6 @@ class GLRenderBackend : public RenderBackend {
   std::vector<Rect> _scissorStack;  // pixels of the current framebuffer
   TargetState _screen{0, 0, 0, Mat4(), false};
   Mat4 _projection;
-  float _labelScale = 1;
   int _extraDrawCalls = 0;
   int _lastDrawCalls = 0;
 };

@@ -37,6 +37,12 @@ void updateTexture(GLuint texture, int width, int height, const uint8_t* pixels)
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+void updateTextureRows(GLuint texture, int width, int y, int rows, const uint8_t* pixels) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void deleteTexture(GLuint texture) {
   if (texture) glDeleteTextures(1, &texture);
 }

@@ -13,6 +13,8 @@ enum class TextureFilter { Linear, Nearest };
 // Returns the texture name, or 0 on failure. pixels may be null (contents undefined).
 GLuint createTexture(int width, int height, const uint8_t* pixels, TextureFilter filter);
 void updateTexture(GLuint texture, int width, int height, const uint8_t* pixels);
+// Rows [y, y + rows) of a texture `width` texels wide.
+void updateTextureRows(GLuint texture, int width, int y, int rows, const uint8_t* pixels);
 void deleteTexture(GLuint texture);
 
 }  // namespace gl

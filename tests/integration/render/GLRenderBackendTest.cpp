@@ -155,6 +155,31 @@ TEST_F(GLRenderBackendTest, OpaquePartsDrawnFirstGiveThePictureOfDrawingInOrder)
   EXPECT_EQ(differing, 0) << first;
 }
 
+// A sprite whose texture is the second of its draw shows the texels it
+// shows when drawn alone, even from a large texture, where coarse texture
+// coordinates would land on the neighbouring texels.
+TEST_F(GLRenderBackendTest, TheSecondTextureOfADrawIsSampledAsFinelyAsTheFirst) {
+  const int big = 2048;
+  auto stripes = makeTexture(big, 4, [](int x, int) {
+    return Rgba{uint8_t(x * 37), uint8_t(x * 11), uint8_t(255 - x % 256), 255};
+  });
+  auto other = sheet();
+  auto picture = [&] {
+    // Texels 1990..2021 of the stripes, one per pixel.
+    auto s = Sprite::createWithTexture(stripes.get(), Rect(1990, 0, 32, 4));
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(8, 20);
+    return s;
+  };
+  auto alone = drawFrame(picture().get());
+  auto root = Node::create();
+  root->addChild(square(other.get(), 0, 50, 50));  // the draw's first texture
+  root->addChild(picture());
+  auto second = drawFrame(root.get());
+  EXPECT_EQ(_backend->getLastDrawCalls(), 1) << "one draw for both textures";
+  for (int x = 8; x < 40; ++x) EXPECT_EQ(at(second, x, 21), at(alone, x, 21)) << x;
+}
+
 TEST_F(GLRenderBackendTest, SpritesShowTheirSheetRectanglesUprightWhereTheyAre) {
   auto t = sheet();
   auto root = Node::create();
@@ -231,6 +256,7 @@ TEST_F(GLRenderBackendTest, WhiteTextOnAGreyBoxHasNoDarkEdges) {
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(30.3f * pointsPerPixel, 15.6f * pointsPerPixel);
     box->addChild(label);
+    renderer().setFrameInfo(this->frame(pointsPerPixel));
     box->visit(renderer(), Mat4::IDENTITY, 0);
     auto frame = drawQueued(this->frame(pointsPerPixel));
     int white = 0, dark = 0;
@@ -269,6 +295,7 @@ TEST_F(GLRenderBackendTest, LabelAlignmentAndWrapPlaceTheInkInTheBox) {
       label->setAnchorPoint(Vec2(0, 0));
       label->setPosition(left * k, bottom * k);
       auto frame = drawQueued([&] {
+        renderer().setFrameInfo(this->frame(k));
         label->visit(renderer(), Mat4::IDENTITY, 0);
         return this->frame(k);
       }());
@@ -318,6 +345,7 @@ TEST_F(GLRenderBackendTest, TextAtASmallPixelSizeIsNotCutAtItsEnd) {
   auto label = Label::create("connection", "Arial", 40);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   label->setPosition(128, 128);
+  renderer().setFrameInfo(this->frame(4));
   label->visit(renderer(), Mat4::IDENTITY, 0);
   auto frame = drawQueued(this->frame(4));
   auto texture = FontManager::getInstance()->rasterize(label->getTextDefinition(), 0.25f);

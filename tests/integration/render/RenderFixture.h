@@ -29,6 +29,9 @@ class RenderFixture : public ::testing::Test {
     ASSERT_TRUE(backend) << "no off-screen GL ES context: " << error;
     _backend = backend.get();
     renderer().setBackend(std::move(backend));
+    // Visits see the frame they are drawn into (labels compose their glyphs
+    // at its scale), as the Director sets it before every visit.
+    renderer().setFrameInfo(frame());
   }
   void TearDown() override {
     engine::Director::reset();
