@@ -8,6 +8,12 @@
 // settled) with its allocations and draw calls; and the start-up from launch
 // to the login menu in real time, in a fresh process each time.
 #include <GLES2/gl2.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -276,6 +282,7 @@ void BM_GameSettledMatchFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 120; ++i) platformFrame();  // idle wobbles and effects run out
   long allocations = 0, frames = 0;
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     const long before = g_allocations.load();
     g_counting = true;
@@ -284,6 +291,7 @@ void BM_GameSettledMatchFrame(benchmark::State& state) {
     allocations += g_allocations.load() - before;
     ++frames;
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   state.counters["draw_calls"] = g_backend->getLastDrawCalls();
   state.counters["allocs_per_frame"] = double(allocations) / double(std::max(1L, frames));
 }

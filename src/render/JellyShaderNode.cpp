@@ -18,6 +18,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
+#include "render/JellyGrids.h"
 #include "render/Shader.h"
 
 using namespace engine;
@@ -34,9 +35,6 @@ const char* const kPlaceholderFrame = "jelly_placeholder.png";
 const float kQuadTexCoords[12] = {0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0};
 
 // The byte 128 in every channel: no displacement, no velocity.
-const Color4F kNeutral(128.f / 255.f, 128.f / 255.f, 128.f / 255.f, 128.f / 255.f);
-const Color4F kTransparent(0, 0, 0, 0);
-constexpr float kCell = 1.0f / JellyShaderNode::GRID_SIZE;
 
 void setQuad(float* out, float w, float h) {
   const float q[12] = {0, 0, w, 0, w, h, 0, 0, 0, h, w, h};
@@ -45,51 +43,17 @@ void setQuad(float* out, float w, float h) {
 
 // The sources are shared by every node, so they are compiled once; each node
 // keeps its own program states, since uniform values are per node.
-struct JellyPrograms {
-  RefPtr<Program> nextBump, swap, jelly;
-};
-const JellyPrograms& jellyPrograms() {
-  static JellyPrograms p;
-  if (!p.nextBump) {
-    p.nextBump = Program::createWithSource(Shader::getPosTexVertShader(), Shader::getJellyNextBumpFragShader(),
-                                           "jelly next bump");
-    p.swap = Program::createWithSource(Shader::getPosTexVertShader(), Shader::getJellySwapFragShader(),
-                                       "jelly swap");
-    p.jelly = Program::createWithSource(Shader::getJellyVertShader(), Shader::getJellyFragShader(), "jelly");
-  }
-  return p;
+// The grid passes' programs belong to JellyGrids, which runs them for every
+// node at once.
+Program* jellyProgram() {
+  static RefPtr<Program> p =
+      Program::createWithSource(Shader::getJellyVertShader(), Shader::getJellyFragShader(), "jelly");
+  return p.get();
 }
 
 float contentScale() {
   float s = Director::getInstance()->getContentScaleFactor();
   return s > 0 ? s : 1;
-}
-
-// Grid work of every jelly that needs it this frame, run by one command at the
-// front of the frame's list. Binding a render target makes the GPU finish what
-// it has drawn into the screen so far; doing all the grid passes in one
-// stretch before anything reaches the screen avoids that cost altogether.
-// Every jelly's passes still run before its picture is drawn, and after its
-// uniforms were set (the list runs once the whole scene has been visited).
-struct GridBatch {
-  CustomCommand command;
-  std::vector<JellyShaderNode*> nodes;
-};
-GridBatch& gridBatch() {
-  static GridBatch* batch = [] {
-    auto* b = new GridBatch();  // never destroyed: nodes may outlive static teardown order
-    b->command.func = [b] {
-      std::vector<JellyShaderNode*> nodes;
-      nodes.swap(b->nodes);
-      bool open = false;
-      for (JellyShaderNode* n : nodes) n->_runGridWork(open);
-      if (open) {
-        if (gl::GLRenderBackend* backend = gl::GLRenderBackend::current()) backend->endRenderTarget();
-      }
-    };
-    return b;
-  }();
-  return *batch;
 }
 
 }  // namespace
@@ -115,17 +79,16 @@ JellyShaderNode::JellyShaderNode() {
   setQuad(_positions, 1, 1);
   std::memcpy(_texCoords, kQuadTexCoords, sizeof(_texCoords));
   std::memcpy(_bumpTexCoords, kQuadTexCoords, sizeof(_bumpTexCoords));
-  setQuad(_gridPositions, 1, 1);
 }
 
 JellyShaderNode::~JellyShaderNode() {
-  // No queued pass may run once the node is gone.
+  // No queued pass may run once the node is gone, and its grid goes back.
+  JellyGrids::get().release(_work.slot);
   if (Director* d = Director::getInstanceIfExists()) {
     if (Renderer* r = d->getRenderer()) {
       r->withdraw(&_jellyCommand);
     }
-    auto& nodes = gridBatch().nodes;
-    nodes.erase(std::remove(nodes.begin(), nodes.end(), this), nodes.end());
+    JellyGrids::get().forget(this);
     if (EventDispatcher* events = d->getEventDispatcher()) {
       if (_touchListener) events->removeEventListener(_touchListener.get());
       if (_accelerometerRegistered) events->removeEventListener(_accelerometerListener.get());
@@ -144,13 +107,6 @@ bool JellyShaderNode::init() {
   _netTexture = cache->addImage(kNetMap);
   _shieldTexture = cache->addImage(kShieldMap);
 
-  // 32 x 32 pixels spread over 32 / s points, so that the passes' quads of
-  // S = 32 / s points cover every cell whatever the content scale.
-  const float side = GRID_SIZE / contentScale();
-  _tmpTarget = RenderTexture::create(side, side, GRID_SIZE, GRID_SIZE);
-  _bumpTarget = RenderTexture::create(side, side, GRID_SIZE, GRID_SIZE);
-  if (!_tmpTarget || !_bumpTarget) return false;
-  setQuad(_gridPositions, side, side);
   clearBump();
 
   _jellyCommand.func = [this] {
@@ -194,10 +150,7 @@ bool JellyShaderNode::initWithSpriteFrameName(const std::string& name) {
 }
 
 void JellyShaderNode::_loadShaderFiles() {
-  const JellyPrograms& p = jellyPrograms();
-  _nextBumpProgram = ProgramState::create(p.nextBump.get());
-  _swapProgram = ProgramState::create(p.swap.get());
-  _jellyProgram = ProgramState::create(p.jelly.get());
+  _jellyProgram = ProgramState::create(jellyProgram());
   setProgramState(_jellyProgram.get());
 }
 
@@ -286,32 +239,22 @@ void JellyShaderNode::update(float dt) { _simulation.update(dt); }
 
 void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
   if (!_drawEnabled || !_texture) return;
-  Texture2D* bump = _bumpTarget->getTexture();
-  Texture2D* tmp = _tmpTarget->getTexture();
-  _passesQueued = _simulation.needsPasses();
-  if (_passesQueued) {
-    ProgramState& p0 = *_nextBumpProgram;
-    p0.setUniformTexture("bumpMap", bump, 0);
-    p0.setUniformTexture("weightMap", _weightTexture.get(), 1);
-    p0.setUniformVec3("force", Vec3(_simulation.getForceX(), _simulation.getForceY(),
-                                    static_cast<float>(_simulation.getForceType())));
-    p0.setUniformFloat("deltaTime", _simulation.getStepTime());
-    p0.setUniformFloat("inverseViewportWidth", kCell);
-    p0.setUniformFloat("inverseViewportHeight", kCell);
-
-    ProgramState& p1 = *_swapProgram;
-    p1.setUniformTexture("tmpMap", tmp, 0);
-    p1.setUniformFloat("inverseViewportWidth", kCell);
-    p1.setUniformFloat("inverseViewportHeight", kCell);
+  // A slot of the shared grids while simulating; the neutral one otherwise.
+  JellyGrids& grids = JellyGrids::get();
+  if (_simulation.isPlaying() && _work.slot == 0) {
+    _work.slot = grids.acquire();
+    _gridsNeedClear = true;
   }
-  if (_passesQueued || _gridsNeedClear) {
-    GridBatch& batch = gridBatch();
-    if (!batch.command.isQueued()) {
-      batch.nodes.clear();
-      renderer.addCommandFirst(&batch.command);
-    }
-    if (std::find(batch.nodes.begin(), batch.nodes.end(), this) == batch.nodes.end()) batch.nodes.push_back(this);
+  _work.advance = _simulation.needsPasses() && _work.slot > 0;
+  if (_work.advance) {
+    _work.force = Vec3(_simulation.getForceX(), _simulation.getForceY(), static_cast<float>(_simulation.getForceType()));
+    _work.step = _simulation.getStepTime();
   }
+  if (_gridsNeedClear) {
+    _work.clear = true;
+    _gridsNeedClear = false;
+  }
+  if (_work.advance || _work.clear) grids.queue(this, renderer);
 
   const Color3B c = getDisplayedColor();
   const uint8_t opacity = getDisplayedOpacity();
@@ -340,8 +283,10 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   }
 
   ProgramState& p2 = *_jellyProgram;
+  const Rect slot = grids.slotRect(_work.slot);
   p2.setUniformTexture("rawMap", _texture.get(), 0);
-  p2.setUniformTexture("bumpMap", bump, 1);
+  p2.setUniformTexture("bumpMap", grids.getBumpTarget()->getTexture(), 1);
+  p2.setUniformVec4("bumpSlot", slot.origin.x, slot.origin.y, slot.size.width, slot.size.height);
   p2.setUniformTexture("weightMap", _weightTexture.get(), 2);
   Texture2D* cover = _net ? _netTexture.get() : _shield ? _shieldTexture.get() : nullptr;
   p2.setUniformTexture("coverMap", cover ? cover : _weightTexture.get(), 3);
@@ -355,27 +300,18 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   renderer.addCommand(&_jellyCommand);
 }
 
-void JellyShaderNode::_runGridWork(bool& open) {
-  gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
-  if (!backend) return;
-  // Every pass goes straight from one grid target to the next; the command
-  // returns to the screen once, after the last.
-  auto target = [&](RenderTexture* rt, const Color4F& clear) {
-    backend->switchRenderTarget(rt->getRenderTarget(), true, clear);
-    open = true;
-  };
-  if (_gridsNeedClear) {
-    _gridsNeedClear = false;
-    target(_tmpTarget.get(), kNeutral);
-    target(_bumpTarget.get(), kNeutral);
+void JellyShaderNode::onGridsReset() {
+  // Starting or stopping: the grid returns to neutral; a node that stopped
+  // gives its slot back.
+  if (!_simulation.isPlaying() && _work.slot > 0) {
+    JellyGrids::get().release(_work.slot);
+    _work.slot = 0;
   }
-  if (!_passesQueued) return;
-  // Pass 0 integrates into the scratch grid, pass 1 smooths it back.
-  target(_tmpTarget.get(), kTransparent);
-  runPass(_nextBumpProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
-  target(_bumpTarget.get(), kTransparent);
-  runPass(_swapProgram.get(), _gridPositions, kQuadTexCoords, nullptr, Mat4::IDENTITY, false);
+  clearBump();
 }
+
+RenderTexture* JellyShaderNode::getBumpTarget() const { return JellyGrids::get().getBumpTarget(); }
+RenderTexture* JellyShaderNode::getTmpTarget() const { return JellyGrids::get().getTmpTarget(); }
 
 void JellyShaderNode::runPass(ProgramState* state, const float* positions, const float* texCoords,
                               const float* bumpTexCoords, const Mat4& transform, bool blend) {

@@ -1,7 +1,8 @@
 // One picture drawn as a soft body whose surface wobbles. A 32 x 32 grid of
-// springs (displacement and velocity per cell, in two small render targets)
-// is advanced on the GPU by two passes per frame while the node simulates;
-// the third pass draws the picture with each pixel's lookup shifted by its
+// springs (displacement and velocity per cell, in a slot of the grids every
+// simulating node shares, see JellyGrids) is advanced on the GPU while the
+// node simulates, with the other nodes' grids in the same two draws; the
+// node's own pass draws the picture with each pixel's lookup shifted by its
 // cell's displacement. Forces come from a finger on the node, from game code
 // and from accelerometer jolts. The node keeps its own texture, frame, quad
 // and draw commands; it is not a sprite.
@@ -14,6 +15,7 @@
 #include "engine/input/Event.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/scene/Node.h"
+#include "render/JellyGrids.h"
 #include "render/JellySimulation.h"
 
 namespace engine {
@@ -94,8 +96,11 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   const float* getPositions() const { return _positions; }
   const float* getTexCoords() const { return _texCoords; }
   const float* getBumpTexCoords() const { return _bumpTexCoords; }
-  engine::RenderTexture* getBumpTarget() const { return _bumpTarget.get(); }
-  engine::RenderTexture* getTmpTarget() const { return _tmpTarget.get(); }
+  // The shared grid targets the node's grid lies in while it simulates (see
+  // JellyGrids).
+  engine::RenderTexture* getBumpTarget() const;
+  engine::RenderTexture* getTmpTarget() const;
+  int getGridSlot() const { return _work.slot; }
 
   // The nodes that simulate now, in the order they started.
   static std::vector<JellyShaderNode*> getPlayingNodes();
@@ -111,15 +116,14 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   virtual void _onTouchEnded(engine::Touch* touch, engine::Event* event);
   virtual void _onTouchCancelled(engine::Touch* touch, engine::Event* event);
   void onAcceleration(const engine::Acceleration& acceleration);
-  // Clears and advances the grids on the GPU; run by the frame's grid command,
-  // which passes in whether a render target is already open (one is left open
-  // for the command to end).
-  void _runGridWork(bool& targetOpen);
+  // What the frame's grid command does for this node (see JellyGrids).
+  JellyGrids::Work& _gridWork() { return _work; }
+  engine::Texture2D* _weightMap() const { return _weightTexture.get(); }
 
  protected:
   void _setTextureRect(const engine::Rect& rect, bool rotated, const engine::Size& size);
   void _loadShaderFiles();
-  void onGridsReset() override { clearBump(); }
+  void onGridsReset() override;
 
  private:
   bool hits(engine::Touch* touch) const;
@@ -134,13 +138,9 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   // instead of reaching the neighbouring pictures of an atlas.
   float _frameBounds[4] = {0, 0, 1, 1};
   float _bumpTexCoords[12];
-  // Passes 0 and 1 cover the whole grid target.
-  float _gridPositions[12];
-  engine::RefPtr<engine::ProgramState> _nextBumpProgram;
-  engine::RefPtr<engine::ProgramState> _swapProgram;
   engine::RefPtr<engine::ProgramState> _jellyProgram;
-  // Passes 0 and 1 run from the frame's shared grid command (see the source);
-  // pass 2 is the node's own.
+  // Passes 0 and 1 run for every node at once in the frame's grid command
+  // (JellyGrids); pass 2 is the node's own.
   engine::CustomCommand _jellyCommand;
   // This frame's pass 2 is the plain picture (at rest, no cover, stencil or
   // grey), drawn as this batched quad.
@@ -150,11 +150,9 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
   engine::RefPtr<engine::Texture2D> _weightTexture;
   engine::RefPtr<engine::Texture2D> _netTexture;
   engine::RefPtr<engine::Texture2D> _shieldTexture;
-  engine::RefPtr<engine::RenderTexture> _tmpTarget;
-  engine::RefPtr<engine::RenderTexture> _bumpTarget;
   JellySimulation _simulation{this};
   bool _gridsNeedClear = true;
-  bool _passesQueued = false;
+  JellyGrids::Work _work;  // the node's slot and this frame's grid work
   bool _accelerometerEnabled = false;
   engine::RefPtr<engine::EventListenerAcceleration> _accelerometerListener;
   bool _accelerometerRegistered = false;

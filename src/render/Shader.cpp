@@ -21,14 +21,43 @@ void main() {
 }
 )";
 
-// The grid targets clamp at their edges, so a neighbour read past the border
-// returns the border cell.
+// The grids of every simulating jelly lie side by side in one texture, one
+// slot each, and both grid passes run over all of them in one draw: a cell
+// knows its slot ("vSlot": origin and size in the texture), and reads past the
+// slot's border return the border cell, as a grid of its own clamped at its
+// edges would. "inverseViewportWidth" and "inverseViewportHeight" are one
+// cell of the shared texture.
+const char* kJellyGridVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_slot;
+attribute vec4 a_force;
+uniform mat4 u_MVPMatrix;
+varying vec2 vTexCoord;
+varying vec4 vSlot;
+varying vec4 vForce;
+void main() {
+  gl_Position = u_MVPMatrix * a_position;
+  vTexCoord = a_texCoord;
+  vSlot = a_slot;
+  vForce = a_force;
+}
+)";
+
+// The slot's own cell nearest to p (the shared bounds of both grid passes).
+#define GR_IN_SLOT                                                              \
+  "vec2 inSlot(vec2 p) {\n"                                                     \
+  "  vec2 h = 0.5 * vec2(inverseViewportWidth, inverseViewportHeight);\n"      \
+  "  return clamp(p, vSlot.xy + h, vSlot.xy + vSlot.zw - h);\n"                \
+  "}\n"
+
+// "vForce" holds the applied force (x, y, kind) and the integration step.
 const char* kJellyNextBumpFrag = GR_HIGH_PRECISION R"(
 varying vec2 vTexCoord;
+varying vec4 vSlot;
+varying vec4 vForce;
 uniform sampler2D bumpMap;
 uniform sampler2D weightMap;
-uniform vec3 force;
-uniform float deltaTime;
 uniform float inverseViewportWidth;
 uniform float inverseViewportHeight;
 
@@ -41,19 +70,22 @@ const float APPLIED_FORCE_FACTOR = 10.0;
 
 vec4 decode(vec4 c) { return (c * 255.0 - 128.0) / 127.5; }
 vec4 encode(vec4 v) { return (v * 127.5 + 128.0) / 255.0; }
-
+)" GR_IN_SLOT R"(
 void main() {
+  vec3 force = vForce.xyz;
+  float deltaTime = vForce.w;
   vec4 cell = decode(texture2D(bumpMap, vTexCoord));
   vec2 d = cell.xy;
   vec2 vel = cell.zw;
   vec2 ox = vec2(inverseViewportWidth, 0.0);
   vec2 oy = vec2(0.0, inverseViewportHeight);
-  vec2 dL = decode(texture2D(bumpMap, vTexCoord - ox)).xy;
-  vec2 dR = decode(texture2D(bumpMap, vTexCoord + ox)).xy;
-  vec2 dT = decode(texture2D(bumpMap, vTexCoord - oy)).xy;
-  vec2 dB = decode(texture2D(bumpMap, vTexCoord + oy)).xy;
+  vec2 dL = decode(texture2D(bumpMap, inSlot(vTexCoord - ox))).xy;
+  vec2 dR = decode(texture2D(bumpMap, inSlot(vTexCoord + ox))).xy;
+  vec2 dT = decode(texture2D(bumpMap, inSlot(vTexCoord - oy))).xy;
+  vec2 dB = decode(texture2D(bumpMap, inSlot(vTexCoord + oy))).xy;
 
-  float k = texture2D(weightMap, vTexCoord).r * WEIGHT_FACTOR;
+  // The weight map covers one grid.
+  float k = texture2D(weightMap, (vTexCoord - vSlot.xy) / vSlot.zw).r * WEIGHT_FACTOR;
   vec2 F = -k * d;
   if (abs(force.z - 1.0) < 0.5) {
     F += (force.xy - vec2(0.5, 0.5)) * APPLIED_FORCE_FACTOR;
@@ -75,17 +107,19 @@ void main() {
 const char* kJellySwapFrag = R"(
 precision mediump float;
 varying vec2 vTexCoord;
+varying vec4 vSlot;
 uniform sampler2D tmpMap;
 uniform float inverseViewportWidth;
 uniform float inverseViewportHeight;
+)" GR_IN_SLOT R"(
 void main() {
   vec2 ox = vec2(inverseViewportWidth, 0.0);
   vec2 oy = vec2(0.0, inverseViewportHeight);
   vec4 sum = texture2D(tmpMap, vTexCoord)
-           + texture2D(tmpMap, vTexCoord - ox)
-           + texture2D(tmpMap, vTexCoord + ox)
-           + texture2D(tmpMap, vTexCoord - oy)
-           + texture2D(tmpMap, vTexCoord + oy);
+           + texture2D(tmpMap, inSlot(vTexCoord - ox))
+           + texture2D(tmpMap, inSlot(vTexCoord + ox))
+           + texture2D(tmpMap, inSlot(vTexCoord - oy))
+           + texture2D(tmpMap, inSlot(vTexCoord + oy));
   gl_FragColor = sum * 0.2;
 }
 )";
@@ -105,7 +139,9 @@ void main() {
 )";
 
 // "u_color" carries the node's displayed colour and opacity, premultiplied,
-// the same way sprites are tinted.
+// the same way sprites are tinted. "bumpSlot" is where the node's grid lies in
+// the shared grid texture (origin and size); the weight and cover maps cover
+// the node's grid coordinate itself.
 const char* kJellyFrag = GR_HIGH_PRECISION R"(
 varying vec2 vTexCoord;
 varying vec2 vBumpTexCoord;
@@ -113,6 +149,7 @@ uniform sampler2D rawMap;
 uniform sampler2D bumpMap;
 uniform sampler2D weightMap;
 uniform sampler2D coverMap;
+uniform vec4 bumpSlot;
 uniform float texWidthScale;
 uniform float texHeightScale;
 uniform vec4 frameBounds;
@@ -126,7 +163,9 @@ void main() {
   if (stencil > 0.5 && weight.g <= 0.5) {
     discard;
   }
-  vec2 d = (texture2D(bumpMap, vBumpTexCoord).rg * 255.0 - 128.0) / 127.5;
+  // Its own cells only, also at the node's very edges.
+  vec2 cell = clamp(vBumpTexCoord, vec2(0.5 / 32.0), vec2(31.5 / 32.0));
+  vec2 d = (texture2D(bumpMap, bumpSlot.xy + cell * bumpSlot.zw).rg * 255.0 - 128.0) / 127.5;
   vec2 shift = d * (1.0 - weight.r) * vec2(texWidthScale, texHeightScale);
   vec4 color = texture2D(rawMap, clamp(vTexCoord + shift, frameBounds.xy, frameBounds.zw));
   if (cover > 0.5) {
@@ -195,6 +234,7 @@ void main() {
   }
 
 GR_SHADER_GETTER(getPosTexVertShader, kPosTexVert)
+GR_SHADER_GETTER(getJellyGridVertShader, kJellyGridVert)
 GR_SHADER_GETTER(getJellyNextBumpFragShader, kJellyNextBumpFrag)
 GR_SHADER_GETTER(getJellySwapFragShader, kJellySwapFrag)
 GR_SHADER_GETTER(getJellyVertShader, kJellyVert)

@@ -10,8 +10,13 @@
 
 class Shader {
  public:
-  // Passes 0 and 1: "a_position" through "u_MVPMatrix", "a_texCoord" → "vTexCoord".
+  // "a_position" through "u_MVPMatrix", "a_texCoord" → "vTexCoord" (the sphere).
   static const std::string& getPosTexVertShader();
+  // Passes 0 and 1, over the grids of every simulating jelly at once (each
+  // in its slot of one texture): "a_position", "a_texCoord" → "vTexCoord",
+  // "a_slot" → "vSlot" (the slot's origin and size in the texture),
+  // "a_force" → "vForce" (the applied force x, y and kind, and the step).
+  static const std::string& getJellyGridVertShader();
   // Pass 0: one integration step of the spring grid.
   static const std::string& getJellyNextBumpFragShader();
   // Pass 1: five-cell average of the integrated grid.

@@ -447,6 +447,15 @@ void GLRenderBackend::switchRenderTarget(RenderTarget* target, bool clear, const
   beginRenderTarget(target, clear, clearColor);
 }
 
+void GLRenderBackend::clearRect(int x, int y, int width, int height, const Color4F& color) {
+  _batcher->flush();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  applyScissor();
+}
+
 void GLRenderBackend::runGroup(const GroupCommand& cmd) {
   switch (cmd.op) {
     case GroupCommand::Op::BEGIN_RENDER_TARGET:

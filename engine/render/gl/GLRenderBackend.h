@@ -73,6 +73,10 @@ class GLRenderBackend : public RenderBackend {
   // binding the framebuffer in between (each framebuffer change can make the
   // GPU finish its pending work); begins it when none is open.
   void switchRenderTarget(RenderTarget* target, bool clear, const Color4F& clearColor);
+  // Sets a rectangle of the framebuffer being drawn to a colour (pixels,
+  // rows counted from the framebuffer's first; a render target's first row is
+  // its texture's top row).
+  void clearRect(int x, int y, int width, int height, const Color4F& color);
   // Projection of the framebuffer being drawn (the screen's or a render target's).
   const Mat4& currentProjection() const { return _projection; }
 
