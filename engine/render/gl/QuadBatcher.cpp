@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/render/SpriteMesh.h"
 #include "engine/render/gl/GLProgram.h"
@@ -250,7 +248,6 @@ void QuadBatcher::flush() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-  if (getenv("GR_DUMP")) fprintf(stderr, "FLUSH tex=%u,%u quads=%zu opaqueIdx=%zu transIdx=%zu verts=%zu\n", _textures[0], _textures[1], _quadsPending, opaqueCount, _indices.size() - opaqueCount, _vertices.size());
   _quadsDrawn += static_cast<int>(_quadsPending);
   _quadsPending = 0;
   _vertices.clear();
