@@ -281,7 +281,8 @@ void BM_GameSettledMatchFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) platformFrame();  // idle wobbles and effects run out
-  long allocations = 0, frames = 0;
+  long allocations = 0, frames = 0, drawCalls = 0;
+  int maxDrawCalls = 0;
   CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     const long before = g_allocations.load();
@@ -290,9 +291,14 @@ void BM_GameSettledMatchFrame(benchmark::State& state) {
     g_counting = false;
     allocations += g_allocations.load() - before;
     ++frames;
+    drawCalls += g_backend->getLastDrawCalls();
+    maxDrawCalls = std::max(maxDrawCalls, g_backend->getLastDrawCalls());
   }
   CALLGRIND_STOP_INSTRUMENTATION;
-  state.counters["draw_calls"] = g_backend->getLastDrawCalls();
+  // Idle nudges set a jelly wobbling now and then: its own draw and the
+  // grids' two come and go.
+  state.counters["draw_calls_mean"] = double(drawCalls) / double(std::max(1L, frames));
+  state.counters["draw_calls_max"] = maxDrawCalls;
   state.counters["allocs_per_frame"] = double(allocations) / double(std::max(1L, frames));
 }
 BENCHMARK(BM_GameSettledMatchFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -28,14 +28,15 @@ class Event {
 class EventTouch : public Event {
  public:
   enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
+  // Refers to `touches`, which outlives the event (the dispatch it is made for).
   EventTouch(EventCode code, const std::vector<Touch*>& touches)
-      : Event(Type::TOUCH), _code(code), _touches(touches) {}
+      : Event(Type::TOUCH), _code(code), _touches(&touches) {}
   EventCode getEventCode() const { return _code; }
-  const std::vector<Touch*>& getTouches() const { return _touches; }
+  const std::vector<Touch*>& getTouches() const { return *_touches; }
 
  private:
   EventCode _code;
-  std::vector<Touch*> _touches;
+  const std::vector<Touch*>* _touches;
 };
 
 enum class KeyCode { KEY_NONE, KEY_BACK, KEY_ESCAPE, KEY_MENU, KEY_LEFT_ARROW, KEY_RIGHT_ARROW,

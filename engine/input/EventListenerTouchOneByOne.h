@@ -2,8 +2,9 @@
 // the claiming listener hears its moves and its end. A swallowing listener's
 // claimed touches go to no listener after it.
 #pragma once
+#include <algorithm>
 #include <functional>
-#include <set>
+#include <vector>
 
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
@@ -13,7 +14,7 @@ namespace engine {
 class EventListenerTouchOneByOne : public EventListener {
  public:
   static RefPtr<EventListenerTouchOneByOne> create();
-  EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+  EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) { _claimed.reserve(4); }
 
   std::function<bool(Touch*, Event*)> onTouchBegan;
   std::function<void(Touch*, Event*)> onTouchMoved;
@@ -23,11 +24,18 @@ class EventListenerTouchOneByOne : public EventListener {
   void setSwallowTouches(bool s) { _swallow = s; }
   bool isSwallowTouches() const { return _swallow; }
   bool checkAvailable() const override { return static_cast<bool>(onTouchBegan); }
-  bool hasClaimed(int touchId) const { return _claimed.count(touchId) != 0; }
+  bool hasClaimed(int touchId) const {
+    return std::find(_claimed.begin(), _claimed.end(), touchId) != _claimed.end();
+  }
 
  private:
   friend class EventDispatcher;
+  void claim(int touchId) {
+    if (!hasClaimed(touchId)) _claimed.push_back(touchId);
+  }
+  void unclaim(int touchId) { _claimed.erase(std::remove(_claimed.begin(), _claimed.end(), touchId), _claimed.end()); }
   bool _swallow = false;
-  std::set<int> _claimed;
+  // Ids of the touches it claimed (a few fingers at most), room made once.
+  std::vector<int> _claimed;
 };
 }  // namespace engine

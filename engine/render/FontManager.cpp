@@ -90,12 +90,14 @@ FontManager::FontManager() = default;
 
 FontManager::~FontManager() {
   if (TTF_WasInit())
-    for (auto& kv : _fonts)
-      if (kv.second) TTF_CloseFont(kv.second);
-  for (auto& kv : _faces) {
-    if (kv.second.hb) hb_font_destroy(kv.second.hb);  // holds the FreeType face
-    else if (kv.second.face) FT_Done_Face(kv.second.face);
-  }
+    for (auto& byPath : _fonts)
+      for (auto& kv : byPath.second)
+        if (kv.second) TTF_CloseFont(kv.second);
+  for (auto& byPath : _faces)
+    for (auto& kv : byPath.second) {
+      if (kv.second.hb) hb_font_destroy(kv.second.hb);  // holds the FreeType face
+      else if (kv.second.face) FT_Done_Face(kv.second.face);
+    }
   if (_buffer) hb_buffer_destroy(_buffer);
   if (_stroker) FT_Stroker_Done(_stroker);
   if (_ft) FT_Done_FreeType(_ft);
@@ -115,8 +117,16 @@ bool FontManager::containsCJK(const std::string& s) {
   return false;
 }
 
-std::string FontManager::resolveFontPath(const std::string& name, const std::string& text) const {
-  if (containsCJK(text) && fileExists(kChineseFont)) return kChineseFont;
+const std::string& FontManager::resolveFontPath(const std::string& name, const std::string& text) const {
+  const bool cjk = containsCJK(text);
+  auto& known = _paths[cjk ? 1 : 0];
+  auto it = known.find(name);
+  if (it == known.end()) it = known.emplace(name, findFontPath(name, cjk)).first;
+  return it->second;
+}
+
+std::string FontManager::findFontPath(const std::string& name, bool cjk) const {
+  if (cjk && fileExists(kChineseFont)) return kChineseFont;
   FileUtils* fu = FileUtils::getInstance();
   if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {
     std::string p = fu->fullPathForFilename(name);
@@ -136,12 +146,13 @@ std::string FontManager::resolveFontPath(const std::string& name, const std::str
 TTF_Font* FontManager::getFont(const std::string& path, int pixelSize) {
   if (path.empty() || !ensureInit()) return nullptr;
   pixelSize = std::max(1, std::min(pixelSize, 1024));
-  auto key = std::make_pair(path, pixelSize);
-  auto it = _fonts.find(key);
-  if (it != _fonts.end()) return it->second;
+  auto byPath = _fonts.find(path);
+  if (byPath == _fonts.end()) byPath = _fonts.emplace(path, std::map<int, TTF_Font*>()).first;
+  auto it = byPath->second.find(pixelSize);
+  if (it != byPath->second.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) GR_LOGE("FontManager: cannot open font '%s': %s", path.c_str(), TTF_GetError());
-  _fonts[key] = f;  // a failure is remembered too, so it is logged once
+  byPath->second[pixelSize] = f;  // a failure is remembered too, so it is logged once
   return f;
 }
 
@@ -150,6 +161,27 @@ float FontManager::measure(TTF_Font* font, const std::string& s, float scale) {
   int w = 0, h = 0;
   if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
   return w / scale;
+}
+
+void FontManager::layout(const TextDefinition& def, TextLayout& out) {
+  const bool oneLine = def.text.find('\n') == std::string::npos && (def.text.empty() || def.text.back() != '\r');
+  const float size = std::max(1.f, def.fontSize);
+  TTF_Font* font = oneLine ? getFont(def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath,
+                                     int(std::lround(size)))
+                           : nullptr;
+  const float box = def.dimensions.width;
+  const float scale = font ? std::lround(size) / size : 1.f;
+  const float width = font ? measure(font, def.text, scale) : 0;
+  if (!font || (box > 0 && width > box)) {
+    out = layout(def);
+    return;
+  }
+  out.lines.resize(1);
+  out.lines[0].assign(def.text);
+  out.lineWidths.assign(1, width);
+  out.lineHeight = TTF_FontLineSkip(font) / scale;
+  out.contentSize.width = box > 0 ? box : std::ceil(width);
+  out.contentSize.height = def.dimensions.height > 0 ? def.dimensions.height : std::ceil(out.lineHeight);
 }
 
 TextLayout FontManager::layout(const TextDefinition& def) {
@@ -240,10 +272,11 @@ TextLayout FontManager::layout(const TextDefinition& def) {
 FontManager::Face* FontManager::getFace(const std::string& path, int pixelSize) {
   if (path.empty()) return nullptr;
   pixelSize = std::max(1, std::min(pixelSize, 1024));
-  auto key = std::make_pair(path, pixelSize);
-  auto it = _faces.find(key);
-  if (it != _faces.end()) return it->second.face ? &it->second : nullptr;
-  Face& f = _faces[key];  // a failure is remembered too
+  auto byPath = _faces.find(path);
+  if (byPath == _faces.end()) byPath = _faces.emplace(path, std::map<int, Face>()).first;
+  auto it = byPath->second.find(pixelSize);
+  if (it != byPath->second.end()) return it->second.face ? &it->second : nullptr;
+  Face& f = byPath->second[pixelSize];  // a failure is remembered too
   if (!_ft && FT_Init_FreeType(&_ft) != 0) {
     _ft = nullptr;
     GR_LOGE("FontManager: FreeType does not start");
@@ -263,7 +296,7 @@ FontManager::Face* FontManager::getFace(const std::string& path, int pixelSize) 
     f.ascent = int((FT_MulFix(f.face->ascender, f.face->size->metrics.y_scale) + 63) >> 6);
   else
     f.ascent = int((f.face->size->metrics.ascender + 63) >> 6);
-  f.id = uint16_t(_faces.size());
+  f.id = ++_faceCount;
   return &f;
 }
 

@@ -30,8 +30,9 @@ class FontManager {
   static void destroyInstance();
   ~FontManager();
 
-  // The font file for a name and a text; "" when none can be found.
-  std::string resolveFontPath(const std::string& fontName, const std::string& text) const;
+  // The font file for a name and a text; "" when none can be found. Found
+  // once per name (and for CJK text) and remembered.
+  const std::string& resolveFontPath(const std::string& fontName, const std::string& text) const;
   // pixelSize is rounded; null when the file cannot be opened.
   TTF_Font* getFont(const std::string& path, int pixelSize);
 
@@ -39,6 +40,9 @@ class FontManager {
   // with a box width, at spaces (or between CJK characters, or inside a word
   // wider than the box).
   TextLayout layout(const TextDefinition& def);
+  // The same into `out`, reusing its storage: a single line that needs no
+  // wrapping (a score, a count) is laid out without allocating.
+  void layout(const TextDefinition& def, TextLayout& out);
   // The text of `def` (laid out as `layout`) at `scale` pixels per point: a
   // picture of width x height pixels (top row first) made of glyphs of the
   // atlas, each placed at (x, y), its top-left texel. Shadow glyphs come
@@ -83,12 +87,17 @@ class FontManager {
   void composeLine(Face& face, const std::string& line, int outline, int x, int y, TextPicture::Layer layer,
                    TextPicture& out);
 
+  std::string findFontPath(const std::string& fontName, bool cjk) const;
+
   bool _initTried = false, _initOk = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+  // By path, then pixel size: found without copying the path.
+  std::map<std::string, std::map<int, TTF_Font*>, std::less<>> _fonts;
+  mutable std::map<std::string, std::string, std::less<>> _paths[2];  // by name; [1] for CJK text
   FT_Library _ft = nullptr;
   FT_Stroker _stroker = nullptr;
   hb_buffer_t* _buffer = nullptr;
-  std::map<std::pair<std::string, int>, Face> _faces;
+  std::map<std::string, std::map<int, Face>, std::less<>> _faces;
+  uint16_t _faceCount = 0;
   GlyphAtlas _atlas;
   std::vector<int> _lineWidths;
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Types.h"
 #include "engine/render/Program.h"
@@ -22,21 +23,26 @@ class ProgramState : public Ref {
   static RefPtr<ProgramState> create(Program* program);
 
   Program* getProgram() const { return _program.get(); }
-  void setUniformInt(const std::string& name, int v);
-  void setUniformFloat(const std::string& name, float v);
-  void setUniformVec2(const std::string& name, const Vec2& v);
-  void setUniformVec3(const std::string& name, const Vec3& v);
-  void setUniformVec4(const std::string& name, float x, float y, float z, float w);
-  void setUniformVec4(const std::string& name, const Color4F& c) { setUniformVec4(name, c.r, c.g, c.b, c.a); }
-  void setUniformMat4(const std::string& name, const Mat4& m);
+  void setUniformInt(std::string_view name, int v);
+  void setUniformFloat(std::string_view name, float v);
+  void setUniformVec2(std::string_view name, const Vec2& v);
+  void setUniformVec3(std::string_view name, const Vec3& v);
+  void setUniformVec4(std::string_view name, float x, float y, float z, float w);
+  void setUniformVec4(std::string_view name, const Color4F& c) { setUniformVec4(name, c.r, c.g, c.b, c.a); }
+  void setUniformMat4(std::string_view name, const Mat4& m);
   // Binds `texture` to texture unit `unit` (0 is the quad's own texture).
-  void setUniformTexture(const std::string& name, Texture2D* texture, int unit = 1);
+  void setUniformTexture(std::string_view name, Texture2D* texture, int unit = 1);
 
-  const UniformValue* getUniform(const std::string& name) const;
-  const std::map<std::string, UniformValue>& getUniforms() const { return _uniforms; }
+  const UniformValue* getUniform(std::string_view name) const;
+  const std::map<std::string, UniformValue, std::less<>>& getUniforms() const { return _uniforms; }
 
  private:
+  // The value of `name`, made (once) when it is new.
+  UniformValue& slot(std::string_view name);
+
   RefPtr<Program> _program;
-  std::map<std::string, UniformValue> _uniforms;
+  // Set every frame by name: lookups take the name as it is, without
+  // building a string.
+  std::map<std::string, UniformValue, std::less<>> _uniforms;
 };
 }  // namespace engine

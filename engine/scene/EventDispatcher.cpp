@@ -1,6 +1,8 @@
 #include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/input/EventListenerAcceleration.h"
@@ -140,17 +142,19 @@ void EventDispatcher::sortIfNeeded() {
     Stage* stage = Stage::getIfExists();
     if (Scene* scene = stage ? stage->getRunningScene() : nullptr) {
       int index = 0;
-      std::vector<Node*> stack{scene};
-      while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (_listenerNodes.count(n)) _drawOrder[n] = index;
+      _walk.clear();
+      _walk.push_back(scene);
+      while (!_walk.empty()) {
+        Node* n = _walk.back();
+        _walk.pop_back();
+        if (_listenerNodes.count(n)) _drawOrder.emplace_back(n, index);
         ++index;
         const auto& kids = n->getChildren();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) _walk.push_back(it->get());
       }
     }
   }
+  std::sort(_drawOrder.begin(), _drawOrder.end());
 
   for (auto& v : _sorted) v.clear();
   for (auto& l : _listeners)
@@ -158,15 +162,24 @@ void EventDispatcher::sortIfNeeded() {
   auto key = [this](const EventListener* l) {
     // group: 0 = negative fixed, 1 = scene graph, 2 = positive fixed
     if (!l->_sceneGraph) return std::make_pair(l->_fixedPriority < 0 ? 0 : 2, l->_fixedPriority);
-    auto it = _drawOrder.find(l->_node);
-    return std::make_pair(1, it == _drawOrder.end() ? 0 : -it->second);
+    auto it = std::lower_bound(_drawOrder.begin(), _drawOrder.end(), std::make_pair(l->_node, INT_MIN));
+    const bool found = it != _drawOrder.end() && it->first == l->_node;
+    return std::make_pair(1, found ? -it->second : 0);
   };
+  // Registration order breaks ties, so the order is total and a plain sort
+  // (which needs no buffer) keeps equal keys in registration order.
   for (auto& v : _sorted)
-    std::stable_sort(v.begin(), v.end(), [&](const EventListener* a, const EventListener* b) {
+    std::sort(v.begin(), v.end(), [&](const EventListener* a, const EventListener* b) {
       auto ka = key(a), kb = key(b);
       if (ka != kb) return ka < kb;
       return a->_order < b->_order;
     });
+}
+
+EventDispatcher::Scratch& EventDispatcher::scratch() {
+  const size_t depth = size_t(std::max(0, _dispatching - 1));
+  while (_scratch.size() <= depth) _scratch.push_back(std::make_unique<Scratch>());
+  return *_scratch[depth];
 }
 
 const std::vector<EventListener*>& EventDispatcher::ordered(EventListener::Type type) {
@@ -195,27 +208,29 @@ void EventDispatcher::endDispatch() {
 void EventDispatcher::dispatchOneByOne(EventTouch::EventCode code, Touch* touch,
                                        const std::vector<EventListener*>& order, bool& swallowed) {
   const int id = touch->getID();
-  EventTouch event(code, {touch});
+  Scratch& s = scratch();
+  s.single.assign(1, touch);
+  EventTouch event(code, s.single);
   for (EventListener* base : order) {
     auto* l = static_cast<EventListenerTouchOneByOne*>(base);
     if (code == EventTouch::EventCode::BEGAN) {
       if (!isListening(l)) continue;
       event.setCurrentTarget(l->_node);
       if (l->onTouchBegan(touch, &event) && l->_registered) {
-        l->_claimed.insert(id);
+        l->claim(id);
         if (l->_swallow) swallowed = true;
       }
     } else {
       // A gesture stays with the listener that claimed it while it is
       // registered and enabled, even if its node was hidden meanwhile.
-      if (!l->_registered || !l->_enabled || !l->_claimed.count(id)) continue;
+      if (!l->_registered || !l->_enabled || !l->hasClaimed(id)) continue;
       if (l->_node && !l->_node->isRunning()) {
-        l->_claimed.erase(id);
+        l->unclaim(id);
         continue;
       }
       event.setCurrentTarget(l->_node);
       if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED)
-        l->_claimed.erase(id);
+        l->unclaim(id);
       const auto& cb = code == EventTouch::EventCode::MOVED   ? l->onTouchMoved
                        : code == EventTouch::EventCode::ENDED ? l->onTouchEnded
                                                               : l->onTouchCancelled;
@@ -229,15 +244,21 @@ void EventDispatcher::dispatchOneByOne(EventTouch::EventCode code, Touch* touch,
 void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches) {
   if (!_enabled || touches.empty()) return;
   beginDispatch();
-  std::vector<RefPtr<Touch>> keep(touches.begin(), touches.end());
+  Scratch& s = scratch();
+  s.touches.assign(touches.begin(), touches.end());
   // Copies: handlers may add or remove listeners (and so re-sort).
-  std::vector<EventListener*> oneByOne = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
-  std::vector<EventListener*> allAtOnce = ordered(EventListener::Type::TOUCH_ALL_AT_ONCE);
-  std::vector<RefPtr<EventListener>> hold(oneByOne.begin(), oneByOne.end());
-  hold.insert(hold.end(), allAtOnce.begin(), allAtOnce.end());
+  s.first = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
+  s.second = ordered(EventListener::Type::TOUCH_ALL_AT_ONCE);
+  const std::vector<EventListener*>& oneByOne = s.first;
+  const std::vector<EventListener*>& allAtOnce = s.second;
+  s.hold.assign(oneByOne.begin(), oneByOne.end());
+  s.hold.insert(s.hold.end(), allAtOnce.begin(), allAtOnce.end());
 
-  std::vector<Touch*> rest;
-  for (Touch* t : touches) {
+  std::vector<Touch*>& rest = s.rest;
+  rest.clear();
+  // The dispatch's own copy: a handler may inject another touch meanwhile.
+  for (const RefPtr<Touch>& held : s.touches) {
+    Touch* t = held.get();
     bool swallowed = false;
     if (!oneByOne.empty()) dispatchOneByOne(code, t, oneByOne, swallowed);
     if (!swallowed) rest.push_back(t);
@@ -256,26 +277,33 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vec
       if (event.isStopped()) break;
     }
   }
+  s.hold.clear();
+  s.touches.clear();
   endDispatch();
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& a) {
   if (!_enabled) return;
   beginDispatch();
-  std::vector<EventListener*> order = ordered(EventListener::Type::ACCELERATION);
-  std::vector<RefPtr<EventListener>> hold(order.begin(), order.end());
+  Scratch& s = scratch();
+  s.first = ordered(EventListener::Type::ACCELERATION);
+  const std::vector<EventListener*>& order = s.first;
+  s.hold.assign(order.begin(), order.end());
   for (EventListener* base : order) {
     auto* l = static_cast<EventListenerAcceleration*>(base);
     if (isListening(l)) l->onAcceleration(a);
   }
+  s.hold.clear();
   endDispatch();
 }
 
 void EventDispatcher::dispatchKeyboard(KeyCode key, bool pressed) {
   if (!_enabled) return;
   beginDispatch();
-  std::vector<EventListener*> order = ordered(EventListener::Type::KEYBOARD);
-  std::vector<RefPtr<EventListener>> hold(order.begin(), order.end());
+  Scratch& s = scratch();
+  s.first = ordered(EventListener::Type::KEYBOARD);
+  const std::vector<EventListener*>& order = s.first;
+  s.hold.assign(order.begin(), order.end());
   EventKeyboard event(key, pressed);
   for (EventListener* base : order) {
     auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -285,14 +313,17 @@ void EventDispatcher::dispatchKeyboard(KeyCode key, bool pressed) {
     if (cb) cb(key, &event);
     if (event.isStopped()) break;
   }
+  s.hold.clear();
   endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
   if (!_enabled) return;
   beginDispatch();
-  std::vector<EventListener*> order = ordered(EventListener::Type::CUSTOM);
-  std::vector<RefPtr<EventListener>> hold(order.begin(), order.end());
+  Scratch& s = scratch();
+  s.first = ordered(EventListener::Type::CUSTOM);
+  const std::vector<EventListener*>& order = s.first;
+  s.hold.assign(order.begin(), order.end());
   EventCustom event(name, userData);
   for (EventListener* base : order) {
     auto* l = static_cast<EventListenerCustom*>(base);
@@ -301,6 +332,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
     l->onEvent(&event);
     if (event.isStopped()) break;
   }
+  s.hold.clear();
   endDispatch();
 }
 
@@ -312,14 +344,16 @@ void EventDispatcher::injectTouch(EventTouch::EventCode code, int id, const Vec2
   RefPtr<Touch> t = it->second;
   t->setTouchInfo(id, p);
   if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) _touches.erase(id);
-  dispatchTouches(code, {t.get()});
+  _injected.assign(1, t.get());
+  dispatchTouches(code, _injected);
 }
 
 void EventDispatcher::injectTouchBegan(int id, const Vec2& p) {
   if (_touches.count(id)) injectTouchCancelled(id, _touches[id]->getLocation());
   RefPtr<Touch> t = makeRef<Touch>(id, p);
   _touches[id] = t;
-  dispatchTouches(EventTouch::EventCode::BEGAN, {t.get()});
+  _injected.assign(1, t.get());
+  dispatchTouches(EventTouch::EventCode::BEGAN, _injected);
 }
 
 void EventDispatcher::injectTouchMoved(int id, const Vec2& p) { injectTouch(EventTouch::EventCode::MOVED, id, p); }

@@ -13,6 +13,7 @@
 // never called again, even within the same dispatch.
 #pragma once
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -78,7 +79,22 @@ class EventDispatcher {
   std::vector<RefPtr<EventListener>> _listeners;   // registered, in registration order
   std::vector<RefPtr<EventListener>> _pendingAdd;  // added during a dispatch
   std::unordered_map<Node*, int> _listenerNodes;   // node -> number of its listeners
-  std::unordered_map<Node*, int> _drawOrder;       // listener nodes in the running scene
+  // Listener nodes in the running scene with their place in draw order,
+  // sorted by node for lookup; kept (with the walk's stack) between sorts.
+  std::vector<std::pair<Node*, int>> _drawOrder;
+  std::vector<Node*> _walk;
+  // Copies of the listener lists a dispatch runs through (handlers may add or
+  // remove listeners), one set per depth of nested dispatches, kept.
+  struct Scratch {
+    std::vector<EventListener*> first, second;
+    std::vector<RefPtr<EventListener>> hold;
+    std::vector<RefPtr<Touch>> touches;
+    std::vector<Touch*> rest;
+    std::vector<Touch*> single;
+  };
+  Scratch& scratch();
+  std::vector<std::unique_ptr<Scratch>> _scratch;
+  std::vector<Touch*> _injected;  // the one touch an inject call dispatches
   std::vector<EventListener*> _sorted[5];          // per listener type
   uint64_t _sortedTreeVersion = 0;
   bool _listenersChanged = true;

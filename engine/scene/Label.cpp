@@ -28,7 +28,7 @@ Label::Label() {
 void Label::relayout() {
   FontManager* fm = FontManager::getInstance();
   _def.fontPath = fm->resolveFontPath(_def.fontName, _def.text);
-  _layout = fm->layout(_def);
+  fm->layout(_def, _layout);
   Node::setContentSize(_layout.contentSize);
   _pictureStale = true;
 }

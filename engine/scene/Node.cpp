@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
@@ -243,21 +244,50 @@ ProgramState* Node::getProgramState() const { return _programState.get(); }
 
 // --- lifecycle --------------------------------------------------------------
 
+namespace {
+// Copies of the child lists onEnter and onExit walk (a child's handler may
+// change its parent's list), one per depth of the walk, kept so that nodes
+// coming and going do not allocate. Only the main thread walks the tree.
+struct ChildWalk {
+  std::deque<std::vector<RefPtr<Node>>> copies;
+  size_t depth = 0;
+  std::vector<RefPtr<Node>>& begin(const std::vector<RefPtr<Node>>& children) {
+    if (copies.size() <= depth) copies.emplace_back();
+    std::vector<RefPtr<Node>>& kids = copies[depth++];
+    kids.assign(children.begin(), children.end());
+    return kids;
+  }
+  void end(std::vector<RefPtr<Node>>& kids) {
+    kids.clear();
+    --depth;
+  }
+};
+ChildWalk& childWalk() {
+  static ChildWalk walk;
+  return walk;
+}
+}  // namespace
+
 void Node::onEnter() {
   _running = true;
   resume();
-  // A child's onEnter may change the list; walk a copy.
-  std::vector<RefPtr<Node>> kids = _children;
+  if (_children.empty()) return;
+  ChildWalk& walk = childWalk();
+  std::vector<RefPtr<Node>>& kids = walk.begin(_children);
   for (auto& c : kids)
     if (c->_parent == this && !c->_running) c->onEnter();
+  walk.end(kids);
 }
 
 void Node::onExit() {
   pause();
   _running = false;
-  std::vector<RefPtr<Node>> kids = _children;
+  if (_children.empty()) return;
+  ChildWalk& walk = childWalk();
+  std::vector<RefPtr<Node>>& kids = walk.begin(_children);
   for (auto& c : kids)
     if (c->_parent == this && c->_running) c->onExit();
+  walk.end(kids);
 }
 
 void Node::cleanup() {

@@ -92,8 +92,8 @@ void ParticleBurst::draw(Renderer& renderer, const Mat4& transform, uint32_t) {
   if (_frame && _frame->getCornerUVs(bl, br, tl, tr)) tex = _frame->getTexture();
   const Color3B nc = getDisplayedColor();
   const float na = getDisplayedOpacity() / 255.f;
-  std::vector<Quad> quads;
-  quads.reserve(_particles.size());
+  std::vector<Quad>& quads = _quads;
+  quads.clear();
   for (const auto& p : _particles) {
     float t = std::min(1.f, p.age / p.life);
     float size = p.startSize + (p.endSize - p.startSize) * t;

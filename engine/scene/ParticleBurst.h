@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/RenderCommand.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -78,5 +79,6 @@ class ParticleBurst : public Node {
   bool _started = false;
   std::mt19937 _rng;
   std::vector<Particle> _particles;
+  std::vector<Quad> _quads;  // drawing scratch, kept between frames
 };
 }  // namespace engine

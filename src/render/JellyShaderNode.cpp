@@ -18,6 +18,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
+#include "engine/scene/Scheduler.h"
 #include "render/JellyGrids.h"
 #include "render/Shader.h"
 
@@ -106,6 +107,7 @@ bool JellyShaderNode::init() {
   _weightTexture = cache->addImage(kWeightMap);
   _netTexture = cache->addImage(kNetMap);
   _shieldTexture = cache->addImage(kShieldMap);
+  _setPictureUniforms(Color3B(255, 255, 255), 255);
 
   clearBump();
 
@@ -282,7 +284,15 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
     return;
   }
 
+  _setPictureUniforms(c, opacity);
+  renderer.addCommand(&_jellyCommand);
+}
+
+// Every value of pass 2 by name. Set once when the node is made, so that
+// later frames only change values (no new names, nothing to allocate).
+void JellyShaderNode::_setPictureUniforms(const Color3B& c, uint8_t opacity) {
   ProgramState& p2 = *_jellyProgram;
+  JellyGrids& grids = JellyGrids::get();
   const Rect slot = grids.slotRect(_work.slot);
   p2.setUniformTexture("rawMap", _texture.get(), 0);
   p2.setUniformTexture("bumpMap", grids.getBumpTarget()->getTexture(), 1);
@@ -297,7 +307,6 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   p2.setUniformFloat("monochrome", _monochrome ? 1.f : 0.f);
   p2.setUniformFloat("stencil", _stencil ? 1.f : 0.f);
   p2.setUniformVec4("u_color", c.r / 255.f, c.g / 255.f, c.b / 255.f, opacity / 255.f);
-  renderer.addCommand(&_jellyCommand);
 }
 
 void JellyShaderNode::onGridsReset() {
@@ -328,7 +337,9 @@ void JellyShaderNode::runPass(ProgramState* state, const float* positions, const
 
 void JellyShaderNode::onEnter() {
   Node::onEnter();
-  scheduleUpdate();
+  // Scheduled once and kept: leaving the scene pauses it (Node::onExit),
+  // entering resumes it, so pieces coming and going cost the scheduler nothing.
+  if (!Director::getInstance()->getScheduler()->isUpdateScheduled(this)) scheduleUpdate();
   reset();
   if (_accelerometerEnabled && !_accelerometerRegistered && _accelerometerListener) {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -339,7 +350,6 @@ void JellyShaderNode::onEnter() {
 
 void JellyShaderNode::onExit() {
   stop();
-  unscheduleUpdate();
   reset();
   if (_accelerometerRegistered) {
     Director::getInstance()->getEventDispatcher()->removeEventListener(_accelerometerListener.get());

@@ -77,19 +77,21 @@ GLProgram::~GLProgram() {
   if (_id) glDeleteProgram(_id);
 }
 
-GLint GLProgram::uniformLocation(const std::string& name) const {
+GLint GLProgram::uniformLocation(std::string_view name) const {
   auto it = _uniforms.find(name);
   if (it != _uniforms.end()) return it->second;
-  GLint loc = glGetUniformLocation(_id, name.c_str());
-  _uniforms.emplace(name, loc);
+  const std::string key(name);
+  GLint loc = glGetUniformLocation(_id, key.c_str());
+  _uniforms.emplace(key, loc);
   return loc;
 }
 
-GLint GLProgram::attributeLocation(const std::string& name) const {
+GLint GLProgram::attributeLocation(std::string_view name) const {
   auto it = _attributes.find(name);
   if (it != _attributes.end()) return it->second;
-  GLint loc = glGetAttribLocation(_id, name.c_str());
-  _attributes.emplace(name, loc);
+  const std::string key(name);
+  GLint loc = glGetAttribLocation(_id, key.c_str());
+  _attributes.emplace(key, loc);
   return loc;
 }
 

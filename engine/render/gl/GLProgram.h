@@ -3,9 +3,10 @@
 #pragma once
 #include <GLES2/gl2.h>
 
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace engine {
 namespace gl {
@@ -24,14 +25,15 @@ class GLProgram {
 
   GLuint id() const { return _id; }
   // -1 when the program has no active uniform / attribute of that name.
-  GLint uniformLocation(const std::string& name) const;
-  GLint attributeLocation(const std::string& name) const;
+  // A name asked before is found without building a string.
+  GLint uniformLocation(std::string_view name) const;
+  GLint attributeLocation(std::string_view name) const;
 
  private:
   GLProgram() = default;
   GLuint _id = 0;
-  mutable std::unordered_map<std::string, GLint> _uniforms;
-  mutable std::unordered_map<std::string, GLint> _attributes;
+  mutable std::map<std::string, GLint, std::less<>> _uniforms;
+  mutable std::map<std::string, GLint, std::less<>> _attributes;
 };
 
 }  // namespace gl

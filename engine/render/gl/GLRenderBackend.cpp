@@ -520,16 +520,17 @@ void GLRenderBackend::drawTriangles(ProgramState& state, const Attribute* attrib
   applyUniforms(*program, state);
   setBlend(blend);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  std::vector<GLint> enabled;
-  for (size_t i = 0; i < attributeCount; ++i) {
+  GLint enabled[16];
+  size_t enabledCount = 0;
+  for (size_t i = 0; i < attributeCount && enabledCount < 16; ++i) {
     GLint loc = program->attributeLocation(attributes[i].name);
     if (loc < 0) continue;
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, attributes[i].components, GL_FLOAT, GL_FALSE, 0, attributes[i].data);
-    enabled.push_back(loc);
+    glEnableVertexAttribArray(GLuint(loc));
+    glVertexAttribPointer(GLuint(loc), attributes[i].components, GL_FLOAT, GL_FALSE, 0, attributes[i].data);
+    enabled[enabledCount++] = loc;
   }
   glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-  for (GLint loc : enabled) glDisableVertexAttribArray(loc);
+  for (size_t i = 0; i < enabledCount; ++i) glDisableVertexAttribArray(GLuint(enabled[i]));
   ++_extraDrawCalls;
 }
 

@@ -42,3 +42,32 @@ TEST(LabelRaster, TheTextureHoldsTheWholeLineAtEveryScale) {
     }
   }
 }
+
+// Laying a text out into a label's own storage gives what laying it out
+// afresh gives, whichever path it takes (one line kept as it is, or wrapped).
+TEST(LabelRaster, LayoutIntoExistingStorageMatchesAFreshLayout) {
+  FontManager* fonts = FontManager::getInstance();
+  struct Case {
+    const char* text;
+    float boxWidth;
+  } cases[] = {{"SCORE: 1700", 0},        {"MOVES: 17", 400},     {"Please check your network connection", 120},
+               {"two\nlines", 0},         {"ends in a return\r", 0}, {"", 0},
+               {"\xE5\x8E\x89\xE5\xAE\xB3", 0}};
+  engine::TextLayout reused;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextDefinition def;
+    def.text = c.text;
+    def.fontName = "Verdana-Bold";
+    def.fontSize = 40;
+    def.dimensions = engine::Size(c.boxWidth, 0);
+    def.fontPath = fonts->resolveFontPath(def.fontName, def.text);
+    const engine::TextLayout fresh = fonts->layout(def);
+    fonts->layout(def, reused);
+    EXPECT_EQ(reused.lines, fresh.lines);
+    EXPECT_EQ(reused.lineWidths, fresh.lineWidths);
+    EXPECT_FLOAT_EQ(reused.lineHeight, fresh.lineHeight);
+    EXPECT_FLOAT_EQ(reused.contentSize.width, fresh.contentSize.width);
+    EXPECT_FLOAT_EQ(reused.contentSize.height, fresh.contentSize.height);
+  }
+}
