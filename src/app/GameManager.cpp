@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "app/Exports.h"
 #include "app/FSM.h"
@@ -239,11 +239,7 @@ void GameManager::_onContentChecked(HttpResponse* response) {
 void GameManager::_applyServerContent(const ResVersionResponse& answer) {
   // A store takes the server's text only when it is usable; the others keep
   // their working copies.
-  auto isJsonObject = [](const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
-  };
+  auto isJsonObject = [](const std::string& text) { return Json::isObject(text); };
   if (!answer.getServerLocalizationData().empty())
     Singleton<Localization>::getInstance()->updateFromServer(answer.getServerLocalizationData());
   if (isJsonObject(answer.getServerLevelData()))

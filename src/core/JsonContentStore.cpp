@@ -67,17 +67,11 @@ bool JsonContentStore::updateFromServer(const std::string& text) {
   return true;
 }
 
-bool JsonContentStore::isJsonObject(const std::string& text) {
-  if (text.empty()) return false;
-  rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  return !doc.HasParseError() && doc.IsObject();
-}
+bool JsonContentStore::isJsonObject(const std::string& text) { return Json::isObject(text); }
 
 int JsonContentStore::readVersion(const std::string& text) {
   rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return 0;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return 0;
   auto it = doc.FindMember("version");
   if (it == doc.MemberEnd() || !it->value.IsInt()) return 0;
   return it->value.GetInt();

@@ -1,6 +1,6 @@
 #include "items/PropsManager.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "core/Class.h"
 #include "core/Singleton.h"
@@ -57,8 +57,7 @@ void PropsManager::init() {
 
   rapidjson::Document doc;
   const std::string& text = _store.getContentText();
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return;
   auto list = doc.FindMember("props");
   if (list == doc.MemberEnd() || !list->value.IsArray()) return;
 

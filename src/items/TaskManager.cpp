@@ -1,6 +1,6 @@
 #include "items/TaskManager.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "core/Class.h"
 #include "core/Singleton.h"
@@ -42,8 +42,7 @@ bool TaskManager::updateFromServer(const std::string& text) {
 void TaskManager::init() {
   rapidjson::Document doc;
   const std::string& text = _store.getContentText();
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (!doc.HasParseError() && doc.IsObject()) {
+  if (Json::parse(doc, text) && doc.IsObject()) {
     auto list = doc.FindMember("tasks");
     if (list != doc.MemberEnd() && list->value.IsArray()) {
       const bool chinese = engine::Device::getLanguage() == 1;

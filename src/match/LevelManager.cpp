@@ -32,8 +32,7 @@ void LevelManager::init() {
 std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text) {
   std::vector<std::unique_ptr<Level>> levels;
   rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  if (!Json::parse(doc, text) || !doc.IsObject()) {
     GR_LOGE("level file is not a JSON object");
     return levels;
   }

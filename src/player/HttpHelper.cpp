@@ -1,6 +1,6 @@
 #include "player/HttpHelper.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/time.h>
@@ -110,9 +110,7 @@ void HttpHelper::Response::init(engine::HttpResponse* response) {
 
 void HttpHelper::Response::deserialize(const std::string& text) {
   rapidjson::Document doc;
-  // Iterative parsing: a deeply nested answer cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return;
   deserialize(doc);
 }
 
