@@ -167,6 +167,11 @@ int UserDefault::open(const std::string& path) {
       !exec("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);") ||
       !exec("CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"))
     return failed();
+  // SQLite may fall back to reading only (its index file cannot be made, say):
+  // the store must be able to take writes, so the write lock is tried once.
+  if (sqlite3_db_readonly(_db, "main") == 1) return SQLITE_READONLY;
+  if (!exec("BEGIN IMMEDIATE;")) return failed();
+  if (!exec("COMMIT;")) return failed();
 
   // A damaged file can still open; its pages are checked before it is trusted.
   sqlite3_stmt* check = nullptr;

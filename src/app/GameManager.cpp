@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Json.h"
 
 #include "app/Exports.h"
 #include "app/FSM.h"
@@ -237,17 +236,12 @@ void GameManager::_onContentChecked(HttpResponse* response) {
 }
 
 void GameManager::_applyServerContent(const ResVersionResponse& answer) {
-  // A store takes the server's text only when it is usable; the others keep
-  // their working copies.
-  auto isJsonObject = [](const std::string& text) { return Json::isObject(text); };
-  if (!answer.getServerLocalizationData().empty())
-    Singleton<Localization>::getInstance()->updateFromServer(answer.getServerLocalizationData());
-  if (isJsonObject(answer.getServerLevelData()))
-    Singleton<LevelManager>::getInstance()->updateFromServer(answer.getServerLevelData());
-  if (isJsonObject(answer.getServerPropsData()))
-    Singleton<PropsManager>::getInstance()->updateFromServer(answer.getServerPropsData());
-  if (isJsonObject(answer.getServerTasksData()))
-    Singleton<TaskManager>::getInstance()->updateFromServer(answer.getServerTasksData());
+  // Each store takes the server's text only when its own check accepts all of
+  // it; the others keep their working copies.
+  ContentStore::applyServerTexts({{Singleton<Localization>::getInstance(), answer.getServerLocalizationData()},
+                                  {Singleton<LevelManager>::getInstance(), answer.getServerLevelData()},
+                                  {Singleton<PropsManager>::getInstance(), answer.getServerPropsData()},
+                                  {Singleton<TaskManager>::getInstance(), answer.getServerTasksData()}});
 }
 
 void GameManager::start() {

@@ -36,6 +36,9 @@ class TaskManager : public ContentStore {
   int getVersion() const override { return _store.getVersion(); }
 
   static const char* FILE_NAME;
+  // Whether a catalogue text can replace the working copy: every entry has
+  // each member of the right kind and names a task class.
+  static bool checkCatalogue(const std::string& text, std::string& why);
 
  private:
   JsonContentStore _store;

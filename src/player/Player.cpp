@@ -8,6 +8,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Texture2D.h"
+#include "items/PropsManager.h"
 #include "items/Task.h"
 #include "items/TaskAssist.h"
 #include "items/TaskManager.h"
@@ -25,8 +26,7 @@
 namespace {
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
-const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
-                                    "car_volkswagen_beetle", "car_maserati_gts"};
+const char* const* const kStarterCars = PropsManager::STARTER_CARS;
 constexpr int kUploadTimeout = 40;
 constexpr int kDownloadTimeout = 20;
 constexpr int kGuestLoginTimeout = 20;
@@ -223,7 +223,7 @@ void Player::_downloadGuest() {
   uploadLevels();
   uploadTasks(std::string());
   uploadGross(std::string());
-  for (const char* car : kStarterCars) _props[car] = 1;
+  for (int colour = 1; colour <= 5; ++colour) _props[kStarterCars[colour - 1]] = 1;
   uploadProps(std::string());
   for (int colour = 1; colour <= 5; ++colour) {
     _activeCars[static_cast<JellyType>(colour)] = kStarterCars[colour - 1];

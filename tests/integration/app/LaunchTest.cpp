@@ -205,10 +205,12 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
   const int version = BuildSettings::versionCode();
   engine::UserDefault::getInstance()->setIntegerForKey("app_version", version);
   engine::FileUtils::getInstance()->createDirectory(_dir + "/localization");
-  std::ofstream(_dir + "/localization/en.plist")
-      << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-      << R"(<key>version</key><integer>1</integer><key>Full</key><string>Tank full</string>)"
-      << R"(</dict></plist>)";
+  std::string texts = engine::FileUtils::getInstance()->getStringFromFile(std::string(GUMMYRACE_SOURCE_RES_DIR) +
+                                                                         "/localization/en.plist");
+  const std::string full = "<key>Full</key>\n\t<string>Full</string>";
+  ASSERT_NE(texts.find(full), std::string::npos);
+  texts.replace(texts.find(full), full.size(), "<key>Full</key><string>Tank full</string>");
+  std::ofstream(_dir + "/localization/en.plist") << texts;
   engine::UserDefault::destroyInstance();
   setenv("LANG", "en_US.UTF-8", 1);
   useServer("http://127.0.0.1:" + std::to_string(testutil::closedPort()));
