@@ -95,6 +95,10 @@ void installMatchHooks() {
   h.toast = [](const std::string& text, float s) {
     Singleton<ToastUtil>::getInstance()->makeToast(text, s);
   };
+  h.saveTogether = [](const std::function<void()>& changes) {
+    Player::Transaction together;
+    changes();
+  };
   h.updateLevelStars = [](int index, int stars) {
     Singleton<Player>::getInstance()->updateLevelStars(index, stars);
   };

@@ -18,6 +18,7 @@ bool PropPassLevel::use(void* first, void* second) const {
   // The last level has to be played; nothing lies beyond it to skip to.
   const int amount = static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount());
   if (latest + 1 >= amount) return false;
+  Player::Transaction together;
   player->updateLevelStars(latest, 0);
   player->syncGross();
   GameHooks::get().refreshLevelButtons();

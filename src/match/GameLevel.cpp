@@ -898,12 +898,23 @@ void GameLevel::_runAwardClear() {
   _victoryTimer = largest + 0.2f;
 }
 
+void GameLevel::saveTogether(const std::function<void()>& changes) {
+  auto& h = MatchHooks::get();
+  if (h.saveTogether)
+    h.saveTogether(changes);
+  else
+    changes();
+}
+
 void GameLevel::onWin() {
   _victoryTimer = 0.0f;
   _won = true;
   auto& h = MatchHooks::get();
-  if (h.updateLevelStars) h.updateLevelStars(_levelIndex, getStarAmount());
-  if (h.syncGross) h.syncGross();
+  // The stars and the match's counters are one result.
+  saveTogether([&] {
+    if (h.updateLevelStars) h.updateLevelStars(_levelIndex, getStarAmount());
+    if (h.syncGross) h.syncGross();
+  });
   if (h.onLevelWin) h.onLevelWin(_levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
   if (h.showDialog) h.showDialog(10, nullptr);
@@ -915,10 +926,13 @@ void GameLevel::onLose() {
   _over = true;
   _lost = true;
   auto& h = MatchHooks::get();
-  if (h.decreaseEnergy) h.decreaseEnergy(1);
+  // The gas spent and the match's counters are one result.
+  saveTogether([&] {
+    if (h.decreaseEnergy) h.decreaseEnergy(1);
+    if (h.syncGross) h.syncGross();
+  });
   if (h.toast) h.toast(matchText("Gas point -1"), 6.0f);
   if (h.stopBGM) h.stopBGM();
-  if (h.syncGross) h.syncGross();
   if (h.onLevelLose) h.onLevelLose(_levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
   if (h.showDialog) h.showDialog(11, nullptr);

@@ -138,6 +138,8 @@ class GameLevel {
   void startAwardMode();
   void onWin();
   void onLose();
+  // Runs `changes` through the record's saveTogether hook (stored at once).
+  static void saveTogether(const std::function<void()>& changes);
   void showLevelTargetDesc();
   void _onAcceleration(float ax, float ay);
 

@@ -20,7 +20,9 @@ struct MatchHooks {
   std::function<void(int id, std::function<void()> onClose)> showDialog;
   std::function<void(const std::string& text, float seconds)> toast;
 
-  // Player record.
+  // Player record. saveTogether runs its argument so that everything the
+  // record persists meanwhile is stored at once (with no hook it just runs).
+  std::function<void(const std::function<void()>& changes)> saveTogether;
   std::function<void(int levelIndex, int stars)> updateLevelStars;
   std::function<void()> syncGross;
   std::function<void(int amount)> decreaseEnergy;

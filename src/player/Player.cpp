@@ -19,6 +19,7 @@
 #include "player/GuestLoginRequest.h"
 #include "player/HttpHelper.h"
 #include "player/Localization.h"
+#include "player/RecordChecks.h"
 #include "player/Serialization.h"
 #include "player/UploadPlayerDataRequest.h"
 #include "player/UploadPlayerDataResponse.h"
@@ -190,29 +191,40 @@ void Player::_downloadGuest() {
   _adAllowed = ud->getBoolForKey(adAllowedKey(_username), true);
 
   if (initialised) {
-    _gold = ud->getIntegerForKey("gold", 0);
-    _energy = ud->getIntegerForKey("energy", 0);
-    _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
-    _recoverTime = ud->getIntegerForKey("recover_time", 0);
-    increaseEnergyFromRecoverTime();
-    _levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
-    _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
-    std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
-    Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
+    // What the store gives back is range-checked like any outside value.
+    RecordChecks::Values v;
+    v.gold = ud->getIntegerForKey("gold", 0);
+    v.energy = ud->getIntegerForKey("energy", 0);
+    v.recoverTime = ud->getIntegerForKey("recover_time", 0);
+    v.levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
+    v.props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
     // Every counter the tasks know is read, even one an account's record
     // left out of memory earlier in this run: otherwise the guest's stored
     // value would be counted from 0 again and overwritten.
     for (const auto& key : TaskAssist::grossKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
+    v.gross = _gross;
+    RecordChecks::apply(v, "saved record");
+    _gold = v.gold;
+    _energy = v.energy;
+    _recoverTime = v.recoverTime;
+    _levelStars = std::move(v.levelStars);
+    _props = std::move(v.props);
+    _gross = std::move(v.gross);
+    _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
+    std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+    Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
     }
+    increaseEnergyFromRecoverTime();
     return;
   }
 
-  // First start of a guest on this device. The record is marked as made only
-  // once it is whole: a start cut off half way is made again next time
-  // instead of leaving a guest without gas or cars.
+  // First start of a guest on this device: the whole record, and the mark
+  // that it is made, in one commit, so a start cut off half way leaves
+  // nothing and is made again next time.
+  Transaction whole;
   setGold(60, true);
   setEnergy(5, true);
   _recoverTime = 0;
@@ -248,10 +260,19 @@ void Player::_downloadAccount(std::function<void(bool)> done) {
           if (done) done(false);
           return;
         }
-        // The server's record replaces whatever this device held.
-        setGold(answer.getGold(), false);
-        _recoverTime = answer.getRecoverTime();
-        setEnergy(answer.getEnergy(), false);
+        // The server's record replaces whatever this device held, its values
+        // brought into range first.
+        RecordChecks::Values v;
+        v.gold = answer.getGold();
+        v.energy = answer.getEnergy();
+        v.recoverTime = answer.getRecoverTime();
+        v.levelStars = Serialization::deserialize2(answer.getLevels());
+        v.props = Serialization::deserializeProps(answer.getProps());
+        v.gross = Serialization::deserializeGross(answer.getGross(), "gross");
+        RecordChecks::apply(v, "downloaded record");
+        setGold(v.gold, false);
+        _recoverTime = v.recoverTime;
+        setEnergy(v.energy, false);
         increaseEnergyFromRecoverTime();
         _adPaid = answer.getAdPaid();
         _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
@@ -259,11 +280,11 @@ void Player::_downloadAccount(std::function<void(bool)> done) {
           auto type = static_cast<JellyType>(colour);
           _activeCars[type] = answer.getActiveCar(type);
         }
-        _levelStars = Serialization::deserialize2(answer.getLevels());
-        _props = Serialization::deserializeProps(answer.getProps());
+        _levelStars = std::move(v.levelStars);
+        _props = std::move(v.props);
         std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
         Serialization::deserializeTasks(answer.getTasks(), tasks);
-        _gross = Serialization::deserializeGross(answer.getGross(), "gross");
+        _gross = std::move(v.gross);
         if (done) done(true);
       },
       true, kDownloadTimeout);
@@ -344,6 +365,8 @@ void Player::increaseGold(int amount, bool sync) {
 void Player::setEnergy(int value, bool sync) {
   if (value < 0) value = ENERGY_MAX;  // a negative value means "fill up"
   if (value == _energy) return;
+  // The gas and its recovery clock are stored together or not at all.
+  Transaction together;
   _energy = value;
   _firePlayerPropertyChanged("energy", value);
   if (sync) uploadEnergy();
@@ -369,6 +392,7 @@ void Player::decreaseEnergy(int n, bool sync) { setEnergy(std::max(0, _energy - 
 
 void Player::increaseEnergyFromRecoverTime() {
   if (_recoverTime == 0 || _energy > ENERGY_MAX - 1) return;
+  Transaction together;
   const int t = now();
   // A clock set back earns nothing (rather than a negative amount).
   int n = std::max(0, (t - _recoverTime) / RECOVER_INTERVAL);
@@ -394,6 +418,7 @@ void Player::_update(float) {
   if (left == _recoverTimeLeft) return;
   _recoverTimeLeft = left;
   if (left > 0) return;
+  Transaction together;
   increaseEnergy(1, true);
   if (_energy > ENERGY_MAX - 1) {
     _recoverTime = 0;
@@ -513,6 +538,7 @@ void Player::setActiveCar(JellyType type, const std::string& carName, bool sync)
 }
 
 void Player::uploadActiveCars() {
+  Transaction together;
   for (int colour = 1; colour <= 5; ++colour) uploadActiveCar(static_cast<JellyType>(colour));
 }
 
@@ -636,6 +662,7 @@ void Player::uploadGross(const std::string& key) {
   if (!_loggedIn) return;
   if (isGuest()) {
     engine::UserDefault* ud = store();
+    engine::UserDefault::Transaction together(ud);
     for (const auto& e : _gross) ud->setIntegerForKey(e.first, e.second);
     return;
   }
@@ -680,17 +707,23 @@ void Player::_syncGrossAccount() {
 
 void Player::cacheLastLoginInfo(const std::string& user, const std::string& pwd, int type) {
   engine::UserDefault* ud = store();
-  ud->setIntegerForKey("lastLoginType", type);
-  ud->setStringForKey("lastUser", user);
-  ud->setStringForKey("lastPwd", CredentialCipher::seal(pwd));
+  {
+    engine::UserDefault::Transaction together(ud);
+    ud->setIntegerForKey("lastLoginType", type);
+    ud->setStringForKey("lastUser", user);
+    ud->setStringForKey("lastPwd", CredentialCipher::seal(pwd));
+  }
   ud->flush();
 }
 
 void Player::clearLastLoginInfo() {
   engine::UserDefault* ud = store();
-  ud->deleteValueForKey("lastLoginType");
-  ud->deleteValueForKey("lastUser");
-  ud->deleteValueForKey("lastPwd");
+  {
+    engine::UserDefault::Transaction together(ud);
+    ud->deleteValueForKey("lastLoginType");
+    ud->deleteValueForKey("lastUser");
+    ud->deleteValueForKey("lastPwd");
+  }
   ud->flush();
 }
 

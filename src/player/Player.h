@@ -11,6 +11,7 @@
 
 #include "core/JellyType.h"
 #include "engine/base/Ref.h"
+#include "engine/io/UserDefault.h"
 
 namespace engine {
 class Texture2D;
@@ -28,6 +29,20 @@ class Player {
    public:
     virtual ~PropListener() = default;
     virtual void onPropNumChanged(const std::string& propName, int count) = 0;
+  };
+
+  // Values that belong together (gas and its recovery clock, a reward and
+  // the task it pays for, a match's stars and counters) are persisted
+  // together while one of these lives: for a guest, as one commit of the
+  // device's store. They nest.
+  class Transaction {
+   public:
+    Transaction() = default;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    engine::UserDefault::Transaction _store;
   };
 
   static constexpr int RECOVER_INTERVAL = 600;  // seconds per regained gas point

@@ -12,6 +12,10 @@ namespace PlayerMatchBridge {
 
 void connect() {
   MatchHooks& hooks = MatchHooks::get();
+  hooks.saveTogether = [](const std::function<void()>& changes) {
+    Player::Transaction together;
+    changes();
+  };
   hooks.updateLevelStars = [](int levelIndex, int stars) {
     Singleton<Player>::getInstance()->updateLevelStars(levelIndex, stars);
   };
