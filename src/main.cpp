@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/GameHooks.h"
@@ -58,5 +59,8 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  return app.run();
+  const int status = app.run();
+  // The store is checkpointed and closed: its file alone holds the record.
+  engine::UserDefault::destroyInstance();
+  return status;
 }

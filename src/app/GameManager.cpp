@@ -29,6 +29,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GameHooks.h"
@@ -119,6 +120,9 @@ void GameManager::launch() {
   const float frameWidth = director->getFrameSize().width;
   ensureResourceRoot();
   auto* files = FileUtils::getInstance();
+  // Before anything reads or writes the data folder: it is made private to
+  // the player, and what interrupted writes left behind goes.
+  files->tidyWritableDirectory();
   files->addSearchPath(std::string("res/") + pictureFolderFor(frameWidth));
   director->setContentScaleFactor(contentScaleFor(frameWidth));
   files->addSearchPath("res");
@@ -129,7 +133,10 @@ void GameManager::launch() {
   gm->ready();
 }
 
-void GameManager::enterBackground() { Director::getInstance()->pause(); }
+void GameManager::enterBackground() {
+  Director::getInstance()->pause();
+  UserDefault::checkpointIfOpen();
+}
 void GameManager::enterForeground() { Director::getInstance()->resume(); }
 
 void GameManager::init() {
@@ -252,11 +259,27 @@ void GameManager::start() {
 }
 
 void GameManager::update(float) {
+  _watchTheStore();
   const float fps = static_cast<float>(Director::getInstance()->getFrameRate());
   if (_frameRate > fps)
     _frameRate = fps;
   else
     _frameRate = 0.005f * fps + 0.995f * _frameRate;
+}
+
+void GameManager::_watchTheStore() {
+  UserDefault* store = UserDefault::getInstance();
+  // Once writes have settled the log goes into the main file.
+  store->checkpointIfSettled();
+  if (store->canSave()) {
+    _toldCannotSave = false;
+    return;
+  }
+  if (_toldCannotSave || !_started) return;
+  _toldCannotSave = true;
+  GR_LOGE("%s", store->getProblem().c_str());
+  Singleton<ToastUtil>::getInstance()->makeToast(
+      Singleton<Localization>::getInstance()->getLocalizedString("Progress cannot be saved"), 6.0f);
 }
 
 bool GameManager::isInMatch() const {

@@ -151,6 +151,9 @@ void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
 
   auto http = engine::makeRef<engine::HttpRequest>();
   http->setRequestType(req.getRequestType());
+  // The time-out is the deadline of the whole exchange, not of connecting
+  // alone: a server that trickles or says nothing cannot hold the game.
+  http->setTimeout(connectTimeout);
   if (onResponse) {
     http->setResponseCallback([onResponse](engine::HttpClient*, engine::HttpResponse* response) {
       if (response) onResponse(response);

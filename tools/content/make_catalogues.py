@@ -155,6 +155,7 @@ TEXTS = [
      "游客的进度只保存在本机，删除游戏后进度将会丢失。确定以游客身份开始吗？"),
     # network and purchases
     ("Please check network connection", "Please check your network connection", "请检查网络连接"),
+    ("Progress cannot be saved", "Your progress cannot be saved on this device right now", "目前无法在本机保存游戏进度"),
     ("purchase succeeds", "Purchase succeeded!", "购买成功！"),
     ("purchase fails", "Purchase failed", "购买失败"),
     ("payment canceled", "Payment canceled", "支付已取消"),

@@ -29,6 +29,7 @@
 #include "services/AppInfo.h"
 #include "ui/LoginMenu.h"
 #include "ui/MenuManager.h"
+#include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
 
 #include <arpa/inet.h>
@@ -217,4 +218,17 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
   launchAndWait(8.0);
   expectOnTheLoginScreen();
   EXPECT_EQ(Singleton<Localization>::getInstance()->getLocalizedString("Full"), "Tank full");
+}
+
+// The content check's time-out is a deadline for the whole exchange: a server
+// that accepts and trickles its answer a byte at a time (or never answers)
+// holds the splash only that long, then the game starts.
+TEST_F(LaunchTest, AServerThatTricklesItsAnswerHoldsTheSplashOnlyForTheTimeout) {
+  testutil::HostileServer drip(testutil::HostileServer::trickle(std::chrono::milliseconds(300)));
+  useServer("http://127.0.0.1:" + std::to_string(drip.port()));
+  const auto begin = std::chrono::steady_clock::now();
+  launchAndWait(25.0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_LT(seconds, GameManager::CONTENT_CHECK_TIMEOUT + 4.0);
+  expectOnTheLoginScreen();
 }

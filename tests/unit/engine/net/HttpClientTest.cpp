@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
+#include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
 
 using engine::HttpClient;
@@ -262,57 +263,6 @@ TEST_F(HttpClientTest, ShutdownCompletesEverythingWithAnError) {
 }
 
 namespace {
-// A server on 127.0.0.1 that treats every connection with one behaviour,
-// for answers no honest server gives.
-class HostileServer {
- public:
-  using Behaviour = std::function<void(int fd)>;
-  explicit HostileServer(Behaviour b) : _listener(16), _behaviour(std::move(b)) {
-    _thread = std::thread([this] {
-      for (;;) {
-        pollfd p{_listener.fd, POLLIN, 0};
-        if (_stop) return;
-        if (::poll(&p, 1, 20) <= 0) continue;
-        int c = ::accept(_listener.fd, nullptr, nullptr);
-        if (c < 0) continue;
-        _connections.emplace_back([this, c] {
-          readHead(c);
-          _behaviour(c);
-          ::close(c);
-        });
-      }
-    });
-  }
-  ~HostileServer() {
-    _stop = true;
-    _thread.join();
-    for (auto& t : _connections) t.join();
-  }
-  std::string url() const { return _listener.url(); }
-
- private:
-  static void readHead(int c) {
-    std::string head;
-    char ch;
-    while (head.find("\r\n\r\n") == std::string::npos && ::read(c, &ch, 1) == 1) head.push_back(ch);
-  }
-  RawListener _listener;
-  Behaviour _behaviour;
-  std::atomic<bool> _stop{false};
-  std::thread _thread;
-  std::vector<std::thread> _connections;
-};
-
-bool sendAll(int fd, const std::string& bytes) {
-  size_t off = 0;
-  while (off < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string gzipOf(const std::string& plain) {
   z_stream z{};
   deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
@@ -332,14 +282,9 @@ std::string gzipOf(const std::string& plain) {
 // trickles its answer, or accepts and says nothing, ends in a failure at the
 // deadline, not when it pleases.
 TEST_F(HttpClientTest, EveryExchangeEndsByItsDeadline) {
-  std::atomic<bool> stop{false};
-  HostileServer drip([&](int fd) {
-    sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    while (!stop && sendAll(fd, "x")) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  });
-  HostileServer silent([&](int) {
-    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  });
+  using testutil::HostileServer;
+  HostileServer drip(HostileServer::trickle(std::chrono::milliseconds(200)));
+  HostileServer silent(HostileServer::silence());
   HttpClient* c = HttpClient::getInstance();
   c->setTimeoutForConnect(30);
   c->setTimeoutForRead(60);
@@ -367,7 +312,6 @@ TEST_F(HttpClientTest, EveryExchangeEndsByItsDeadline) {
     return true;
   }));
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  stop = true;
   EXPECT_LT(took, 5.0);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -382,6 +326,8 @@ TEST_F(HttpClientTest, EveryExchangeEndsByItsDeadline) {
 // small compressed answer that inflates to 64 MiB, and a flood of headers all
 // fail the transfer; an answer of exactly the limit arrives whole.
 TEST_F(HttpClientTest, AnswersLargerThanTheLimitFail) {
+  using testutil::HostileServer;
+  const auto send = HostileServer::sendAll;
   const size_t limit = 1 << 20;
   const std::string bomb = gzipOf(std::string(size_t(64) << 20, '\0'));
   ASSERT_LT(bomb.size(), limit / 4);
@@ -393,33 +339,35 @@ TEST_F(HttpClientTest, AnswersLargerThanTheLimitFail) {
   };
   const Case cases[] = {
       {"announced too large",
-       [&](int fd) { sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit + 1) + "\r\n\r\n"); },
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit + 1) + "\r\n\r\n");
+       },
        false, "larger than 1048576 bytes"},
       {"chunked past the limit",
-       [&](int fd) {
-         sendAll(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
          const std::string chunk = "10000\r\n" + std::string(0x10000, 'y') + "\r\n";
-         for (int i = 0; i < 40 && sendAll(fd, chunk); ++i) {
+         for (int i = 0; i < 40 && send(fd, chunk); ++i) {
          }
        },
        false, "larger than 1048576 bytes"},
       {"compressed bomb",
-       [&](int fd) {
-         sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
-                         "\r\n\r\n" + bomb);
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
+                      "\r\n\r\n" + bomb);
        },
        false, "larger than 1048576 bytes"},
       {"headers without end",
-       [&](int fd) {
-         sendAll(fd, "HTTP/1.1 200 OK\r\n");
-         for (int i = 0; i < 4000 && sendAll(fd, "X-Filler: " + std::string(100, 'h') + "\r\n"); ++i) {
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\n");
+         for (int i = 0; i < 4000 && send(fd, "X-Filler: " + std::string(100, 'h') + "\r\n"); ++i) {
          }
        },
        false, "headers"},
       {"exactly the limit",
-       [&](int fd) {
-         sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n" +
-                         std::string(limit, 'z'));
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n" +
+                      std::string(limit, 'z'));
        },
        true, ""},
   };
