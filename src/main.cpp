@@ -39,7 +39,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!options.serverUrl.empty()) BuildSettings::setServerUrl(options.serverUrl);
+  if (!options.serverUrl.empty()) {
+    std::string problem;
+    if (BuildSettings::acceptedServerUrl(options.serverUrl, problem).empty()) {
+      std::fprintf(stderr, "gummyrace: --server '%s': %s\n", options.serverUrl.c_str(), problem.c_str());
+      return 2;
+    }
+    BuildSettings::setServerUrl(options.serverUrl);
+  }
   if (options.hasSeed) {
     srand48(long(options.seed));
     engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
