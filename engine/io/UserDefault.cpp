@@ -250,10 +250,15 @@ void UserDefault::openInMemory(const std::string& copyFrom) {
     close();
     return;
   }
-  if (isRegular(copyFrom)) {
-    const int copied = copyRowsFrom(copyFrom);
-    GR_LOGW("settings store: %d values read from %s for this run", copied, copyFrom.c_str());
+  // The player still sees the progress: from the file when it can be read,
+  // else from its backup.
+  int copied = isRegular(copyFrom) ? copyRowsFrom(copyFrom) : 0;
+  std::string from = copyFrom;
+  if (copied == 0 && isUsableStore(backupPathFor(copyFrom))) {
+    from = backupPathFor(copyFrom);
+    copied = copyRowsFrom(from);
   }
+  if (copied > 0) GR_LOGW("settings store: %d values read from %s for this run", copied, from.c_str());
 }
 
 int UserDefault::copyRowsFrom(const std::string& path) {

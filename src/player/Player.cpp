@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "core/Util.h"
+#include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
@@ -224,6 +225,7 @@ void Player::_downloadGuest() {
   // First start of a guest on this device: the whole record, and the mark
   // that it is made, in one commit, so a start cut off half way leaves
   // nothing and is made again next time.
+  GR_LOG("guest: first start on this device, a new record");
   Transaction whole;
   setGold(60, true);
   setEnergy(5, true);
