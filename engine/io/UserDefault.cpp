@@ -506,23 +506,29 @@ bool UserDefault::lookup(const std::string& key, std::string& out) {
   return found;
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
-  std::string v;
-  if (!lookup(key, v)) return defaultValue;
+bool UserDefault::textToBool(const std::string& v, bool defaultValue) {
   if (v == "true") return true;
   if (v == "false") return false;
   int n = 0;
   return parseInt(v, n) ? n != 0 : defaultValue;
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
-  std::string v;
-  if (!lookup(key, v)) return defaultValue;
+int UserDefault::textToInteger(const std::string& v, int defaultValue) {
   int n = 0;
   if (parseInt(v, n)) return n;
   if (v == "true") return 1;
   if (v == "false") return 0;
   return defaultValue;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+  std::string v;
+  return lookup(key, v) ? textToBool(v, defaultValue) : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+  std::string v;
+  return lookup(key, v) ? textToInteger(v, defaultValue) : defaultValue;
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {

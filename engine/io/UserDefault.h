@@ -94,6 +94,11 @@ class UserDefault {
   // Commits the store has ever made.
   long long getGeneration() const { return _generation; }
 
+  // How a stored text reads as a bool or an integer ("true"/"false" and
+  // decimal integers in 32 bits; anything else gives the default).
+  static bool textToBool(const std::string& text, bool defaultValue);
+  static int textToInteger(const std::string& text, int defaultValue);
+
   // Paths beside the store.
   static std::string backupPathFor(const std::string& storePath) { return storePath + ".bak"; }
   static std::string markerPathFor(const std::string& storePath) { return storePath + ".generation"; }

@@ -110,9 +110,11 @@ bool PropsManager::updateFromServer(const std::string& text) {
 
 void PropsManager::init() {
   Singleton<PropAssist>::getInstance()->init();
+  initFromText(_store.getContentText());
+}
 
+void PropsManager::initFromText(const std::string& text) {
   rapidjson::Document doc;
-  const std::string& text = _store.getContentText();
   if (!Json::parse(doc, text) || !doc.IsObject()) return;
   auto list = doc.FindMember("props");
   if (list == doc.MemberEnd() || !list->value.IsArray()) return;

@@ -24,6 +24,8 @@ class PropsManager : public ContentStore {
   // Parses the content text into the tables; a second call adds new names
   // and replaces objects whose names are already present.
   void init() override;
+  // The same from a given catalogue text.
+  void initFromText(const std::string& text);
 
   bool hasProp(const char* name) const;
   Prop* getProp(const char* name) const;

@@ -99,8 +99,12 @@ bool TaskManager::updateFromServer(const std::string& text) {
 }
 
 void TaskManager::init() {
+  initFromText(_store.getContentText());
+  Singleton<TaskAssist>::getInstance()->init();
+}
+
+void TaskManager::initFromText(const std::string& text) {
   rapidjson::Document doc;
-  const std::string& text = _store.getContentText();
   if (Json::parse(doc, text) && doc.IsObject()) {
     auto list = doc.FindMember("tasks");
     if (list != doc.MemberEnd() && list->value.IsArray()) {
@@ -138,7 +142,6 @@ void TaskManager::init() {
       }
     }
   }
-  Singleton<TaskAssist>::getInstance()->init();
 }
 
 bool TaskManager::hasTask(const std::string& id) const { return _tasks.count(id) > 0; }

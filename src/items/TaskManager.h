@@ -22,6 +22,9 @@ class TaskManager : public ContentStore {
   bool updateFromServer(const std::string& text) override;
 
   void init() override;
+  // Adds the tasks of a given catalogue text (what init() does with the
+  // content text, without setting up the counters).
+  void initFromText(const std::string& text);
 
   bool hasTask(const std::string& id) const;
   Task* getTask(const std::string& id) const;

@@ -240,6 +240,8 @@ inline std::vector<std::string> lost(const Record& before, const Record& after, 
       continue;
     }
     if (it->second == e.second) continue;
+    // A login sets the day of the daily tasks the first time it runs.
+    if (e.first == "dailyTaskRefreshDate" && e.second == "0") continue;
     if (newer && newer->count(e.first) && newer->at(e.first) == it->second) continue;
     out.push_back(e.first + ": " + e.second + " became " + it->second);
   }

@@ -117,3 +117,36 @@ INSTANTIATE_TEST_SUITE_P(
                                "guest_login.script",
                                {{"GR_TIME_OFFSET", "700"}}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// A game that quits leaves its record in the store's file itself, the log
+// folded in and gone (a bit flipped in a log that held everything once lost
+// every level), and its folder readable by the player alone.
+TEST(LeftCleanly, TheStoreFileAloneHoldsTheRecordAndTheFolderIsPrivate) {
+  Workspace ws;
+  const std::string data = ws.path("data");
+  std::filesystem::create_directories(data);
+  for (const char* script : {"guest_login.script", "match_won.script"}) {
+    GameRun run = runGame(data, here(script));
+    ASSERT_TRUE(run.exited && run.status == 0) << run.log;
+  }
+  const std::string store = data + "/" + engine::UserDefault::FILE_NAME;
+  std::error_code ec;
+  EXPECT_EQ(std::filesystem::file_size(store + "-wal", ec) * !ec, 0u);
+  const std::string alone = ws.path("alone");
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(store, alone + "/" + engine::UserDefault::FILE_NAME);
+  Record record;
+  std::string why;
+  ASSERT_TRUE(readStore(alone, record, why)) << why;
+  EXPECT_EQ(record["guest_init"], "true");
+  EXPECT_EQ(record["levels"], "3");
+  EXPECT_TRUE(std::filesystem::exists(engine::UserDefault::backupPathFor(store)));
+
+  struct stat st;
+  ASSERT_EQ(::stat(data.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const auto& rel : filesIn(data, [](const std::string&) { return true; })) {
+    ASSERT_EQ(::stat((data + "/" + rel).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << rel;
+  }
+}

@@ -133,3 +133,28 @@ TEST_F(LastGoodCopy, ALaunchWithADamagedWorkingCopyFallsBackToTheLastGoodOne) {
   m.prepareLocal(true);
   EXPECT_FALSE(exists(lastGood));
 }
+
+// A text a million levels deep, as a hostile server or a damaged working copy
+// may hold, once overflowed the stack of the recursive reading of content,
+// level and record texts. Every reader of outside JSON now refuses it.
+TEST(ContentChecks, EveryJsonReaderRefusesAMillionLevelsOfNesting) {
+  std::string arrays = std::string(1000000, '[') + std::string(1000000, ']');
+  std::string objects;
+  for (int i = 0; i < 1000000; ++i) objects += "{\"levels\":";
+  objects += "1" + std::string(1000000, '}');
+  for (const std::string* text : {&arrays, &objects}) {
+    std::string why;
+    EXPECT_TRUE(LevelManager::parseLevelFile(*text).empty());
+    EXPECT_FALSE(LevelManager::checkLevelFile(*text, why));
+    EXPECT_FALSE(PropsManager::checkCatalogue(*text, why));
+    EXPECT_FALSE(TaskManager::checkCatalogue(*text, why));
+    EXPECT_FALSE(JsonContentStore::isJsonObject(*text));
+    EXPECT_EQ(JsonContentStore::readVersion(*text), 0);
+    PropsManager props;
+    props.initFromText(*text);
+    EXPECT_EQ(props.getPropCount(), 0);
+    TaskManager tasks;
+    tasks.initFromText(*text);
+    EXPECT_TRUE(tasks.getTasks().empty());
+  }
+}
