@@ -12,6 +12,7 @@
 #include "items/PropsManager.h"
 #include "items/TaskManager.h"
 #include "match/LevelManager.h"
+#include "player/Player.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::setLogLevel(engine::LogLevel::Silent);
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!accepted && why.empty()) std::abort();
       PropsManager props;
       props.initFromText(text);
-      if (accepted && !props.hasCarProp(PropsManager::STARTER_CARS[0])) std::abort();
+      if (accepted && !props.hasCarProp(Player::STARTER_CARS[0])) std::abort();
       break;
     }
     case 1: {

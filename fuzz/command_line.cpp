@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/CommandLine.h"
+#include "engine/app/CommandLine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::setLogLevel(engine::LogLevel::Silent);

@@ -4,15 +4,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/GameHooks.h"
-#include "engine/platform/InputScript.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/GameEntry.h"
+#include "engine/app/InputScript.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  const int status = app.run();
+  const int status = engine::runOnPlatform(app);
   // The store is checkpointed and closed: its file alone holds the record.
   engine::UserDefault::destroyInstance();
   return status;

@@ -3,11 +3,16 @@
 #include "core/Json.h"
 
 #include "core/Class.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
+#include "player/Player.h"
+
+// Loading the catalogue links every item class in (items/ItemClasses.cpp).
+__attribute__((used)) static const auto kLinkItemClasses = &ItemClasses::linkedNames;
 
 const char* PropsManager::FILE_NAME = "props.json";
 
@@ -44,8 +49,6 @@ PropsManager::~PropsManager() {
 
 PropsManager::PropsManager() : _store(FILE_NAME, checkCatalogue) {}
 
-const char* const PropsManager::STARTER_CARS[5] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
-                                                   "car_volkswagen_beetle", "car_maserati_gts"};
 
 bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
   rapidjson::Document doc;
@@ -90,7 +93,7 @@ bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
     delete prop;
     classOf[name] = cls;
   }
-  for (const char* car : STARTER_CARS) {
+  for (const char* car : Player::STARTER_CARS) {
     auto it = classOf.find(car);
     if (it == classOf.end() || it->second != "PropCar") {
       why = std::string("the starter car \"") + car + "\" is missing";

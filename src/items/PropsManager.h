@@ -40,11 +40,9 @@ class PropsManager : public ContentStore {
   int getVersion() const override { return _store.getVersion(); }
 
   static const char* FILE_NAME;
-  // The cars every new player owns, one for each jelly colour 1 to 5.
-  static const char* const STARTER_CARS[5];
   // Whether a catalogue text can replace the working copy: every entry has
   // each member of the right kind and names a prop class, and the starter
-  // cars are there.
+  // cars (Player::STARTER_CARS) are there.
   static bool checkCatalogue(const std::string& text, std::string& why);
 
  private:

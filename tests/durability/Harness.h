@@ -27,7 +27,8 @@
 #include "items/PropsManager.h"
 #include "items/TaskManager.h"
 #include "match/LevelManager.h"
-#include "player/Localization.h"
+#include "player/Player.h"
+#include "core/Localization.h"
 
 namespace durability {
 namespace fs = std::filesystem;
@@ -222,7 +223,7 @@ inline std::vector<std::string> recordProblems(const Record& r) {
   for (char c : r.at("levels"))
     if (c < '0' || c > '3') out.push_back("a level with stars '" + std::string(1, c) + "'");
   for (int colour = 1; colour <= 5; ++colour) {
-    const std::string car = PropsManager::STARTER_CARS[colour - 1];
+    const std::string car = Player::STARTER_CARS[colour - 1];
     if (r.at("props").find("\"" + car + "\"") == std::string::npos) out.push_back("no " + car);
   }
   return out;

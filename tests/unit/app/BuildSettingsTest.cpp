@@ -1,4 +1,4 @@
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 
 #include <gtest/gtest.h>
 

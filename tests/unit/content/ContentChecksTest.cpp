@@ -11,7 +11,7 @@
 #include "items/PropsManager.h"
 #include "items/TaskManager.h"
 #include "match/LevelManager.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "unit/content/ContentFiles.h"
 #include "unit/core/FoundationsEnv.h"
 
