@@ -75,10 +75,13 @@ bool TaskManager::checkCatalogue(const std::string& text, std::string& why) {
       return false;
     }
     for (const auto& r : rewards->value.GetArray()) {
-      auto prop = r.IsObject() ? r.FindMember("prop") : r.MemberEnd();
-      auto number = r.IsObject() ? r.FindMember("number") : r.MemberEnd();
-      if (!r.IsObject() || prop == r.MemberEnd() || !prop->value.IsString() || number == r.MemberEnd() ||
-          !number->value.IsInt()) {
+      bool whole = r.IsObject();
+      if (whole) {
+        auto prop = r.FindMember("prop");
+        auto number = r.FindMember("number");
+        whole = prop != r.MemberEnd() && prop->value.IsString() && number != r.MemberEnd() && number->value.IsInt();
+      }
+      if (!whole) {
         why = where + " has a reward that is not {\"prop\": text, \"number\": integer}";
         return false;
       }
