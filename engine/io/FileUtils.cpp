@@ -406,8 +406,17 @@ bool FileUtils::createDirectory(const std::string& path) const {
   return true;
 }
 
-bool FileUtils::isLeftoverTemporaryName(const std::string& name) {
-  // ".<target>.tmp-XXXXXX", as made by the writes above.
+bool FileUtils::isLeftoverTemporaryName(const std::string& full) {
+  // ".<target>.tmp-XXXXXX", as made by the writes above, and the journal,
+  // log or index SQLite keeps beside such a file while it writes one.
+  std::string name = full;
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    const std::string c = companion;
+    if (name.size() > c.size() && name.compare(name.size() - c.size(), c.size(), c) == 0) {
+      name.resize(name.size() - c.size());
+      break;
+    }
+  }
   const std::string mark = ".tmp-";
   if (name.size() < 1 + 1 + mark.size() + 6 || name[0] != '.') return false;
   const size_t at = name.size() - 6 - mark.size();

@@ -58,7 +58,8 @@ class FileUtils {
   // to the user (folders 0700, files 0600) and removes the temporary files
   // that interrupted writes left behind. Returns how many were removed.
   int tidyWritableDirectory() const;
-  // True for the name of a temporary file of a write (see above).
+  // True for the name of a temporary file of a write (see above), or of the
+  // journal SQLite keeps beside one.
   static bool isLeftoverTemporaryName(const std::string& name);
 
   // With parents; folders made here are private to the user (0700).

@@ -170,8 +170,14 @@ std::vector<std::string> filesIn(const std::string& data, Pred pred) {
   return out;
 }
 
+// Anything a write in progress leaves: the game's temporary files, with or
+// without their journals (wider than the game's own rule, to catch what it
+// would miss).
 inline std::vector<std::string> leftovers(const std::string& data) {
-  return filesIn(data, [](const std::string& n) { return engine::FileUtils::isLeftoverTemporaryName(n); });
+  return filesIn(data, [](const std::string& n) {
+    return engine::FileUtils::isLeftoverTemporaryName(n) || n.find(".tmp-") != std::string::npos ||
+           n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0;
+  });
 }
 
 inline std::vector<std::string> storesMovedAside(const std::string& data) {

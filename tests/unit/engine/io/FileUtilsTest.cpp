@@ -249,6 +249,8 @@ TEST_F(FileUtilsTest, TidyingTheDataFolderRemovesLeftoversAndMakesItPrivate) {
       {".levels.json.tmp-a1B2c3", true},
       {"localization/.en.plist.tmp-ZZZZZZ", true},
       {".UserDefault.sqlite.bak.tmp-000000", true},
+      {".UserDefault.sqlite.bak.tmp-000000-journal", true},
+      {"UserDefault.sqlite-journal", false},
       {"levels.json.tmp-a1B2c3", false},   // not hidden: not one of ours
       {".levels.json.tmp-a1B2", false},    // too short a suffix
       {".levels.json.tmp-a1B2c!", false},  // not a mkstemp suffix
@@ -263,7 +265,7 @@ TEST_F(FileUtilsTest, TidyingTheDataFolderRemovesLeftoversAndMakesItPrivate) {
   ::chmod((data + "localization").c_str(), 0777);
   ::chmod((data + "levels.json").c_str(), 0644);
 
-  EXPECT_EQ(fu()->tidyWritableDirectory(), 3);
+  EXPECT_EQ(fu()->tidyWritableDirectory(), 4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FileUtils::isLeftoverTemporaryName(std::filesystem::path(c.name).filename().string()), c.leftover);
