@@ -8,6 +8,7 @@
 #include "engine/app/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
+#include "player/AccountSync.h"
 #include "player/CredentialCipher.h"
 #include "net/DownloadPlayerDataRequest.h"
 #include "net/DownloadPlayerDataResponse.h"
@@ -21,8 +22,6 @@
 #include "net/HttpHelper.h"
 #include "core/Localization.h"
 #include "player/Serialization.h"
-#include "net/UploadPlayerDataRequest.h"
-#include "net/UploadPlayerDataResponse.h"
 
 namespace {
 // The screens and services below the record: toasts and the spinner,
@@ -41,33 +40,8 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
                                     "car_volkswagen_beetle", "car_maserati_gts"};
-constexpr int kUploadTimeout = 40;
 constexpr int kDownloadTimeout = 20;
 constexpr int kGuestLoginTimeout = 20;
-
-// Sends one upload of player data for an account. A refused or failed upload
-// logs the player out; the value already changed in memory stays as it is.
-// An answer that arrives after its login ended concerns nobody now: it must
-// not log out whoever has logged in since.
-void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
-  const unsigned session = Singleton<Player>::getInstance()->getLoginSession();
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [onSuccess, session](engine::HttpResponse* r) {
-        spinnerOff();
-        UploadPlayerDataResponse answer;
-        answer.init(r);
-        Player* player = Singleton<Player>::getInstance();
-        if (player->getLoginSession() != session) return;
-        if (answer.isSuccess()) {
-          if (onSuccess) onSuccess();
-          return;
-        }
-        HttpHelper::showFailure(answer);
-        player->logout();
-      },
-      true, kUploadTimeout);
-}
 
 std::string localized(const std::string& key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
@@ -160,7 +134,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
   _unsyncedGross.clear();
 
-  downloadAll([this](bool ok) {
+  auto loaded = [this](bool ok) {
     spinnerOff();
     if (!ok) {
       logout();
@@ -170,6 +144,23 @@ void Player::login(int type, const std::string& username, const std::string& pwd
     switchMenu("map");
     PlayerEvents::get().initAds();
     PlayerItems::get().onLogin();
+  };
+  if (isGuest()) {
+    downloadAll(loaded);
+    return;
+  }
+  // The changes that did not reach the server before go first, so that the
+  // record downloaded next has them. One that cannot be delivered ends the
+  // login as a failed download does, and stays for the next one.
+  AccountSync::noteLogin(username);
+  const unsigned session = _loginSession;
+  AccountSync::sendOutbox(username, [this, session, loaded](bool delivered) {
+    if (session != _loginSession) return;
+    if (!delivered) {
+      loaded(false);
+      return;
+    }
+    downloadAll(loaded);
   });
 }
 
@@ -536,9 +527,7 @@ void Player::setAdPaid(bool paid, bool sync) {
     store()->setIntegerForKey("adPaid", paid ? 1 : 0);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setAdPaid(paid);
-  sendUpload(req);
+  AccountSync::upload("adPaid", paid ? 1 : 0);
 }
 
 void Player::setAdAllowed(bool allowed) {
@@ -556,9 +545,7 @@ void Player::uploadGold() {
     store()->setIntegerForKey("gold", _gold);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setGold(_gold);
-  sendUpload(req);
+  AccountSync::upload("gold", _gold);
 }
 
 void Player::uploadEnergy() {
@@ -567,9 +554,7 @@ void Player::uploadEnergy() {
     store()->setIntegerForKey("energy", _energy);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setEnergy(_energy);
-  sendUpload(req);
+  AccountSync::upload("energy", _energy);
 }
 
 void Player::uploadRecoverTime() {
@@ -578,9 +563,7 @@ void Player::uploadRecoverTime() {
     store()->setIntegerForKey("recover_time", _recoverTime);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setRecoverTime(_recoverTime);
-  sendUpload(req);
+  AccountSync::upload("recoverTime", _recoverTime);
 }
 
 void Player::uploadLevels() {
@@ -590,9 +573,7 @@ void Player::uploadLevels() {
     store()->setStringForKey("levels", text);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setLevels(text);
-  sendUpload(req);
+  AccountSync::upload("levels", text);
 }
 
 void Player::uploadActiveCar(JellyType type) {
@@ -602,9 +583,7 @@ void Player::uploadActiveCar(JellyType type) {
     store()->setStringForKey(activeCarKey(static_cast<int>(type)), car);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setActiveCar(type, car);
-  sendUpload(req);
+  AccountSync::upload(activeCarKey(static_cast<int>(type)), car);
 }
 
 void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
@@ -614,9 +593,7 @@ void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
     store()->setStringForKey("tasks", Serialization::serializeTasks(PlayerItems::get().allTasks()));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setTasks(Serialization::serializeTasks(tasks));
-  sendUpload(req);
+  AccountSync::upload("tasks", Serialization::serializeTasks(tasks));
 }
 
 void Player::uploadTasks(const std::string& taskId) {
@@ -638,9 +615,7 @@ void Player::uploadProps(const std::string&) {
     store()->setStringForKey("props", text);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setProps(text);
-  sendUpload(req);
+  AccountSync::upload("props", text);
 }
 
 void Player::uploadGross(const std::string& key) {
@@ -656,9 +631,7 @@ void Player::uploadGross(const std::string& key) {
   } else {
     part[key] = getGrossValue(key);
   }
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(part, "gross"));
-  sendUpload(req);
+  AccountSync::upload("gross", Serialization::serializeGross(part, "gross"));
 }
 
 void Player::syncGross() {
@@ -673,11 +646,9 @@ void Player::_syncGrossAccount() {
   if (!_loggedIn) return;
   std::map<std::string, int> changed;
   for (const auto& key : _unsyncedGross) changed[key] = getGrossValue(key);
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(changed, "gross"));
   // Only the keys sent are done with; a key changed again while the upload
   // was on its way stays listed for the next sync.
-  sendUpload(req, [this, changed]() {
+  AccountSync::upload("gross", Serialization::serializeGross(changed, "gross"), [this, changed]() {
     auto sent = [&](const std::string& key) {
       auto it = changed.find(key);
       return it != changed.end() && it->second == getGrossValue(key);
