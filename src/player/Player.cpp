@@ -8,18 +8,14 @@
 #include "engine/app/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
-#include "player/AccountSync.h"
 #include "player/CredentialCipher.h"
-#include "net/DownloadPlayerDataRequest.h"
-#include "net/DownloadPlayerDataResponse.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
 #include "player/PlayerEvents.h"
 #include "player/PlayerItems.h"
 #include "services/Analytics.h"
+#include "player/PlayerSync.h"
 #include "ui/ToastUtil.h"
-#include "net/GuestLoginRequest.h"
-#include "net/HttpHelper.h"
 #include "core/Localization.h"
 #include "player/Serialization.h"
 
@@ -40,15 +36,13 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
                                     "car_volkswagen_beetle", "car_maserati_gts"};
-constexpr int kDownloadTimeout = 20;
-constexpr int kGuestLoginTimeout = 20;
 
 std::string localized(const std::string& key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
 }
 }  // namespace
 
-Player::Player() {
+Player::Player() : _sync(std::make_unique<PlayerSync>(*this)) {
   reset();
   // The gas clock advances every frame, paused or not.
   engine::Director::getInstance()->getScheduler()->schedule(
@@ -152,9 +146,9 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   // The changes that did not reach the server before go first, so that the
   // record downloaded next has them. One that cannot be delivered ends the
   // login as a failed download does, and stays for the next one.
-  AccountSync::noteLogin(username);
+  _sync->noteLogin(username);
   const unsigned session = _loginSession;
-  AccountSync::sendOutbox(username, [this, session, loaded](bool delivered) {
+  _sync->sendOutbox(username, [this, session, loaded](bool delivered) {
     if (session != _loginSession) return;
     if (!delivered) {
       loaded(false);
@@ -166,8 +160,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
 
 void Player::loginWithGuest() {
   login(0, "guest", "", "", "Guest", "", -1);
-  GuestLoginRequest req;
-  Singleton<HttpHelper>::getInstance()->request(req, nullptr, true, kGuestLoginTimeout);
+  _sync->announceGuest();
 }
 
 void Player::logout() {
@@ -184,7 +177,7 @@ void Player::downloadAll(std::function<void(bool)> done) {
     if (done) done(true);
     return;
   }
-  _downloadAccount(std::move(done));
+  _sync->download(std::move(done));
 }
 
 void Player::_downloadGuest() {
@@ -235,41 +228,24 @@ void Player::_downloadGuest() {
   ud->setBoolForKey("guest_init", true);
 }
 
-void Player::_downloadAccount(std::function<void(bool)> done) {
-  DownloadPlayerDataRequest req;
-  const unsigned session = _loginSession;
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [this, done, session](engine::HttpResponse* r) {
-        spinnerOff();
-        // The login it was for has ended: its record must not fill another.
-        if (session != _loginSession) return;
-        DownloadPlayerDataResponse answer;
-        answer.init(r);
-        if (!answer.isSuccess()) {
-          HttpHelper::showFailure(answer);
-          if (done) done(false);
-          return;
-        }
-        // The server's record replaces whatever this device held.
-        setGold(answer.getGold(), false);
-        _recoverTime = answer.getRecoverTime();
-        setEnergy(answer.getEnergy(), false);
-        increaseEnergyFromRecoverTime();
-        _adPaid = answer.getAdPaid();
-        _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
-        for (int colour = 1; colour <= 5; ++colour) {
-          auto type = static_cast<JellyType>(colour);
-          _activeCars[type] = answer.getActiveCar(type);
-        }
-        _levelStars = Serialization::deserialize2(answer.getLevels());
-        _props = Serialization::deserializeProps(answer.getProps());
-        PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
-        Serialization::deserializeTasks(answer.getTasks(), tasks);
-        _gross = Serialization::deserializeGross(answer.getGross(), "gross");
-        if (done) done(true);
-      },
-      true, kDownloadTimeout);
+// The server's record replaces whatever this device held.
+void Player::_loadAccountRecord(const AccountRecord& record) {
+  setGold(record.gold, false);
+  _recoverTime = record.recoverTime;
+  setEnergy(record.energy, false);
+  increaseEnergyFromRecoverTime();
+  _adPaid = record.adPaid;
+  _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
+  for (int colour = 1; colour <= 5; ++colour) {
+    auto type = static_cast<JellyType>(colour);
+    auto it = record.activeCars.find(type);
+    _activeCars[type] = it == record.activeCars.end() ? std::string() : it->second;
+  }
+  _levelStars = record.levelStars;
+  _props = record.props;
+  PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
+  Serialization::deserializeTasks(record.tasks, tasks);
+  _gross = record.gross;
 }
 
 // --- queries ---------------------------------------------------------------
@@ -527,7 +503,7 @@ void Player::setAdPaid(bool paid, bool sync) {
     store()->setIntegerForKey("adPaid", paid ? 1 : 0);
     return;
   }
-  AccountSync::upload("adPaid", paid ? 1 : 0);
+  _sync->uploadAdPaid(paid);
 }
 
 void Player::setAdAllowed(bool allowed) {
@@ -545,7 +521,7 @@ void Player::uploadGold() {
     store()->setIntegerForKey("gold", _gold);
     return;
   }
-  AccountSync::upload("gold", _gold);
+  _sync->uploadGold(_gold);
 }
 
 void Player::uploadEnergy() {
@@ -554,7 +530,7 @@ void Player::uploadEnergy() {
     store()->setIntegerForKey("energy", _energy);
     return;
   }
-  AccountSync::upload("energy", _energy);
+  _sync->uploadEnergy(_energy);
 }
 
 void Player::uploadRecoverTime() {
@@ -563,17 +539,16 @@ void Player::uploadRecoverTime() {
     store()->setIntegerForKey("recover_time", _recoverTime);
     return;
   }
-  AccountSync::upload("recoverTime", _recoverTime);
+  _sync->uploadRecoverTime(_recoverTime);
 }
 
 void Player::uploadLevels() {
   if (!_loggedIn) return;
-  const std::string text = Serialization::serialize2(_levelStars);
   if (isGuest()) {
-    store()->setStringForKey("levels", text);
+    store()->setStringForKey("levels", Serialization::serialize2(_levelStars));
     return;
   }
-  AccountSync::upload("levels", text);
+  _sync->uploadLevels(_levelStars);
 }
 
 void Player::uploadActiveCar(JellyType type) {
@@ -583,7 +558,7 @@ void Player::uploadActiveCar(JellyType type) {
     store()->setStringForKey(activeCarKey(static_cast<int>(type)), car);
     return;
   }
-  AccountSync::upload(activeCarKey(static_cast<int>(type)), car);
+  _sync->uploadActiveCar(type, car);
 }
 
 void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
@@ -593,7 +568,7 @@ void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
     store()->setStringForKey("tasks", Serialization::serializeTasks(PlayerItems::get().allTasks()));
     return;
   }
-  AccountSync::upload("tasks", Serialization::serializeTasks(tasks));
+  _sync->uploadTasks(tasks);
 }
 
 void Player::uploadTasks(const std::string& taskId) {
@@ -610,12 +585,11 @@ void Player::uploadTasks(const std::string& taskId) {
 void Player::uploadProps(const std::string&) {
   if (!_loggedIn) return;
   // Always the whole map, whichever prop changed.
-  const std::string text = Serialization::serializeProps(_props);
   if (isGuest()) {
-    store()->setStringForKey("props", text);
+    store()->setStringForKey("props", Serialization::serializeProps(_props));
     return;
   }
-  AccountSync::upload("props", text);
+  _sync->uploadProps(_props);
 }
 
 void Player::uploadGross(const std::string& key) {
@@ -631,7 +605,7 @@ void Player::uploadGross(const std::string& key) {
   } else {
     part[key] = getGrossValue(key);
   }
-  AccountSync::upload("gross", Serialization::serializeGross(part, "gross"));
+  _sync->uploadGross(part);
 }
 
 void Player::syncGross() {
@@ -648,7 +622,7 @@ void Player::_syncGrossAccount() {
   for (const auto& key : _unsyncedGross) changed[key] = getGrossValue(key);
   // Only the keys sent are done with; a key changed again while the upload
   // was on its way stays listed for the next sync.
-  AccountSync::upload("gross", Serialization::serializeGross(changed, "gross"), [this, changed]() {
+  _sync->uploadGross(changed, [this, changed]() {
     auto sent = [&](const std::string& key) {
       auto it = changed.find(key);
       return it != changed.end() && it->second == getGrossValue(key);
