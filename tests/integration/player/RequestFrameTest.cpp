@@ -326,7 +326,7 @@ namespace {
 TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   bool ready = false;
-  GameHooks::get().changeState = [this, &ready](const std::string&, const std::string& s) {
+  GameHooks::get().changeState = [&ready](const std::string&, const std::string& s) {
     if (s == "map") ready = true;
   };
   Player* player = Env::player();
