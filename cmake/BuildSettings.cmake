@@ -5,6 +5,9 @@ set(GUMMYRACE_SERVER_URL "http://127.0.0.1:8642" CACHE STRING "Game server base 
 set(GUMMYRACE_SHARE_URL "http://127.0.0.1:8642" CACHE STRING "Share page base address")
 # A development value only; the development server reads the same setting.
 set(GUMMYRACE_SHARED_SECRET "gummyrace-dev-secret" CACHE STRING "20-byte shared secret (development value)")
+# The key of the desktop social stand-in's identities (development value, at
+# least 16 bytes); the development server accepts only identities made with it.
+set(GUMMYRACE_DEV_IDENTITY_KEY "gummyrace-dev-identity-key" CACHE STRING "Development identity key, at least 16 bytes (development value)")
 set(GUMMYRACE_AD_BANNER_ID "dev-banner" CACHE STRING "Advertising banner unit id")
 set(GUMMYRACE_AD_INTERSTITIAL_ID "dev-interstitial" CACHE STRING "Advertising interstitial unit id")
 set(GUMMYRACE_BILLING_PUBLIC_KEY "" CACHE STRING "Billing public key (base64 RSA, 392 characters)")
@@ -14,6 +17,11 @@ set(GUMMYRACE_CHANNEL "desktop" CACHE STRING "Publishing channel")
 string(LENGTH "${GUMMYRACE_SHARED_SECRET}" _gr_secret_len)
 if(NOT _gr_secret_len EQUAL 20)
   message(FATAL_ERROR "GUMMYRACE_SHARED_SECRET must be 20 bytes, got ${_gr_secret_len}")
+endif()
+
+string(LENGTH "${GUMMYRACE_DEV_IDENTITY_KEY}" _gr_identity_len)
+if(_gr_identity_len LESS 16)
+  message(FATAL_ERROR "GUMMYRACE_DEV_IDENTITY_KEY must be at least 16 bytes, got ${_gr_identity_len}")
 endif()
 
 set(GR_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
