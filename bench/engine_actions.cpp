@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/action/Actions.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

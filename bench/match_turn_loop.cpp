@@ -8,10 +8,12 @@
 #include <new>
 #include <string>
 
-#include "engine/platform/Director.h"
+#include "core/Singleton.h"
+#include "engine/app/Director.h"
 #include "match/GameLevel.h"
 #include "match/Level.h"
 #include "match/MatchDriver.h"
+#include "services/Audio.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -53,6 +55,9 @@ void startMatch(int moves, uint32_t seed) {
     d->setFrameSize(1228, 2048);
     d->setDesignResolutionSize(1228, 2048);
     MatchDriver::provideStandInFrames();
+    // The turn loop without its sounds: the bench has no sound files, and
+    // looking for them on every chain would be measured instead of the match.
+    Singleton<Audio>::getInstance()->enableSoundEffect(false, false);
     GameLevel::getInstance()->init();
     ready = true;
   }

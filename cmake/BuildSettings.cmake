@@ -1,6 +1,6 @@
 # Build-time settings of the game, written into a generated header. Each one
 # can be overridden at run time by the environment variable of the same name
-# (see src/app/BuildSettings.h).
+# (see src/bridge/BuildSettings.h).
 set(GUMMYRACE_SERVER_URL "http://127.0.0.1:8642" CACHE STRING "Game server base address")
 set(GUMMYRACE_SHARE_URL "http://127.0.0.1:8642" CACHE STRING "Share page base address")
 # A development value only; the development server reads the same setting.

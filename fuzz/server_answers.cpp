@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "player/AdConfigResponse.h"
-#include "player/ApkVersionResponse.h"
-#include "player/DownloadPlayerDataResponse.h"
-#include "player/PreWxPayResponse.h"
-#include "player/PwdLoginResponse.h"
-#include "player/ResVersionResponse.h"
-#include "player/SSOLoginResponse.h"
-#include "player/UploadPlayerDataResponse.h"
+#include "net/AdConfigResponse.h"
+#include "net/ApkVersionResponse.h"
+#include "net/DownloadPlayerDataResponse.h"
+#include "net/PreWxPayResponse.h"
+#include "net/PwdLoginResponse.h"
+#include "net/ResVersionResponse.h"
+#include "net/SSOLoginResponse.h"
+#include "net/UploadPlayerDataResponse.h"
 
 namespace {
 template <class Answer>

@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/GameHooks.h"
-#include "engine/platform/InputScript.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/GameEntry.h"
+#include "engine/app/InputScript.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/ParticleBurst.h"
@@ -58,5 +59,5 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  return app.run();
+  return engine::runOnPlatform(app);
 }

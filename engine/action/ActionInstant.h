@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/base/Types.h"
 
 namespace engine {

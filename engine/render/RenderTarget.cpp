@@ -1,7 +1,7 @@
 #include "engine/render/RenderTarget.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ RefPtr<RenderTarget> RenderTarget::create(int w, int h) {
   t->_texture = Texture2D::create();
   t->_texture->initWithRGBA(w, h, nullptr);
   t->_texture->setAliasTexParameters();
-  float s = Director::getInstance()->getContentScaleFactor();
+  float s = ScreenMetrics::get().getContentScaleFactor();
   t->_projection = Mat4::orthographic(0, w / s, 0, h / s);
   return t;
 }

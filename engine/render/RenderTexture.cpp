@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 RefPtr<RenderTexture> RenderTexture::create(float widthPoints, float heightPoints) {
-  float s = Director::getInstance()->getContentScaleFactor();
+  float s = ScreenMetrics::get().getContentScaleFactor();
   if (s <= 0) s = 1;
   int w = std::max(1, static_cast<int>(std::lround(widthPoints * s)));
   int h = std::max(1, static_cast<int>(std::lround(heightPoints * s)));

@@ -1,11 +1,11 @@
 #include "engine/render/SpriteFrame.h"
 
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
 namespace {
-float scale() { return Director::getInstance()->getContentScaleFactor(); }
+float scale() { return ScreenMetrics::get().getContentScaleFactor(); }
 }
 
 RefPtr<SpriteFrame> SpriteFrame::create(const std::string& textureFile, const Rect& rect) {

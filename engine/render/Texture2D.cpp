@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -123,7 +123,7 @@ void Texture2D::bleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
 }
 
 Size Texture2D::getContentSize() const {
-  float s = Director::getInstance()->getContentScaleFactor();
+  float s = ScreenMetrics::get().getContentScaleFactor();
   return Size(_width / s, _height / s);
 }
 

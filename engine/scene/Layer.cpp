@@ -1,8 +1,8 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 RefPtr<Layer> Layer::create() { return makeRef<Layer>(); }
-Layer::Layer() { setContentSize(Director::getInstance()->getWinSize()); }
+Layer::Layer() { setContentSize(ScreenMetrics::get().getDesignSize()); }
 }  // namespace engine

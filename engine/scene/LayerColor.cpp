@@ -1,14 +1,14 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
-  Director* d = Director::getInstance();
-  Size v = d->getVisibleSize();
+  const ScreenMetrics& screen = ScreenMetrics::get();
+  Size v = screen.getVisibleSize();
   auto layer = makeRef<LayerColor>(color, v.width, v.height);
-  layer->setPosition(d->getVisibleOrigin());
+  layer->setPosition(screen.getVisibleOrigin());
   return layer;
 }
 

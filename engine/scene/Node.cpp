@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/render/ProgramState.h"
 
 namespace engine {
 namespace {
 uint64_t g_treeVersion = 1;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actions() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() { return Stage::get()->getScheduler(); }
+ActionManager* actions() { return Stage::get()->getActionManager(); }
 }  // namespace
 
 uint64_t Node::getTreeVersion() { return g_treeVersion; }
@@ -27,10 +27,10 @@ Node::Node() = default;
 
 Node::~Node() {
   for (auto& c : _children) c->_parent = nullptr;
-  // While the director is being torn down its parts are going away anyway.
-  if (Director* d = Director::getInstanceIfExists()) {
-    if (d->getScheduler()) d->getScheduler()->unscheduleAllForTarget(this);
-    if (d->getEventDispatcher()) d->getEventDispatcher()->removeEventListenersForTarget(this);
+  // While the stage is being torn down its parts are going away anyway.
+  if (Stage* s = Stage::getIfExists()) {
+    if (s->getScheduler()) s->getScheduler()->unscheduleAllForTarget(this);
+    if (s->getEventDispatcher()) s->getEventDispatcher()->removeEventListenersForTarget(this);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 RefPtr<Scene> Scene::create() { return makeRef<Scene>(); }
-Scene::Scene() { setContentSize(Director::getInstance()->getWinSize()); }
+Scene::Scene() { setContentSize(ScreenMetrics::get().getDesignSize()); }
 }  // namespace engine

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Stage.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -30,7 +30,7 @@ ScrollView::ScrollView() {
   _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+  Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
 }
 
 ScrollView::~ScrollView() = default;

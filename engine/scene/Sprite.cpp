@@ -1,7 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -74,7 +74,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated) { setTextureRect(rec
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed) {
   Texture2D* t = getTexture();
-  float s = Director::getInstance()->getContentScaleFactor();
+  float s = ScreenMetrics::get().getContentScaleFactor();
   Rect px(rect.origin * s, rect.size * s);
   setSpriteFrame(SpriteFrame::createWithTexture(t, px, rotated, Vec2(), untrimmed * s).get());
 }

@@ -10,30 +10,31 @@
 
 #include <rapidjson/document.h>
 
-#include "app/Exports.h"
-#include "app/FSM.h"
-#include "app/FSMManager.h"
-#include "app/HookWiring.h"
-#include "app/JavaBridge.h"
-#include "app/JavaBridgeDesktop.h"
+#include "bridge/Exports.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/JavaBridgeDesktop.h"
 #include "app/MenuFSM.h"
 #include "app/ScriptedPlay.h"
-#include "app/SocialSdk.h"
-#include "app/BuildSettings.h"
+#include "app/StartupWiring.h"
+#include "dialogs/Share.h"
+#include "bridge/SocialSdk.h"
+#include "bridge/BuildSettings.h"
 #include "core/ContentStore.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/WarningDialog.h"
+#include "ui/DialogManager.h"
+#include "ui/WarningDialog.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GameHooks.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/GameEntry.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -45,18 +46,19 @@
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/MatchRandom.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "match/Tutorial.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
 #include "player/Player.h"
-#include "player/ResVersionRequest.h"
-#include "player/ResVersionResponse.h"
+#include "net/ResVersionRequest.h"
+#include "net/ResVersionResponse.h"
 #include "render/JellySimulation.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
-#include "ui/HUD.h"
+#include "match/HUD.h"
 #include "ui/LayoutUtil.h"
-#include "ui/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "ui/ToastUtil.h"
 
 using namespace engine;
@@ -134,7 +136,7 @@ void GameManager::enterBackground() { Director::getInstance()->pause(); }
 void GameManager::enterForeground() { Director::getInstance()->resume(); }
 
 void GameManager::init() {
-  HookWiring::install();
+  StartupWiring::install();
   Singleton<AppInfo>::getInstance()->init();
   Singleton<Analytics>::getInstance()->init();
   Singleton<Analytics>::getInstance()->onEvent("launch");
@@ -150,6 +152,7 @@ void GameManager::init() {
   Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
   _wireCollaborators();
   GameLevel::getInstance()->init();
+  GameLevel::getInstance()->setMatchLayer(_matchLayer.get());
 }
 
 void GameManager::_buildScene() {
@@ -170,22 +173,14 @@ void GameManager::_buildScene() {
   for (Layer* layer : {_matchLayer.get(), _menuLayer.get(), _dialogLayer.get(), _tutorialLayer.get(),
                        _splashLayer.get(), _toastLayer.get(), _topLayer.get()})
     _scene->addChild(layer);
+  // The layers the screens below the app show on.
+  Singleton<DialogManager>::getInstance()->setLayers(_dialogLayer.get(), _dialogBackdrop.get());
+  Singleton<MenuManager>::getInstance()->setLayers(_menuLayer.get(), _topLayer.get());
+  Singleton<Tutorial>::getInstance()->setLayer(_tutorialLayer.get());
+  ToastUtil::setLayer(_toastLayer.get());
 }
 
 void GameManager::_wireCollaborators() {
-  LevelManager::Hooks hooks;
-  hooks.startMatch = [](Level* level, unsigned index) {
-    GameLevel::getInstance()->start(level, static_cast<int>(index));
-  };
-  hooks.finishMatch = []() { GameLevel::getInstance()->finish(); };
-  hooks.switchToGaming = []() {
-    if (FSM* fsm = menuFSM()) fsm->switchToState("gaming", false);
-  };
-  hooks.coverScreen = [](std::function<void()> whileCovered) {
-    Singleton<MenuManager>::getInstance()->show(MenuManager::MENU_NONE, true,
-                                                std::move(whileCovered));
-  };
-  Singleton<LevelManager>::getInstance()->setHooks(std::move(hooks));
   Exports::setBackKeyHandler([]() { Singleton<GameManager>::getInstance()->onBackKey(); });
 }
 
@@ -229,7 +224,7 @@ void GameManager::_onContentChecked(HttpResponse* response) {
   props->init();
   tasks->init();
   levels->init();
-  Singleton<DialogManager>::getInstance()->init();
+  Singleton<DialogManager>::getInstance()->init(_dialogLayer.get(), _dialogBackdrop.get());
   _splashLayer->removeAllChildren();
   Singleton<AppInfo>::getInstance()->checkForUpdate(nullptr);
   Singleton<ToastUtil>::getInstance()->stopSpinning();
@@ -298,31 +293,7 @@ void GameManager::_onAcceleration(const Acceleration& a) {
   if (_dialogLayer) _dialogLayer->setPosition(LayoutUtil::makePos(ox, oy));
 }
 
-void GameManager::share(std::function<void()> onShared) {
-  auto* sdk = SocialSdk::create();
-  sdk->setBoardDismissHandler([]() {
-    Singleton<Analytics>::getInstance()->onEvent("share_dismiss");
-    GR_LOG("dismiss share");
-  });
-  auto* texts = Singleton<Localization>::getInstance();
-  const std::string link = BuildSettings::shareUrl() + "/gummyrace/index.html" + "?share_channel=" +
-                           Singleton<AppInfo>::getInstance()->getPublishChannel();
-  sdk->openShare(
-      {1, 2, 11, 0}, texts->getLocalizedString("share_content"),
-      texts->getLocalizedString("share_title"), "assets/share.png", link,
-      [](int platform, int status, const std::string& message) {
-        GR_LOG("share call back %d %d %s", platform, status, message.c_str());
-        if (status != 200) return;
-        GR_LOG("share succeed");
-        Singleton<ToastUtil>::getInstance()->makeToast(
-            Singleton<Localization>::getInstance()->getLocalizedString("Successfully Shared"), 3.0f);
-      },
-      [onShared](int platform) {
-        Singleton<Analytics>::getInstance()->onEvent("share_open_" + std::to_string(platform));
-        Singleton<TaskAssist>::getInstance()->notifyShared();
-        if (onShared) onShared();
-      });
-}
+void GameManager::share(std::function<void()> onShared) { Share::open(std::move(onShared)); }
 
 namespace engine {
 // The program's entry into the game: the launch once the engine has its view,

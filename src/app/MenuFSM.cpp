@@ -3,8 +3,8 @@
 #include "core/Singleton.h"
 #include "match/LevelManager.h"
 #include "player/Player.h"
-#include "ui/HUD.h"
-#include "ui/MenuManager.h"
+#include "match/HUD.h"
+#include "menus/MenuManager.h"
 
 namespace {
 void unloadLevel() { Singleton<LevelManager>::getInstance()->unloadCurrentLevel(); }

@@ -1,7 +1,7 @@
 // The "menu" state machine: "login" shows the login menu, "map" the level map,
 // "gaming" hides the menus and runs the chosen level.
 #pragma once
-#include "app/FSM.h"
+#include "core/FSM.h"
 
 class MenuFSM : public FSM {
  public:

@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/MatchDriver.h"

@@ -39,9 +39,6 @@ class Class {
     return static_cast<Base*>(it->second());
   }
 
-  // The item classes whose registrations this build links in.
-  static std::vector<std::string> linkedItemClassNames();
-
  private:
   static FactoryMap& factories();
 };

@@ -1,11 +1,11 @@
-// The registry hooks of the item classes: the eighteen names the prop and
-// task catalogues can create by name.
+// The registry hooks of classes created by name (the eighteen item classes
+// of the prop and task catalogues, declared in items/ItemClasses.h).
 //
 // How an item class takes part (X is one of the names below):
-//   * it is declared at global scope in items/X.h (the file name is what
-//     Class.cpp looks for), derives from Prop or Task and has a default
-//     constructor;
-//   * items/X.cpp includes this header and says once, at namespace scope,
+//   * it is declared at global scope in items/X.h, derives from Prop or Task
+//     and has a default constructor, and items/ItemClasses.h declares its
+//     registry (GR_DECLARE_CLASS_REGISTRY(X));
+//   * items/X.cpp includes items/ItemClasses.h and says once, at namespace scope,
 //       GR_REGISTER_CLASS(X, Prop)      // or Task
 //     which defines XRegistry::newInstance() and the static XRegistry::_registry
 //     whose construction adds "X" to Class::_classFactories.
@@ -14,10 +14,11 @@
 // Class::newInstance<Task>(name): null for an unknown name or for a name of
 // the other family.
 //
-// Why this cannot be lost when gummyrace_lib is a static library: Class.cpp
-// takes the address of XRegistry::_registry for all eighteen names, so
-// whoever uses Class (every catalogue loader) pulls each X.cpp's object file
-// into the program and its registration runs.
+// Why this cannot be lost when the items are a static library:
+// items/ItemClasses.cpp takes the address of XRegistry::_registry for all
+// eighteen names and both catalogue loaders refer to it, so whoever loads a
+// catalogue pulls each X.cpp's object file into the program and its
+// registration runs.
 #pragma once
 #include <type_traits>
 #include <typeinfo>
@@ -43,24 +44,3 @@
     Class::registerClass(#Name, f);                                                 \
   }                                                                                 \
   Name##Registry Name##Registry::_registry;
-
-// Tasks
-GR_DECLARE_CLASS_REGISTRY(TaskPassLevel)
-GR_DECLARE_CLASS_REGISTRY(TaskUseProp)
-GR_DECLARE_CLASS_REGISTRY(TaskCollectColor)
-GR_DECLARE_CLASS_REGISTRY(TaskNumClearedOnce)
-GR_DECLARE_CLASS_REGISTRY(Task3StarsLevel)
-GR_DECLARE_CLASS_REGISTRY(TaskClearDirt)
-GR_DECLARE_CLASS_REGISTRY(TaskClearCrystal)
-GR_DECLARE_CLASS_REGISTRY(TaskShare)
-// Props
-GR_DECLARE_CLASS_REGISTRY(PropSpareTyre)
-GR_DECLARE_CLASS_REGISTRY(PropCar)
-GR_DECLARE_CLASS_REGISTRY(PropShuffle)
-GR_DECLARE_CLASS_REGISTRY(PropHammer)
-GR_DECLARE_CLASS_REGISTRY(PropMagnet)
-GR_DECLARE_CLASS_REGISTRY(PropMagicKey)
-GR_DECLARE_CLASS_REGISTRY(PropSwap)
-GR_DECLARE_CLASS_REGISTRY(PropTimeMachine)
-GR_DECLARE_CLASS_REGISTRY(PropGas)
-GR_DECLARE_CLASS_REGISTRY(PropPassLevel)

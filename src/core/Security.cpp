@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "core/AES.h"
 #include "engine/base/Log.h"
 

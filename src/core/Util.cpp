@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // Tells a player about to play as a guest that the record stays on this device.
 class GuestWarningDialog : public WarningDialog {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/Singleton.h"
-#include "dialogs/DialogText.h"
+#include "ui/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
 #include "match/LevelTarget.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "ui/LayoutUtil.h"
 
 using namespace engine;

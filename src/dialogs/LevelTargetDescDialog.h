@@ -1,6 +1,6 @@
 // States the level's goal before play starts; the match waits until it closes.
 #pragma once
-#include "dialogs/PopupDialog.h"
+#include "ui/PopupDialog.h"
 
 class LevelTargetDescDialog : public PopupDialog {
  public:

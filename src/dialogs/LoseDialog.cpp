@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
+#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
@@ -57,14 +57,14 @@ LoseDialog::LoseDialog() {
   _homeButton->addUpCallback("btn_home_callback", [](bool inside) {
     if (!inside) return;
     Singleton<Analytics>::getInstance()->onEvent("lose_home_btn_click");
-    DialogAds::showInterstitial(MenuSwitch::toMap);
+    DialogEnvironment::get().showInterstitial(MenuSwitch::toMap);
   });
   _replayButton.reset(new ShrinkButton("btn_replay.png", this));
   _replayButton->setPosition(LayoutUtil::makePos(0.25f, -0.2f, panel));
   _replayButton->addUpCallback("btn_replay_callback", [](bool inside) {
     if (!inside) return;
     Singleton<Analytics>::getInstance()->onEvent("lose_replay_btn_click");
-    DialogAds::showInterstitial([]() {
+    DialogEnvironment::get().showInterstitial([]() {
       if (Singleton<Player>::getInstance()->getEnergy() >= 1)
         GameLevel::getInstance()->restart();
       else

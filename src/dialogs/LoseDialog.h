@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/PopupDialog.h"
+#include "ui/PopupDialog.h"
 
 class ShrinkButton;
 

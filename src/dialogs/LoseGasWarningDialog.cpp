@@ -1,7 +1,7 @@
 #include "dialogs/LoseGasWarningDialog.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 LoseGasWarningDialog::LoseGasWarningDialog() {
   _popStyle = POP_FROM_TOP;

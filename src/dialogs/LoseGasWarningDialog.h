@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // Warns that leaving or restarting a match costs a gas point.
 class LoseGasWarningDialog : public WarningDialog {

@@ -1,7 +1,7 @@
 #include "dialogs/MenuSwitch.h"
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
 
 namespace MenuSwitch {

@@ -1,15 +1,15 @@
 #include "dialogs/PauseDialog.h"
 
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
+#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/DialogText.h"
-#include "dialogs/WarningDialog.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
+#include "ui/WarningDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "ui/LayoutUtil.h"
@@ -70,7 +70,7 @@ void PauseDialog::_leave(bool restart) {
   warning->setOkCallback([restart]() {
     Singleton<Analytics>::getInstance()->onEvent(restart ? "pause_restart_ok_btn_click"
                                                          : "pause_quit_ok_btn_click");
-    DialogAds::showInterstitial([restart]() {
+    DialogEnvironment::get().showInterstitial([restart]() {
       auto* player = Singleton<Player>::getInstance();
       player->decreaseEnergy(1, true);
       player->syncGross();

@@ -1,7 +1,7 @@
 #include "dialogs/QuitWarningDialog.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 QuitWarningDialog::QuitWarningDialog() {
   _popStyle = POP_FROM_TOP;

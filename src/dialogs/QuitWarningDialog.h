@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // Asks before closing the app.
 class QuitWarningDialog : public WarningDialog {

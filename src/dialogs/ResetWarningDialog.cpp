@@ -1,7 +1,7 @@
 #include "dialogs/ResetWarningDialog.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 ResetWarningDialog::ResetWarningDialog() {
   _popStyle = POP_ZOOM;

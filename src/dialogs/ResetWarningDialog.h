@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // Asks before erasing every level's stars.
 class ResetWarningDialog : public WarningDialog {

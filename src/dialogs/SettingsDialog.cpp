@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/GameManager.h"
+#include "dialogs/Share.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/DialogText.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
@@ -72,7 +72,7 @@ SettingsDialog::SettingsDialog() {
   });
   _shareButton->addShrinkCallback("share_btn_callback", []() {
     report("setting_share_btn_click");
-    Singleton<GameManager>::getInstance()->share(nullptr);
+    Share::open(nullptr);
   });
   _sponsorButton->addShrinkCallback("sponsor_btn_callback", [this]() {
     report("setting_sponsor_btn_click");
@@ -119,7 +119,7 @@ void SettingsDialog::_onAds() {
     return;
   }
   Vec2 from = LayoutUtil::worldPosition(_adsButton->getSprite());
-  DialogAds::showInterstitial([from]() {
+  DialogEnvironment::get().showInterstitial([from]() {
     Singleton<DialogManager>::getInstance()->show(DialogManager::ADS_DIALOG, from, nullptr);
   });
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/PopupDialog.h"
+#include "ui/PopupDialog.h"
 
 class ShrinkButton;
 

@@ -1,7 +1,7 @@
 #include "dialogs/UpdateWarningDialog.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 UpdateWarningDialog::UpdateWarningDialog() {
   _popStyle = POP_FROM_TOP;

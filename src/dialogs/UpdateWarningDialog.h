@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // Offers the upgrade to a newer version of the app.
 class UpdateWarningDialog : public WarningDialog {

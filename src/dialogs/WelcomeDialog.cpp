@@ -1,7 +1,7 @@
 #include "dialogs/WelcomeDialog.h"
 
 #include "core/Singleton.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 WelcomeDialog::WelcomeDialog() {
   _popStyle = POP_FROM_TOP;

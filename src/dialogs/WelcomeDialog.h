@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/WarningDialog.h"
+#include "ui/WarningDialog.h"
 
 // A plain notice without buttons.
 class WelcomeDialog : public WarningDialog {

@@ -1,16 +1,16 @@
 #include "dialogs/WinDialog.h"
 
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
+#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
-#include "ui/ScoreBoard.h"
+#include "match/ScoreBoard.h"
 #include "ui/ShrinkButton.h"
 
 using namespace engine;
@@ -23,7 +23,7 @@ const float HOLDER_ROTATION[3] = {-15.0f, 0.0f, 15.0f};
 // Leaves the finished match after the interstitial advertisement.
 void leaveAfterAd(const char* event, std::function<void()> action) {
   Singleton<Analytics>::getInstance()->onEvent(event);
-  DialogAds::showInterstitial(std::move(action));
+  DialogEnvironment::get().showInterstitial(std::move(action));
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "dialogs/PopupDialog.h"
+#include "ui/PopupDialog.h"
 
 class ShrinkButton;
 class ScoreBoard;

@@ -6,11 +6,11 @@
 
 #include "core/Singleton.h"
 #include "items/TaskAssist.h"
-#include "player/GameHooks.h"
+#include "services/Analytics.h"
 
 std::string Prop::getHint(int) const { return std::string(); }
 
-bool Prop::use(void* first, void* second) const {
+bool Prop::use(CellObject* first, CellObject* second) const {
   switch (_cellsToPick) {
     case 0:
       break;
@@ -24,7 +24,7 @@ bool Prop::use(void* first, void* second) const {
       return false;
   }
   // A use is reported even when the effect itself is refused afterwards.
-  GameHooks::get().propUse(_name);
+  Singleton<Analytics>::getInstance()->onPropUse(_name);
   Singleton<TaskAssist>::getInstance()->notifyPropUsed(_name);
   return true;
 }

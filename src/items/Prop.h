@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+class CellObject;
+
 class Prop {
  public:
   using RawData = std::map<std::string, std::string>;
@@ -24,7 +26,7 @@ class Prop {
   virtual std::string getHint(int picked) const;
   // Applies the prop; the arguments are CellObject* for cell props and null
   // otherwise. Returns true when it took effect.
-  virtual bool use(void* first, void* second) const;
+  virtual bool use(CellObject* first, CellObject* second) const;
   virtual void initFromRawData(const RawData& raw);
 
   const std::string& getName() const { return _name; }

@@ -6,23 +6,25 @@
 #include <string>
 #include <vector>
 
+class CellObject;
+
 class PropAssist {
  public:
   void init();
   void startSelectingCell(const std::string& propName, int count, std::function<void()> onEnd);
-  // cell is the match's CellObject under the touch.
-  void selectCell(void* cell);
+  // cell is the match's cell under the touch.
+  void selectCell(CellObject* cell);
   void endSelectingCell();
 
   bool isSelecting() const { return _selecting; }
   const std::string& getPropName() const { return _propName; }
   int getCellsNeeded() const { return _cellsNeeded; }
-  const std::vector<void*>& getPickedCells() const { return _pickedCells; }
+  const std::vector<CellObject*>& getPickedCells() const { return _pickedCells; }
 
  private:
   std::string _propName;
   bool _selecting = false;
   int _cellsNeeded = 0;
-  std::vector<void*> _pickedCells;
+  std::vector<CellObject*> _pickedCells;
   std::function<void()> _onEnd;
 };

@@ -1,6 +1,6 @@
 #include "items/PropCar.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "player/Player.h"
 
@@ -16,7 +16,7 @@ void PropCar::initFromRawData(const RawData& raw) {
   _attribute = it == raw.end() ? 0 : toInt(it->second);
 }
 
-bool PropCar::use(void* first, void* second) const {
+bool PropCar::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
   Player* player = Singleton<Player>::getInstance();
   // A car drives one of the five ordinary colours; any other value in the

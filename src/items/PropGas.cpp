@@ -1,6 +1,6 @@
 #include "items/PropGas.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "player/Player.h"
 
@@ -15,7 +15,7 @@ void PropGas::initFromRawData(const RawData& raw) {
   _attribute = it == raw.end() ? 0 : toInt(it->second);
 }
 
-bool PropGas::use(void* first, void* second) const {
+bool PropGas::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
   Singleton<Player>::getInstance()->increaseEnergy(_attribute, true);
   return true;

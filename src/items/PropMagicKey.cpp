@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "items/MatchAccess.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 PropMagicKey::PropMagicKey() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
@@ -16,17 +16,17 @@ std::string PropMagicKey::getHint(int) const {
   return Singleton<Localization>::getInstance()->getLocalizedString("Pick a car");
 }
 
-bool PropMagicKey::use(void* first, void* second) const {
+bool PropMagicKey::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  int current = 0;
-  if (!match || !match->jellyTypeAtCell(first, current)) return false;
+  MatchAccess& match = MatchAccess::get();
+  JellyType current = JELLY_NONE;
+  if (!match.jellyTypeAtCell(first, current)) return false;
   // Draw among the five ordinary colours until it differs from the old one.
-  int colour = 0;
+  JellyType colour = JELLY_NONE;
   do {
-    colour = static_cast<int>(lrand48() % 5) + 1;
+    colour = static_cast<JellyType>(lrand48() % 5 + 1);
   } while (colour == current);
-  return match->changeJellyTypeAtCell(first, 0.2f, colour);
+  return match.changeJellyTypeAtCell(first, 0.2f, colour);
 }
 
 GR_REGISTER_CLASS(PropMagicKey, Prop)

@@ -6,5 +6,5 @@ class PropMagicKey : public Prop {
  public:
   PropMagicKey();
   std::string getHint(int picked) const override;
-  bool use(void* first, void* second) const override;
+  bool use(CellObject* first, CellObject* second) const override;
 };

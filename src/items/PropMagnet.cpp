@@ -1,9 +1,9 @@
 #include "items/PropMagnet.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "items/MatchAccess.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 PropMagnet::PropMagnet() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
@@ -14,10 +14,10 @@ std::string PropMagnet::getHint(int) const {
   return Singleton<Localization>::getInstance()->getLocalizedString("Pick a type of car");
 }
 
-bool PropMagnet::use(void* first, void* second) const {
+bool PropMagnet::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  return match && match->collectSameCells(first);
+  MatchAccess& match = MatchAccess::get();
+  return match.collectSameCells(first);
 }
 
 GR_REGISTER_CLASS(PropMagnet, Prop)

@@ -6,5 +6,5 @@ class PropMagnet : public Prop {
  public:
   PropMagnet();
   std::string getHint(int picked) const override;
-  bool use(void* first, void* second) const override;
+  bool use(CellObject* first, CellObject* second) const override;
 };

@@ -1,9 +1,8 @@
 #include "items/PropPassLevel.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
-#include "match/LevelManager.h"
-#include "player/GameHooks.h"
+#include "items/LevelAccess.h"
 #include "player/Player.h"
 
 PropPassLevel::PropPassLevel() {
@@ -11,16 +10,16 @@ PropPassLevel::PropPassLevel() {
   _cellsToPick = 0;
 }
 
-bool PropPassLevel::use(void* first, void* second) const {
+bool PropPassLevel::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
   Player* player = Singleton<Player>::getInstance();
   int latest = player->getLatestLevelId();
   // The last level has to be played; nothing lies beyond it to skip to.
-  const int amount = static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount());
+  const int amount = LevelAccess::get().levelAmount();
   if (latest + 1 >= amount) return false;
   player->updateLevelStars(latest, 0);
   player->syncGross();
-  GameHooks::get().refreshLevelButtons();
+  LevelAccess::get().refreshLevelButtons();
   return true;
 }
 

@@ -5,5 +5,5 @@
 class PropPassLevel : public Prop {
  public:
   PropPassLevel();
-  bool use(void* first, void* second) const override;
+  bool use(CellObject* first, CellObject* second) const override;
 };

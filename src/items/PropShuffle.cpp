@@ -1,6 +1,6 @@
 #include "items/PropShuffle.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "items/MatchAccess.h"
 
 PropShuffle::PropShuffle() {
@@ -8,10 +8,10 @@ PropShuffle::PropShuffle() {
   _cellsToPick = 0;
 }
 
-bool PropShuffle::use(void* first, void* second) const {
+bool PropShuffle::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  return match && match->shuffle();
+  MatchAccess& match = MatchAccess::get();
+  return match.shuffle();
 }
 
 GR_REGISTER_CLASS(PropShuffle, Prop)

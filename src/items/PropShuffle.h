@@ -5,5 +5,5 @@
 class PropShuffle : public Prop {
  public:
   PropShuffle();
-  bool use(void* first, void* second) const override;
+  bool use(CellObject* first, CellObject* second) const override;
 };

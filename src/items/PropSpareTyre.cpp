@@ -1,6 +1,6 @@
 #include "items/PropSpareTyre.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "items/MatchAccess.h"
 
 PropSpareTyre::PropSpareTyre() {
@@ -14,11 +14,11 @@ void PropSpareTyre::initFromRawData(const RawData& raw) {
   _attribute = it == raw.end() ? 0 : toInt(it->second);
 }
 
-bool PropSpareTyre::use(void* first, void* second) const {
+bool PropSpareTyre::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  if (!match || match->isTimed()) return false;
-  return match->addMoves(_attribute);
+  MatchAccess& match = MatchAccess::get();
+  if (match.isTimed()) return false;
+  return match.addMoves(_attribute);
 }
 
 GR_REGISTER_CLASS(PropSpareTyre, Prop)

@@ -1,9 +1,9 @@
 #include "items/PropSwap.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "items/MatchAccess.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 PropSwap::PropSwap() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
@@ -18,10 +18,10 @@ std::string PropSwap::getHint(int picked) const {
   return std::string();
 }
 
-bool PropSwap::use(void* first, void* second) const {
+bool PropSwap::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  return match && match->swapCells(first, second);
+  MatchAccess& match = MatchAccess::get();
+  return match.swapCells(first, second);
 }
 
 GR_REGISTER_CLASS(PropSwap, Prop)

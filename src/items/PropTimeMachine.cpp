@@ -1,6 +1,6 @@
 #include "items/PropTimeMachine.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "items/MatchAccess.h"
 
 PropTimeMachine::PropTimeMachine() {
@@ -14,11 +14,11 @@ void PropTimeMachine::initFromRawData(const RawData& raw) {
   _attribute = it == raw.end() ? 0 : toInt(it->second);
 }
 
-bool PropTimeMachine::use(void* first, void* second) const {
+bool PropTimeMachine::use(CellObject* first, CellObject* second) const {
   if (!Prop::use(first, second)) return false;
-  MatchAccess* match = MatchAccess::current();
-  if (!match || !match->isTimed()) return false;
-  return match->addTime(_attribute);
+  MatchAccess& match = MatchAccess::get();
+  if (!match.isTimed()) return false;
+  return match.addTime(_attribute);
 }
 
 GR_REGISTER_CLASS(PropTimeMachine, Prop)

@@ -5,7 +5,7 @@
 class PropTimeMachine : public Prop {
  public:
   PropTimeMachine();
-  bool use(void* first, void* second) const override;
+  bool use(CellObject* first, CellObject* second) const override;
   void initFromRawData(const RawData& raw) override;
   int getAttribute() const { return _attribute; }
 

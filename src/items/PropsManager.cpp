@@ -3,11 +3,15 @@
 #include <rapidjson/document.h>
 
 #include "core/Class.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
+
+// Loading the catalogue links every item class in (items/ItemClasses.cpp).
+__attribute__((used)) static const auto kLinkItemClasses = &ItemClasses::linkedNames;
 
 const char* PropsManager::FILE_NAME = "props.json";
 

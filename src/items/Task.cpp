@@ -1,8 +1,9 @@
 #include "items/Task.h"
 
 #include "core/Singleton.h"
-#include "player/GameHooks.h"
 #include "player/Player.h"
+#include "services/Analytics.h"
+#include "services/Audio.h"
 
 void Task::initFromRawData(const RawData& raw) {
   auto get = [&raw](const char* key) {
@@ -37,14 +38,14 @@ void Task::reset() {
 void Task::finish() {
   if (_state != STATE_IN_PROGRESS) return;
   // The event name is what the analytics back end already collects.
-  GameHooks::get().event("task_finsih_" + _id);
+  Singleton<Analytics>::getInstance()->onEvent("task_finsih_" + _id);
   _state = STATE_FINISHED;
   Singleton<Player>::getInstance()->uploadTasks(_id);
 }
 
 void Task::claim() {
   if (_state != STATE_FINISHED) return;
-  GameHooks::get().event("task_claim_" + _id);
+  Singleton<Analytics>::getInstance()->onEvent("task_claim_" + _id);
   Player* player = Singleton<Player>::getInstance();
   if (_rewardGold != 0) player->increaseGold(_rewardGold, true);
   if (!_rewardProps.empty()) {
@@ -52,7 +53,7 @@ void Task::claim() {
     player->uploadProps("");
   }
   _state = STATE_CLAIMED;
-  GameHooks::get().claimSound();
+  Singleton<Audio>::getInstance()->playClaim();
   player->uploadTasks(_id);
 }
 

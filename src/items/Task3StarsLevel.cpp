@@ -1,6 +1,6 @@
 #include "items/Task3StarsLevel.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string Task3StarsLevel::getIcon() const { return "task_3stars_level.png"; }
 

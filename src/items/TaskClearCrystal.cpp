@@ -1,6 +1,6 @@
 #include "items/TaskClearCrystal.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string TaskClearCrystal::getIcon() const { return "task_clear_crystal.png"; }
 

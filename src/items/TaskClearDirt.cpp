@@ -1,6 +1,6 @@
 #include "items/TaskClearDirt.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string TaskClearDirt::getIcon() const { return "task_clear_dirt.png"; }
 

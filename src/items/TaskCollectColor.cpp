@@ -1,6 +1,6 @@
 #include "items/TaskCollectColor.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Util.h"
 
 std::string TaskCollectColor::getIcon() const { return "task_collect_color.png"; }

@@ -3,12 +3,16 @@
 #include <rapidjson/document.h>
 
 #include "core/Class.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "items/Task.h"
 #include "items/Task3StarsLevel.h"
 #include "items/TaskAssist.h"
+
+// Loading the catalogue links every item class in (items/ItemClasses.cpp).
+__attribute__((used)) static const auto kLinkItemClasses = &ItemClasses::linkedNames;
 
 const char* TaskManager::FILE_NAME = "tasks.json";
 

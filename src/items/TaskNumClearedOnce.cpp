@@ -1,6 +1,6 @@
 #include "items/TaskNumClearedOnce.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string TaskNumClearedOnce::getIcon() const { return "task_num_cleared_once.png"; }
 

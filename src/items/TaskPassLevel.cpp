@@ -1,6 +1,6 @@
 #include "items/TaskPassLevel.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 #include "core/Singleton.h"
 #include "player/Player.h"
 

@@ -1,6 +1,6 @@
 #include "items/TaskShare.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string TaskShare::getIcon() const { return "task_share.png"; }
 

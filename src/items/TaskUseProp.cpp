@@ -1,6 +1,6 @@
 #include "items/TaskUseProp.h"
 
-#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 std::string TaskUseProp::getIcon() const { return "task_use_prop.png"; }
 

@@ -2,7 +2,7 @@
 
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 BlockClearTarget::BlockClearTarget() { icon = "cell_block1.png"; }
 

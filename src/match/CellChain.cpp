@@ -6,7 +6,7 @@
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
-#include "ui/ChainPool.h"
+#include "match/ChainPool.h"
 
 JellyType CellChain::_getJellyType() const {
   if (_cells.empty() || !_cells.front()->jelly) return JellyType(0);

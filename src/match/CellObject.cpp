@@ -6,12 +6,14 @@
 #include "match/JellyObject.h"
 #include "match/JellyPool.h"
 #include "match/LevelTarget.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
+#include "core/Singleton.h"
+#include "items/TaskAssist.h"
 #include "match/MatchRandom.h"
 #include "match/Level.h"
-#include "ui/BonusSweepPool.h"
-#include "ui/ExplosionAnimationPool.h"
-#include "ui/ScoreTextPool.h"
+#include "match/BonusSweepPool.h"
+#include "match/ExplosionAnimationPool.h"
+#include "match/ScoreTextPool.h"
 
 namespace {
 int g_cellsCreated = 0;
@@ -115,8 +117,7 @@ void CellObject::setMark(int layers) {
   mark = layers;
   if (mark < 1) {
     detachNode(markSprite.get());
-    auto& h = MatchHooks::get();
-    if (h.notifyDirtCleared) h.notifyDirtCleared();
+    Singleton<TaskAssist>::getInstance()->notifyDirtCleared();
     if (LevelTarget* t = GameLevel::getInstance()->getTarget()) t->onMarkRemoved(this);
   } else {
     markSprite->setSpriteFrame(mark == 1 ? "cell_dirt.png" : "cell_dirt2.png");
@@ -205,8 +206,8 @@ void CellObject::_clearCell(bool spread) {
       if (static_cast<int>(jelly->getAwardBonusType()) != 0)
         BonusSweepPool::getInstance()->getObject(jelly->getAwardBonusType(), jelly->getBodyPosition());
       ExplosionAnimationPool::getInstance()->getObject(pos);
-      auto& h = MatchHooks::get();
-      if (h.notifyJellyCleared) h.notifyJellyCleared(jelly->getType(), 1, static_cast<int>(clearStamp));
+      Singleton<TaskAssist>::getInstance()->notifyJellyCleared(jelly->getType(), 1,
+                                                               static_cast<int>(clearStamp));
       if (LevelTarget* t = gl->getTarget()) t->onJellyRemoved(jelly);
       JellyObject* j = jelly;
       jelly = nullptr;
@@ -268,8 +269,7 @@ void CellObject::_removeBlock() {
     blockSprite->setSpriteFrame("cell_block1.png");
   }
   if (hadSprite && !hasBlockSprite()) {
-    auto& h = MatchHooks::get();
-    if (h.notifyCrystalCleared) h.notifyCrystalCleared();
+    Singleton<TaskAssist>::getInstance()->notifyCrystalCleared();
     if (LevelTarget* t = gl->getTarget()) t->onBlockRemoved();
   }
 }

@@ -2,8 +2,8 @@
 
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
-#include "ui/TargetingAniPool.h"
+#include "match/MatchSupport.h"
+#include "match/TargetingAniPool.h"
 
 ClearMarkTarget::ClearMarkTarget() { icon = "cell_dirt.png"; }
 

@@ -3,8 +3,8 @@
 #include "core/Util.h"
 #include "match/CellObject.h"
 #include "match/JellyObject.h"
-#include "match/MatchHooks.h"
-#include "ui/TargetingAniPool.h"
+#include "match/MatchSupport.h"
+#include "match/TargetingAniPool.h"
 
 namespace {
 std::string colourWord(JellyType t) { return Util::jellyTypeToStr(t, true); }

@@ -10,13 +10,13 @@
 
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -29,18 +29,31 @@
 #include "match/JellyObject.h"
 #include "match/JellyPool.h"
 #include "match/Level.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 #include "match/MatchRandom.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
 #include "render/JellySimulation.h"
-#include "ui/BonusIndicatorPool.h"
-#include "ui/BonusSweepPool.h"
-#include "ui/ChainPool.h"
-#include "ui/ExplosionAnimationPool.h"
-#include "ui/HUD.h"
-#include "ui/ScoreTextPool.h"
-#include "ui/TargetingAniPool.h"
+#include "match/BonusIndicatorPool.h"
+#include "match/BonusSweepPool.h"
+#include "match/ChainPool.h"
+#include "match/ExplosionAnimationPool.h"
+#include "match/HUD.h"
+#include "match/ScoreTextPool.h"
+#include "match/TargetingAniPool.h"
+#include "match/LevelManager.h"
+#include "match/Tutorial.h"
+#include "match/TutorialTileLayer.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
+#include "items/PropAssist.h"
+#include "items/TaskAssist.h"
+#include "player/Player.h"
+#include "services/Analytics.h"
+#include "services/Audio.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
+#include "ui/ToastUtil.h"
 
 namespace {
 constexpr int AVATAR = 6;
@@ -183,10 +196,9 @@ void GameLevel::_unregisterAccelerometer() {
 
 void GameLevel::start(Level* level, int levelIndex) {
   if (!_initialised || !level) return;
-  auto& h = MatchHooks::get();
-  if (h.onLevelStart) h.onLevelStart(levelIndex + 1);
+  Singleton<Analytics>::getInstance()->onLevelStart(levelIndex + 1);
   _registerAccelerometer();
-  if (h.playMatchBGM) h.playMatchBGM();
+  Singleton<Audio>::getInstance()->playMatchBGM();
   reset();
   JellyObject::refreshCarFrames();  // the player may have changed cars since the last level
   _level = level;
@@ -208,9 +220,9 @@ void GameLevel::start(Level* level, int levelIndex) {
   _target->setStars(level->star1, level->star2, level->star3);
   _score = 0;
   _generate();
-  if (h.attachMatchRoot) h.attachMatchRoot(_root.get());
+  if (_matchLayer && !_root->getParent()) _matchLayer->addChild(_root.get());
   HUD::getInstance()->show();
-  if (h.hideBanner) h.hideBanner();
+  DialogEnvironment::get().hideBanner();
 }
 
 void GameLevel::reset() {
@@ -257,17 +269,15 @@ void GameLevel::finish() {
   _unregisterAccelerometer();
 }
 
-void GameLevel::restart() {
-  auto& h = MatchHooks::get();
-  if (h.restartLevel) h.restartLevel();
-}
+void GameLevel::restart() { Singleton<LevelManager>::getInstance()->restartCurrentLevel(); }
 
 void GameLevel::startNextLevel() {
-  auto& h = MatchHooks::get();
-  if (h.isLastLevel && h.isLastLevel()) {
-    if (h.showMap) h.showMap();
-  } else if (h.startNextLevel) {
-    h.startNextLevel();
+  LevelManager* levels = Singleton<LevelManager>::getInstance();
+  if (levels->isLastLevel()) {
+    if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu"))
+      menu->switchToState("map", false);
+  } else {
+    levels->startNextLevel();
   }
 }
 
@@ -454,8 +464,7 @@ int GameLevel::_pushJellys() {
 // --- touches and chain -------------------------------------------------------------
 
 bool GameLevel::isTouchAllowed() const {
-  auto& h = MatchHooks::get();
-  const bool picking = h.propSelecting && h.propSelecting();
+  const bool picking = Singleton<PropAssist>::getInstance()->isSelecting();
   return _initialised && _generated && (!_paused || picking) && !_over && !_busy && !(_descTimer > 0.0f) &&
          _remaining > 0.0f;
 }
@@ -502,9 +511,9 @@ void GameLevel::touchesEnded(const std::vector<std::pair<int, engine::Vec2>>& to
 void GameLevel::_onTouchDown(engine::Vec2 point) {
   CellObject* cell = _getCellByTouchPos(point);
   if (!cell || !cell->jelly) return;
-  auto& h = MatchHooks::get();
-  if (h.propSelecting && h.propSelecting()) {
-    if (h.propSelectCell) h.propSelectCell(cell);
+  PropAssist* props = Singleton<PropAssist>::getInstance();
+  if (props->isSelecting()) {
+    props->selectCell(cell);
     return;
   }
   _drawing = true;
@@ -585,10 +594,8 @@ MatchData& GameLevel::_pushUnit() {
 }
 
 void GameLevel::clearChain(std::vector<CellObject*>& chain) {
-  auto& h = MatchHooks::get();
-  if (h.tutorialActive && h.tutorialActive() && h.tutorialCheckMatch &&
-      !h.tutorialCheckMatch(static_cast<int>(chain.size())))
-    return;
+  Tutorial* tutorial = Singleton<Tutorial>::getInstance();
+  if (tutorial->isActive() && !tutorial->checkMatch(static_cast<int>(chain.size()))) return;
   if (chain.empty()) return;
   const uint32_t stamp = static_cast<uint32_t>(currentMillis() & 0xffffffffu);
   ++_movesMade;
@@ -901,27 +908,27 @@ void GameLevel::_runAwardClear() {
 void GameLevel::onWin() {
   _victoryTimer = 0.0f;
   _won = true;
-  auto& h = MatchHooks::get();
-  if (h.updateLevelStars) h.updateLevelStars(_levelIndex, getStarAmount());
-  if (h.syncGross) h.syncGross();
-  if (h.onLevelWin) h.onLevelWin(_levelIndex + 1);
+  Player* player = Singleton<Player>::getInstance();
+  player->updateLevelStars(_levelIndex, getStarAmount());
+  player->syncGross();
+  Singleton<Analytics>::getInstance()->onLevelWin(_levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
-  if (h.showDialog) h.showDialog(10, nullptr);
-  if (h.stopBGM) h.stopBGM();
+  Singleton<DialogManager>::getInstance()->show(DialogManager::WIN_DIALOG, engine::Vec2(0, 0), nullptr);
+  Singleton<Audio>::getInstance()->stopBGM();
 }
 
 void GameLevel::onLose() {
   if (_over) return;
   _over = true;
   _lost = true;
-  auto& h = MatchHooks::get();
-  if (h.decreaseEnergy) h.decreaseEnergy(1);
-  if (h.toast) h.toast(matchText("Gas point -1"), 6.0f);
-  if (h.stopBGM) h.stopBGM();
-  if (h.syncGross) h.syncGross();
-  if (h.onLevelLose) h.onLevelLose(_levelIndex + 1);
+  Player* player = Singleton<Player>::getInstance();
+  player->decreaseEnergy(1, true);
+  Singleton<ToastUtil>::getInstance()->makeToast(matchText("Gas point -1"), 6.0f);
+  Singleton<Audio>::getInstance()->stopBGM();
+  player->syncGross();
+  Singleton<Analytics>::getInstance()->onLevelLose(_levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
-  if (h.showDialog) h.showDialog(11, nullptr);
+  Singleton<DialogManager>::getInstance()->show(DialogManager::LOSE_DIALOG, engine::Vec2(0, 0), nullptr);
 }
 
 void GameLevel::showLevelTargetDesc() {
@@ -929,12 +936,11 @@ void GameLevel::showLevelTargetDesc() {
   auto onClose = [this] {
     resume();
     HUD::getInstance()->showTargetUI();
-    auto& hk = MatchHooks::get();
-    if (hk.tutorialActive && hk.tutorialActive() && _levelIndex == 0 && hk.tutorialShow) hk.tutorialShow(1);
+    Tutorial* tutorial = Singleton<Tutorial>::getInstance();
+    if (tutorial->isActive() && _levelIndex == 0) tutorial->show(1);
   };
-  auto& h = MatchHooks::get();
-  if (h.showDialog) h.showDialog(9, onClose);
-  else onClose();
+  Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
+                                                engine::Vec2(0, 0), std::move(onClose));
 }
 
 void GameLevel::_onAcceleration(float ax, float ay) {
@@ -968,3 +974,5 @@ void GameLevel::emitCrackBurst(engine::Vec2 position) {
   burst->setPosition(position);
   getLayer(MatchLayer::Piece)->addChild(burst);
 }
+
+void GameLevel::setMatchLayer(engine::Node* layer) { _matchLayer = layer; }

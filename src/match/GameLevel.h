@@ -72,6 +72,10 @@ class GameLevel {
   ~GameLevel();
 
   void init();
+  // The layer the match's root goes on when a level starts (the game
+  // manager's match layer); without one the root stays off screen.
+  void setMatchLayer(engine::Node* layer);
+  engine::Node* getMatchLayer() const { return _matchLayer.get(); }
   void start(Level* level, int levelIndex);
   void reset();
   void finish();
@@ -228,6 +232,7 @@ class GameLevel {
   float _tiltY = 0.0f;
 
   engine::RefPtr<engine::Node> _root;
+  engine::RefPtr<engine::Node> _matchLayer;
   std::vector<engine::RefPtr<engine::Node>> _layers;
   std::vector<engine::RefPtr<engine::Node>> _tiles;  // one per cell, made once
   engine::RefPtr<engine::EventListenerTouchAllAtOnce> _touchListener;

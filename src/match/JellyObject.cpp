@@ -14,7 +14,11 @@
 #include "match/GameLevel.h"
 #include "match/JellyPool.h"
 #include "match/LevelTarget.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
+#include "core/Singleton.h"
+#include "items/Prop.h"
+#include "items/PropsManager.h"
+#include "player/Player.h"
 #include "match/MatchRandom.h"
 
 namespace {
@@ -94,9 +98,14 @@ bool g_carFramesRead = false;
 }  // namespace
 
 void JellyObject::refreshCarFrames() {
-  auto& h = MatchHooks::get();
+  Player* player = Singleton<Player>::getInstance();
+  PropsManager* props = Singleton<PropsManager>::getInstance();
   for (int t = 1; t <= 5; ++t) {
-    std::string name = h.carFrameName ? h.carFrameName(JellyType(t)) : std::string();
+    // The picture of the car driven on the colour; "" when that car is not
+    // in the catalogue, which is drawn as the placeholder.
+    const std::string& car = player->getActiveCar(JellyType(t));
+    const Prop* prop = props->getCarProp(car.c_str());
+    std::string name = prop ? prop->getIcon() : std::string();
     g_carFrames[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
   }
   g_carFrames[AVATAR] = "avatar.png";

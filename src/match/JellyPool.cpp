@@ -7,7 +7,8 @@
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
 #include "match/Level.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
+#include "player/Player.h"
 #include "match/MatchRandom.h"
 
 namespace {
@@ -65,8 +66,7 @@ JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyTyp
   piece->init(cell, point);
   if (static_cast<double>(shieldChance) > MatchRandom::lrandUniform()) piece->setIsShielded(true);
   if (t == AVATAR) {
-    auto& h = MatchHooks::get();
-    engine::Texture2D* picture = h.avatarTexture ? h.avatarTexture() : nullptr;
+    engine::Texture2D* picture = Singleton<Player>::getInstance()->getAvatar();
     if (picture) {
       piece->resetBodyTexture(picture);
       piece->setBodyStencil(true);

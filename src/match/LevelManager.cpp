@@ -1,8 +1,13 @@
 #include "match/LevelManager.h"
 
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Json.h"
+#include "core/Singleton.h"
 
 #include "engine/base/Log.h"
+#include "match/GameLevel.h"
+#include "match/MatchEnvironment.h"
 
 LevelManager::LevelManager() : _store(FILE_NAME) {}
 
@@ -93,13 +98,20 @@ void LevelManager::loadLevel(unsigned index) {
     return;
   }
   _currentLevelId = i;
-  if (_hooks.startMatch) _hooks.startMatch(_levels[static_cast<size_t>(i)].get(), static_cast<unsigned>(i));
+  Level* level = _levels[static_cast<size_t>(i)].get();
+  if (_hooks.startMatch)
+    _hooks.startMatch(level, static_cast<unsigned>(i));
+  else
+    GameLevel::getInstance()->start(level, i);
   _levelIdToLoad = NO_LEVEL;
 }
 
 void LevelManager::unloadCurrentLevel() {
   if (_currentLevelId == NO_LEVEL) return;
-  if (_hooks.finishMatch) _hooks.finishMatch();
+  if (_hooks.finishMatch)
+    _hooks.finishMatch();
+  else
+    GameLevel::getInstance()->finish();
   _currentLevelId = NO_LEVEL;
 }
 
@@ -107,25 +119,31 @@ bool LevelManager::isLastLevel() const {
   return _currentLevelId != NO_LEVEL && static_cast<int>(_levels.size()) == _currentLevelId + 2;
 }
 
-void LevelManager::restartCurrentLevel() {
-  if (_hooks.switchToGaming) _hooks.switchToGaming();
-  _levelIdToLoad = _currentLevelId;
-  auto load = [this] { loadLevel(); };
-  if (_hooks.coverScreen) {
-    _hooks.coverScreen(load);
-  } else {
-    load();
+void LevelManager::_switchToGaming() const {
+  if (_hooks.switchToGaming) {
+    _hooks.switchToGaming();
+    return;
   }
+  if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu"))
+    menu->switchToState("gaming", false);
+}
+
+void LevelManager::_coverScreen(std::function<void()> whileCovered) const {
+  if (_hooks.coverScreen)
+    _hooks.coverScreen(std::move(whileCovered));
+  else
+    MatchEnvironment::get().coverScreen(std::move(whileCovered));
+}
+
+void LevelManager::restartCurrentLevel() {
+  _switchToGaming();
+  _levelIdToLoad = _currentLevelId;
+  _coverScreen([this] { loadLevel(); });
 }
 
 void LevelManager::startNextLevel() {
-  if (_hooks.switchToGaming) _hooks.switchToGaming();
+  _switchToGaming();
   if (_currentLevelId >= static_cast<int>(_levels.size()) - 1) return;
   _levelIdToLoad = _currentLevelId + 1;
-  auto load = [this] { loadLevel(); };
-  if (_hooks.coverScreen) {
-    _hooks.coverScreen(load);
-  } else {
-    load();
-  }
+  _coverScreen([this] { loadLevel(); });
 }

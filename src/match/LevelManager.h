@@ -20,17 +20,16 @@ class LevelManager : public ContentStore {
   static constexpr const char* FILE_NAME = "levels.json";
   static constexpr int NO_LEVEL = -1;
 
+  // Where the catalogue reaches when a level starts and ends. Each unset
+  // entry does what the game does: GameLevel::start(level, index),
+  // GameLevel::finish(), the "menu" state machine to "gaming" (ending the
+  // current state first, so "gaming" -> "gaming" runs its end and start
+  // again), and the transition curtain (MatchEnvironment::coverScreen, which
+  // runs `whileCovered` once the screen is covered). Tests set them to watch.
   struct Hooks {
-    // Starts the match on a record: GameLevel::start(level, index).
     std::function<void(Level* level, unsigned index)> startMatch;
-    // Ends the match: GameLevel::finish().
     std::function<void()> finishMatch;
-    // Switches the "menu" state machine to "gaming", ending the current state
-    // first (so "gaming" -> "gaming" runs its end and start again).
     std::function<void()> switchToGaming;
-    // Hides the menus behind the transition curtain and runs `whileCovered`
-    // once the screen is covered: MenuManager::show(MENU_NONE, true, whileCovered).
-    // When unset, `whileCovered` runs at once.
     std::function<void(std::function<void()> whileCovered)> coverScreen;
   };
 
@@ -83,6 +82,8 @@ class LevelManager : public ContentStore {
   void startNextLevel();
 
  private:
+  void _switchToGaming() const;
+  void _coverScreen(std::function<void()> whileCovered) const;
   JsonContentStore _store;
   std::vector<std::unique_ptr<Level>> _levels;
   int _levelIdToLoad = NO_LEVEL;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"

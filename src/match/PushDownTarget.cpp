@@ -2,7 +2,7 @@
 
 #include "match/GameLevel.h"
 #include "match/Level.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 #include "match/MatchRandom.h"
 
 PushDownTarget::PushDownTarget(int a) : amount(a) {

@@ -1,7 +1,7 @@
 #include "match/ScoreTarget.h"
 
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 ScoreTarget::ScoreTarget(int a) : amount(a) {
   playOn = true;

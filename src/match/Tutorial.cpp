@@ -1,6 +1,5 @@
 #include "match/Tutorial.h"
 
-#include "app/GameManager.h"
 #include "core/Singleton.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
@@ -34,8 +33,7 @@ void Tutorial::show(int number) {
   if (!_active || !_overlay) return;
   _step = number;
   if (!_overlay->getParent()) {
-    if (Node* layer = Singleton<GameManager>::getInstance()->getTutorialLayer())
-      layer->addChild(_overlay.get());
+    if (Node* layer = _layer.get()) layer->addChild(_overlay.get());
   }
   _hand->stopAllActions();
   _hand->setOpacity(0);
@@ -76,7 +74,6 @@ bool Tutorial::checkMatch(int chainLength) {
 }
 
 void Tutorial::finish() {
-  if (Node* layer = Singleton<GameManager>::getInstance()->getTutorialLayer())
-    layer->removeAllChildren();
+  if (Node* layer = _layer.get()) layer->removeAllChildren();
   _active = false;
 }

@@ -17,6 +17,9 @@ class Tutorial {
   };
   static const Step& step(int number);  // 1, 2 or 3
 
+  // The layer the lesson's overlay goes on (the game manager's tutorial
+  // layer); without one the overlay stays off screen.
+  void setLayer(engine::Node* layer) { _layer = layer; }
   void init();
   void show(int step);
   bool checkMatch(int chainLength);
@@ -32,4 +35,5 @@ class Tutorial {
   int _step = 0;
   engine::RefPtr<engine::Sprite> _hand;
   engine::RefPtr<TutorialTileLayer> _overlay;
+  engine::RefPtr<engine::Node> _layer;
 };

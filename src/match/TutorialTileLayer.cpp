@@ -1,7 +1,7 @@
 #include "match/TutorialTileLayer.h"
 
 #include "core/Singleton.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "match/GameLevel.h"
 #include "match/TutorialTile.h"

@@ -5,62 +5,44 @@
 #include "core/Singleton.h"
 #include "core/Util.h"
 #include "engine/io/UserDefault.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
-#include "items/Task.h"
-#include "items/TaskAssist.h"
-#include "items/TaskManager.h"
 #include "player/CredentialCipher.h"
-#include "player/DownloadPlayerDataRequest.h"
-#include "player/DownloadPlayerDataResponse.h"
-#include "player/GameHooks.h"
-#include "player/GuestLoginRequest.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
+#include "player/PlayerEvents.h"
+#include "player/PlayerItems.h"
+#include "services/Analytics.h"
+#include "player/PlayerSync.h"
+#include "ui/ToastUtil.h"
+#include "core/Localization.h"
 #include "player/Serialization.h"
-#include "player/UploadPlayerDataRequest.h"
-#include "player/UploadPlayerDataResponse.h"
 
 namespace {
+// The screens and services below the record: toasts and the spinner,
+// analytics, the "menu" state machine.
+void spinnerOn() { Singleton<ToastUtil>::getInstance()->startSpinning(); }
+void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
+void toast(const std::string& text, float seconds) {
+  Singleton<ToastUtil>::getInstance()->makeToast(text, seconds);
+}
+void event(const std::string& name) { Singleton<Analytics>::getInstance()->onEvent(name); }
+void switchMenu(const std::string& state) {
+  if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu")) menu->switchToState(state, false);
+}
+
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
                                     "car_volkswagen_beetle", "car_maserati_gts"};
-constexpr int kUploadTimeout = 40;
-constexpr int kDownloadTimeout = 20;
-constexpr int kGuestLoginTimeout = 20;
-
-// Sends one upload of player data for an account. A refused or failed upload
-// logs the player out; the value already changed in memory stays as it is.
-// An answer that arrives after its login ended concerns nobody now: it must
-// not log out whoever has logged in since.
-void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
-  const unsigned session = Singleton<Player>::getInstance()->getLoginSession();
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [onSuccess, session](engine::HttpResponse* r) {
-        GameHooks::get().spinnerOff();
-        UploadPlayerDataResponse answer;
-        answer.init(r);
-        Player* player = Singleton<Player>::getInstance();
-        if (player->getLoginSession() != session) return;
-        if (answer.isSuccess()) {
-          if (onSuccess) onSuccess();
-          return;
-        }
-        HttpHelper::showFailure(answer);
-        player->logout();
-      },
-      true, kUploadTimeout);
-}
 
 std::string localized(const std::string& key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
 }
 }  // namespace
 
-Player::Player() {
+Player::Player() : _sync(std::make_unique<PlayerSync>(*this)) {
   reset();
   // The gas clock advances every frame, paused or not.
   engine::Director::getInstance()->getScheduler()->schedule(
@@ -76,7 +58,7 @@ Player::~Player() {
 
 int Player::now() const { return _clock ? _clock() : Util::getCurrentSecond(); }
 
-void Player::init() { Singleton<TaskAssist>::getInstance()->initPlayerGrossData(); }
+void Player::init() { PlayerItems::get().initCounters(); }
 
 void Player::reset() {
   ++_loginSession;
@@ -107,8 +89,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
                    int gender) {
   if (_loggedIn) return;  // a second login while one is loading is ignored
   ++_loginSession;
-  const GameHooks& hooks = GameHooks::get();
-  hooks.spinnerOn();
+  spinnerOn();
   _loggedIn = true;
   _loginType = type;
   _username = username;
@@ -131,48 +112,46 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   switch (type) {
     case 0:
       toastText = "login as a guest";
-      hooks.event("guest_login");
+      event("guest_login");
       break;
     case 1:
       toastText = "login by Facebook account";
-      hooks.event("facebook_login");
+      event("facebook_login");
       break;
     case 2:
       toastText = "login by Wechat account";
-      hooks.event("wechat_login");
+      event("wechat_login");
       break;
     default:
       break;
   }
-  hooks.toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
+  toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
   _unsyncedGross.clear();
 
   downloadAll([this](bool ok) {
-    const GameHooks& h = GameHooks::get();
-    h.spinnerOff();
+    spinnerOff();
     if (!ok) {
       logout();
       return;
     }
-    h.tutorialInit();
-    h.switchState("menu", "map");
-    h.adsInit();
-    Singleton<TaskAssist>::getInstance()->notifyLogin();
+    PlayerEvents::get().initTutorial();
+    switchMenu("map");
+    PlayerEvents::get().initAds();
+    PlayerItems::get().onLogin();
   });
 }
 
 void Player::loginWithGuest() {
   login(0, "guest", "", "", "Guest", "", -1);
-  GuestLoginRequest req;
-  Singleton<HttpHelper>::getInstance()->request(req, nullptr, true, kGuestLoginTimeout);
+  _sync->announceGuest();
 }
 
 void Player::logout() {
   if (!_loggedIn) return;
-  GameHooks::get().event("logout");
+  event("logout");
   reset();
   clearLastLoginInfo();
-  GameHooks::get().switchState("menu", "login");
+  switchMenu("login");
 }
 
 void Player::downloadAll(std::function<void(bool)> done) {
@@ -181,7 +160,7 @@ void Player::downloadAll(std::function<void(bool)> done) {
     if (done) done(true);
     return;
   }
-  _downloadAccount(std::move(done));
+  _sync->download(std::move(done));
 }
 
 void Player::_downloadGuest() {
@@ -197,12 +176,12 @@ void Player::_downloadGuest() {
     increaseEnergyFromRecoverTime();
     _levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
     _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
-    std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
+    PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
     Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
     // Every counter the tasks know is read, even one an account's record
     // left out of memory earlier in this run: otherwise the guest's stored
     // value would be counted from 0 again and overwritten.
-    for (const auto& key : TaskAssist::grossKeys()) _gross.emplace(key, 0);
+    for (const auto& key : PlayerItems::get().counterKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
@@ -232,41 +211,24 @@ void Player::_downloadGuest() {
   ud->setBoolForKey("guest_init", true);
 }
 
-void Player::_downloadAccount(std::function<void(bool)> done) {
-  DownloadPlayerDataRequest req;
-  const unsigned session = _loginSession;
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [this, done, session](engine::HttpResponse* r) {
-        GameHooks::get().spinnerOff();
-        // The login it was for has ended: its record must not fill another.
-        if (session != _loginSession) return;
-        DownloadPlayerDataResponse answer;
-        answer.init(r);
-        if (!answer.isSuccess()) {
-          HttpHelper::showFailure(answer);
-          if (done) done(false);
-          return;
-        }
-        // The server's record replaces whatever this device held.
-        setGold(answer.getGold(), false);
-        _recoverTime = answer.getRecoverTime();
-        setEnergy(answer.getEnergy(), false);
-        increaseEnergyFromRecoverTime();
-        _adPaid = answer.getAdPaid();
-        _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
-        for (int colour = 1; colour <= 5; ++colour) {
-          auto type = static_cast<JellyType>(colour);
-          _activeCars[type] = answer.getActiveCar(type);
-        }
-        _levelStars = Serialization::deserialize2(answer.getLevels());
-        _props = Serialization::deserializeProps(answer.getProps());
-        std::map<std::string, Task*> tasks = Singleton<TaskManager>::getInstance()->getDailyTasks();
-        Serialization::deserializeTasks(answer.getTasks(), tasks);
-        _gross = Serialization::deserializeGross(answer.getGross(), "gross");
-        if (done) done(true);
-      },
-      true, kDownloadTimeout);
+// The server's record replaces whatever this device held.
+void Player::_loadAccountRecord(const AccountRecord& record) {
+  setGold(record.gold, false);
+  _recoverTime = record.recoverTime;
+  setEnergy(record.energy, false);
+  increaseEnergyFromRecoverTime();
+  _adPaid = record.adPaid;
+  _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
+  for (int colour = 1; colour <= 5; ++colour) {
+    auto type = static_cast<JellyType>(colour);
+    auto it = record.activeCars.find(type);
+    _activeCars[type] = it == record.activeCars.end() ? std::string() : it->second;
+  }
+  _levelStars = record.levelStars;
+  _props = record.props;
+  PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
+  Serialization::deserializeTasks(record.tasks, tasks);
+  _gross = record.gross;
 }
 
 // --- queries ---------------------------------------------------------------
@@ -410,17 +372,17 @@ void Player::_update(float) {
 void Player::updateLevelStars(int levelIndex, int stars) {
   const int latest = getLatestLevelId();
   if (levelIndex < 0 || levelIndex > latest) return;
-  TaskAssist* tasks = Singleton<TaskAssist>::getInstance();
+  PlayerItems& tasks = PlayerItems::get();
   if (levelIndex == latest) {
     _levelStars.push_back(stars);
     uploadLevels();
-    tasks->notifyLevelPassed(levelIndex);
-    if (stars == 3) tasks->notify3StarsLevelPassed();
-    GameHooks::get().levelInitialPassed(levelIndex + 1);
+    tasks.onLevelPassed(levelIndex);
+    if (stars == 3) tasks.on3StarsLevelPassed();
+    Singleton<Analytics>::getInstance()->onLevelInitialPassed(levelIndex + 1);
   } else if (stars > _levelStars[levelIndex]) {
     _levelStars[levelIndex] = stars;
     uploadLevels();
-    if (stars == 3) tasks->notify3StarsLevelPassed();
+    if (stars == 3) tasks.on3StarsLevelPassed();
   }
   _firePlayerPropertyChanged("stars", stars);
 }
@@ -524,9 +486,7 @@ void Player::setAdPaid(bool paid, bool sync) {
     store()->setIntegerForKey("adPaid", paid ? 1 : 0);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setAdPaid(paid);
-  sendUpload(req);
+  _sync->uploadAdPaid(paid);
 }
 
 void Player::setAdAllowed(bool allowed) {
@@ -544,9 +504,7 @@ void Player::uploadGold() {
     store()->setIntegerForKey("gold", _gold);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setGold(_gold);
-  sendUpload(req);
+  _sync->uploadGold(_gold);
 }
 
 void Player::uploadEnergy() {
@@ -555,9 +513,7 @@ void Player::uploadEnergy() {
     store()->setIntegerForKey("energy", _energy);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setEnergy(_energy);
-  sendUpload(req);
+  _sync->uploadEnergy(_energy);
 }
 
 void Player::uploadRecoverTime() {
@@ -566,21 +522,16 @@ void Player::uploadRecoverTime() {
     store()->setIntegerForKey("recover_time", _recoverTime);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setRecoverTime(_recoverTime);
-  sendUpload(req);
+  _sync->uploadRecoverTime(_recoverTime);
 }
 
 void Player::uploadLevels() {
   if (!_loggedIn) return;
-  const std::string text = Serialization::serialize2(_levelStars);
   if (isGuest()) {
-    store()->setStringForKey("levels", text);
+    store()->setStringForKey("levels", Serialization::serialize2(_levelStars));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setLevels(text);
-  sendUpload(req);
+  _sync->uploadLevels(_levelStars);
 }
 
 void Player::uploadActiveCar(JellyType type) {
@@ -590,46 +541,38 @@ void Player::uploadActiveCar(JellyType type) {
     store()->setStringForKey(activeCarKey(static_cast<int>(type)), car);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setActiveCar(type, car);
-  sendUpload(req);
+  _sync->uploadActiveCar(type, car);
 }
 
 void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
   if (!_loggedIn) return;
   if (isGuest()) {
     // The device keeps the states of the whole catalogue in one text.
-    store()->setStringForKey(
-        "tasks", Serialization::serializeTasks(Singleton<TaskManager>::getInstance()->getTasks()));
+    store()->setStringForKey("tasks", Serialization::serializeTasks(PlayerItems::get().allTasks()));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setTasks(Serialization::serializeTasks(tasks));
-  sendUpload(req);
+  _sync->uploadTasks(tasks);
 }
 
 void Player::uploadTasks(const std::string& taskId) {
-  TaskManager* catalogue = Singleton<TaskManager>::getInstance();
+  const PlayerItems& catalogue = PlayerItems::get();
   if (taskId.empty()) {
-    uploadTasks(catalogue->getTasks());
+    uploadTasks(catalogue.allTasks());
     return;
   }
   std::map<std::string, Task*> one;
-  if (Task* task = catalogue->getTask(taskId)) one[taskId] = task;
+  if (Task* task = catalogue.task(taskId)) one[taskId] = task;
   uploadTasks(one);
 }
 
 void Player::uploadProps(const std::string&) {
   if (!_loggedIn) return;
   // Always the whole map, whichever prop changed.
-  const std::string text = Serialization::serializeProps(_props);
   if (isGuest()) {
-    store()->setStringForKey("props", text);
+    store()->setStringForKey("props", Serialization::serializeProps(_props));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setProps(text);
-  sendUpload(req);
+  _sync->uploadProps(_props);
 }
 
 void Player::uploadGross(const std::string& key) {
@@ -645,9 +588,7 @@ void Player::uploadGross(const std::string& key) {
   } else {
     part[key] = getGrossValue(key);
   }
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(part, "gross"));
-  sendUpload(req);
+  _sync->uploadGross(part);
 }
 
 void Player::syncGross() {
@@ -662,11 +603,9 @@ void Player::_syncGrossAccount() {
   if (!_loggedIn) return;
   std::map<std::string, int> changed;
   for (const auto& key : _unsyncedGross) changed[key] = getGrossValue(key);
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(changed, "gross"));
   // Only the keys sent are done with; a key changed again while the upload
   // was on its way stays listed for the next sync.
-  sendUpload(req, [this, changed]() {
+  _sync->uploadGross(changed, [this, changed]() {
     auto sent = [&](const std::string& key) {
       auto it = changed.find(key);
       return it != changed.end() && it->second == getGrossValue(key);

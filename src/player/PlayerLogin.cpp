@@ -3,16 +3,24 @@
 #include "core/Singleton.h"
 #include "core/Util.h"
 #include "engine/base/Log.h"
-#include "player/GameHooks.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "player/PlayerEvents.h"
+#include "ui/ToastUtil.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
 #include "player/Player.h"
-#include "player/PwdLoginRequest.h"
-#include "player/PwdLoginResponse.h"
-#include "player/SSOLoginRequest.h"
-#include "player/SSOLoginResponse.h"
+#include "net/PwdLoginRequest.h"
+#include "net/PwdLoginResponse.h"
+#include "net/SSOLoginRequest.h"
+#include "net/SSOLoginResponse.h"
 
 namespace {
+// Toasts and the busy spinner.
+void spinnerOn() { Singleton<ToastUtil>::getInstance()->startSpinning(); }
+void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
+void toast(const std::string& text, float seconds) {
+  Singleton<ToastUtil>::getInstance()->makeToast(text, seconds);
+}
+
 constexpr int kSsoTimeout = 20;
 constexpr int kPwdTimeout = 30;
 constexpr int kStatusOk = 200;
@@ -29,19 +37,18 @@ namespace PlayerLogin {
 void getAuthCallback(int platform, int status, std::map<std::string, std::string>& data) {
   // The identity's entries (tokens among them) are never logged.
   GR_LOG("getAuthCallback : platform = %d stCode = %d", platform, status);
-  const GameHooks& hooks = GameHooks::get();
-  hooks.spinnerOn();
+  spinnerOn();
   const std::string nick = Util::filterEmoji(entry(data, "name"));
   const std::string avatar = entry(data, "iconurl");
   const std::string genderText = entry(data, "gender");
 
   if (status != kStatusOk) {
     if (status != kStatusCancelled) {
-      hooks.toast(Singleton<Localization>::getInstance()->getLocalizedString(
+      toast(Singleton<Localization>::getInstance()->getLocalizedString(
                       "Please check network connection"),
                   3.0f);
     }
-    hooks.spinnerOff();
+    spinnerOff();
     return;
   }
   const int type = platform == 1 ? 2 : platform == 11 ? 1 : 0;
@@ -50,15 +57,14 @@ void getAuthCallback(int platform, int status, std::map<std::string, std::string
   Singleton<HttpHelper>::getInstance()->request(
       req,
       [nick, avatar, gender](engine::HttpResponse* r) {
-        const GameHooks& h = GameHooks::get();
-        h.spinnerOff();
+        spinnerOff();
         SSOLoginResponse answer;
         answer.init(r);
         if (!answer.isSuccess()) {
           HttpHelper::showFailure(answer);
           return;
         }
-        h.loginMenuOut();
+        PlayerEvents::get().slideOutLoginMenu();
         Singleton<Player>::getInstance()->login(answer.getType(), answer.getUsername(),
                                                 answer.getPwd(), answer.getToken(), nick, avatar,
                                                 gender);
@@ -73,14 +79,13 @@ void autoLogin() {
   if (user.empty() || user == "guest") return;
   const std::string pwd = player->getLastLoginPwd();
   const int type = player->getLastLoginType();
-  GameHooks::get().spinnerOn();
+  spinnerOn();
   player->setUsername(user);  // the request's common member carries it
   PwdLoginRequest req(pwd);
   Singleton<HttpHelper>::getInstance()->request(
       req,
       [user, pwd, type](engine::HttpResponse* r) {
-        const GameHooks& h = GameHooks::get();
-        h.spinnerOff();
+        spinnerOff();
         PwdLoginResponse answer;
         answer.init(r);
         if (answer.isSuccess()) {
@@ -88,7 +93,7 @@ void autoLogin() {
                                                   answer.getNick(), answer.getAvatar(),
                                                   answer.getGender());
         } else if (!answer.isSucceed()) {
-          h.toast(answer.getErrorDetail(), 3.0f);
+          toast(answer.getErrorDetail(), 3.0f);
         }
         // Refused by the server: the login screen stays, without a notice.
       },

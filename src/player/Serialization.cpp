@@ -6,10 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Singleton.h"
-#include "items/PropsManager.h"
-#include "items/Task.h"
-#include "items/TaskManager.h"
+#include "player/PlayerItems.h"
 
 namespace {
 using rapidjson::Document;
@@ -79,13 +76,13 @@ std::vector<int> deserialize2(const std::string& text) {
 }
 
 std::string serializeProps(const std::map<std::string, int>& props) {
-  PropsManager* catalogue = Singleton<PropsManager>::getInstance();
+  const PlayerItems& catalogue = PlayerItems::get();
   Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   Value list(rapidjson::kArrayType);
   Value cars(rapidjson::kArrayType);
   for (const auto& e : props) {
-    if (catalogue->getCarProp(e.first.c_str())) {
+    if (catalogue.isCar(e.first)) {
       cars.PushBack(str(e.first, a), a);
       continue;
     }
@@ -124,12 +121,13 @@ std::map<std::string, int> deserializeProps(const std::string& text) {
 }
 
 std::string serializeTasks(const std::map<std::string, Task*>& tasks) {
+  const PlayerItems& catalogue = PlayerItems::get();
   Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   Value list(rapidjson::kArrayType);
   for (const auto& e : tasks) {
     Value item(rapidjson::kObjectType);
-    item.AddMember(str(e.first, a), Value(e.second ? e.second->getState() : 0), a);
+    item.AddMember(str(e.first, a), Value(e.second ? catalogue.taskState(e.second) : 0), a);
     list.PushBack(item, a);
   }
   doc.AddMember("tasks", list, a);
@@ -142,18 +140,17 @@ void deserializeTasks(const std::string& text, std::map<std::string, Task*>& tas
   parse(doc, text);
   const Value* list = arrayMember(doc, "tasks");
   if (!list) return;
-  TaskManager* catalogue = Singleton<TaskManager>::getInstance();
+  const PlayerItems& catalogue = PlayerItems::get();
   for (const auto& item : list->GetArray()) {
     if (!item.IsObject() || item.MemberCount() == 0) continue;
     const auto& first = *item.MemberBegin();
     const std::string id = nameOf(first.name);
-    if (!catalogue->hasTask(id)) continue;
-    // Only the three states exist; anything else would leave a task that
-    // can be neither finished nor claimed.
+    if (!catalogue.hasTask(id)) continue;
+    // Only the three states are taken (setTaskState refuses the others): any
+    // other would leave a task that can be neither finished nor claimed.
     const int state = intOf(first.value);
-    if (state < Task::STATE_IN_PROGRESS || state > Task::STATE_CLAIMED) continue;
     auto it = tasks.find(id);
-    if (it != tasks.end() && it->second) it->second->setState(state);
+    if (it != tasks.end() && it->second) catalogue.setTaskState(it->second, state);
   }
 }
 

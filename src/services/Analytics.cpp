@@ -1,22 +1,30 @@
 #include "services/Analytics.h"
 
 #include "core/Singleton.h"
-#include "player/AnalyticsRequest.h"
-#include "player/HttpHelper.h"
+#include "net/AnalyticsRequest.h"
+#include "net/HttpHelper.h"
 
 namespace {
+Analytics::Observer& observer() {
+  static Analytics::Observer o;
+  return o;
+}
 void send(AnalyticsRequest& request) {
   Singleton<HttpHelper>::getInstance()->request(request, nullptr, true, Analytics::TIMEOUT_SECONDS);
 }
 void sendNamed(const std::string& event, const std::string& value) {
+  if (observer()) observer()(event, 0, value);
   AnalyticsRequest request(event, value);
   send(request);
 }
 void sendCounted(const std::string& event, int count, const std::string& value) {
+  if (observer()) observer()(event, count, value);
   AnalyticsRequest request(event, count, value);
   send(request);
 }
 }  // namespace
+
+void Analytics::setObserver(Observer o) { observer() = std::move(o); }
 
 void Analytics::onEvent(const std::string& name) { sendNamed("event", name); }
 void Analytics::onLevelStart(int level) { sendCounted("level_start", level, ""); }

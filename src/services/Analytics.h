@@ -1,11 +1,18 @@
 // Reports what the player does to the game server, one fire-and-forget request
 // per report ("/analytics/analytics"); nothing is queued or retried.
 #pragma once
+#include <functional>
 #include <string>
 
 class Analytics {
  public:
   static constexpr int TIMEOUT_SECONDS = 20;
+
+  // Sees every report as it goes out: its kind ("event", "prop_use",
+  // "level_start", ...), its count (0 for a named report) and its value
+  // ("" for a counted one without). For a debugging view or a test; none by default.
+  using Observer = std::function<void(const std::string& kind, int count, const std::string& value)>;
+  static void setObserver(Observer observer);
 
   void init() {}
   void onEvent(const std::string& name);

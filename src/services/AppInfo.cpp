@@ -1,16 +1,14 @@
 #include "services/AppInfo.h"
 
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/UpdateWarningDialog.h"
 #include "engine/device/Device.h"
-#include "engine/platform/Director.h"
-#include "player/ApkVersionRequest.h"
-#include "player/ApkVersionResponse.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
-#include "ui/ToastUtil.h"
+#include "engine/render/ScreenMetrics.h"
+#include "net/ApkVersionRequest.h"
+#include "net/ApkVersionResponse.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
+#include "services/AppNotices.h"
 
 namespace {
 const char* const UTILS_CLASS = "com/zel/gummyrace/Utils";
@@ -31,10 +29,11 @@ void AppInfo::init() {
     _deviceId = *id;
   if (auto code = JavaBridge::callStaticIntMethod(UTILS_CLASS, "getVersionCode", "()I"))
     _versionCode = *code;
+  Singleton<HttpHelper>::getInstance()->setClientInfo({_versionCode, _platform, _deviceId});
 }
 
 std::string AppInfo::getResolutionInfo() const {
-  engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  engine::Size frame = engine::ScreenMetrics::get().getFrameSize();
   return std::to_string(static_cast<int>(frame.width)) + "x" +
          std::to_string(static_cast<int>(frame.height));
 }
@@ -46,13 +45,13 @@ std::string AppInfo::getPublishChannel() const {
 }
 
 void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
-  Singleton<ToastUtil>::getInstance()->startSpinning();
+  AppNotices::get().startSpinning();
   ApkVersionRequest request;
   const int installed = _versionCode;
   Singleton<HttpHelper>::getInstance()->request(
       request,
       [this, installed, afterCheck](engine::HttpResponse* raw) {
-        Singleton<ToastUtil>::getInstance()->stopSpinning();
+        AppNotices::get().stopSpinning();
         ApkVersionResponse answer;
         answer.init(raw);
         if (!answer.isSuccess()) {
@@ -60,8 +59,7 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
           // one toast says it.
           const std::string text =
               Singleton<Localization>::getInstance()->getLocalizedString("Please check network connection");
-          auto* toasts = Singleton<ToastUtil>::getInstance();
-          if (!toasts->isShowing(text)) toasts->makeToast(text, 3.0f);
+          AppNotices::get().toastOnce(text, 3.0f);
           if (afterCheck) afterCheck();
           return;
         }
@@ -75,12 +73,7 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
                   return;
                 // Nothing here can install the upgrade: accepting it must not stop
                 // the launch halfway, so it goes on as if the player had declined.
-                auto* notice = dynamic_cast<UpdateWarningDialog*>(
-                    Singleton<DialogManager>::getInstance()->getDialog(
-                        DialogManager::UPDATE_WARNING_DIALOG));
-                if (!notice) return;
-                auto goOn = notice->getNoCallback();
-                if (goOn) goOn();
+                AppNotices::get().declineUpdateNotice();
               },
               afterCheck);
           return;
@@ -92,26 +85,8 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
 
 void AppInfo::_showUpdateWarning(std::function<void()> onUpgrade,
                                  std::function<void()> onDecline) const {
-  auto* dialogs = Singleton<DialogManager>::getInstance();
-  auto* shown = dynamic_cast<UpdateWarningDialog*>(dialogs->getDialog(DialogManager::UPDATE_WARNING_DIALOG));
-  const bool alreadyUp = shown && shown->isShown();
-  auto* dialog = dynamic_cast<UpdateWarningDialog*>(
-      dialogs->show(DialogManager::UPDATE_WARNING_DIALOG, engine::Vec2(0, 0), nullptr));
-  if (!dialog) {
-    // Without the notice (dialogs not built yet) the launch must still go on.
-    if (onDecline) onDecline();
-    return;
-  }
-  if (alreadyUp) {
-    // The launch checks twice and the answers may come back in either order:
-    // one notice answers both, and declining it runs both continuations.
-    // Both offers are the same upgrade; the newer one is kept.
-    auto earlierDecline = dialog->getNoCallback();
-    onDecline = [earlierDecline, onDecline]() {
-      if (earlierDecline) earlierDecline();
-      if (onDecline) onDecline();
-    };
-  }
-  dialog->setOkCallback(std::move(onUpgrade));
-  dialog->setNoCallback(std::move(onDecline));
+  // Without the notice (dialogs not built yet) the launch must still go on.
+  std::function<void()> declined = onDecline;
+  if (!AppNotices::get().showUpdateNotice(std::move(onUpgrade), std::move(onDecline)) && declined)
+    declined();
 }

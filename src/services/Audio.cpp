@@ -60,8 +60,21 @@ void Audio::_playBGM(const char* file) {
   if (!_musicOn) audio()->pauseBackgroundMusic();
 }
 
+namespace {
+std::function<void(const std::string&)>& effectObserver() {
+  static std::function<void(const std::string&)> o;
+  return o;
+}
+}  // namespace
+
+void Audio::setEffectObserver(std::function<void(const std::string& file)> observer) {
+  effectObserver() = std::move(observer);
+}
+
 void Audio::_playEffect(const char* file) {
-  if (_soundOn) audio()->playEffect(file);
+  if (!_soundOn) return;
+  if (effectObserver()) effectObserver()(file);
+  audio()->playEffect(file);
 }
 
 void Audio::playEntryBGM() { _playBGM(BGM_ENTRY); }

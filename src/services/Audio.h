@@ -1,6 +1,7 @@
 // The game's music and sound effects, and the player's two switches (music,
 // sound effects) kept in the settings store under "BGM" and "sound".
 #pragma once
+#include <functional>
 #include <string>
 
 class Audio {
@@ -9,6 +10,11 @@ class Audio {
 
   Audio() = default;
   ~Audio();
+
+  // Sees every sound effect asked for while effects are on (the file, e.g.
+  // "audio/claim.wav"), whether or not a device plays it. For a debugging
+  // view or a test; none by default.
+  static void setEffectObserver(std::function<void(const std::string& file)> observer);
 
   void init();
   void enableBGM(bool on, bool persist);

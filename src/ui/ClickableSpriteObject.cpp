@@ -1,8 +1,8 @@
 #include "ui/ClickableSpriteObject.h"
 
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
 #include "ui/LayoutUtil.h"
 

@@ -1,6 +1,6 @@
 #include "ui/LayoutUtil.h"
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;

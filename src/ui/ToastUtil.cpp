@@ -2,18 +2,31 @@
 
 #include <algorithm>
 
-#include "app/GameManager.h"
 #include "core/Singleton.h"
 #include "engine/action/Actions.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "ui/LayoutUtil.h"
 
 using namespace engine;
+
+namespace {
+RefPtr<Node>& toastLayer() {
+  static RefPtr<Node> layer;
+  return layer;
+}
+ToastUtil::Observer& observer() {
+  static ToastUtil::Observer o;
+  return o;
+}
+}  // namespace
+
+void ToastUtil::setLayer(engine::Node* layer) { toastLayer() = layer; }
+void ToastUtil::setObserver(Observer o) { observer() = std::move(o); }
 
 ToastUtil::ToastUtil() {
   _toastContainer = Node::create();
@@ -40,7 +53,7 @@ ToastUtil::ToastUtil() {
 void ToastUtil::_attachContainers() {
   // The toast layer may not exist yet when the first caller creates us.
   if (_toastContainer->getParent()) return;
-  if (Node* layer = Singleton<GameManager>::getInstance()->getToastLayer()) {
+  if (Node* layer = toastLayer().get()) {
     layer->addChild(_toastContainer.get());
     layer->addChild(_spinnerContainer.get());
   }
@@ -51,6 +64,7 @@ ToastUtil::~ToastUtil() {
 }
 
 void ToastUtil::makeToast(const std::string& text, float seconds) {
+  if (observer().toast) observer().toast(text, seconds);
   _attachContainers();
   int k = 0;
   const auto& toasts = _toastContainer->getChildren();
@@ -108,11 +122,13 @@ void ToastUtil::startSpinning() {
   _spinner->stopAllActions();
   _spinner->runAction(RepeatForever::create(RotateBy::create(SPINNER_TURN_DURATION, 360.0f)));
   _spinning = true;
+  if (observer().spinner) observer().spinner(true);
 }
 
 void ToastUtil::stopSpinning() {
   if (!_spinning) return;
   _spinning = false;
+  if (observer().spinner) observer().spinner(false);
   _backdrop->stopAllActions();
   _backdrop->runAction(Sequence::create({FadeOut::create(SPINNER_FADE_DURATION),
                                          CallFunc::create([this]() {

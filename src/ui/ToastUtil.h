@@ -1,6 +1,7 @@
 // Short floating messages that rise from below the screen, and the busy
 // spinner whose backdrop blocks every touch while it is up.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -20,6 +21,16 @@ class ToastUtil {
 
   ToastUtil();
   ~ToastUtil();
+  // The layer the toasts and the spinner go on (the game manager's toast
+  // layer); they are attached to it on the first toast or spin after it is set.
+  static void setLayer(engine::Node* layer);
+  // Sees every toast made (its text and seconds) and every start and stop of
+  // the spinner. For a debugging view or a test; none by default.
+  struct Observer {
+    std::function<void(const std::string& text, float seconds)> toast;
+    std::function<void(bool spinning)> spinner;
+  };
+  static void setObserver(Observer observer);
 
   void makeToast(const std::string& text, float seconds);
   // True while a toast with exactly this text is on its way or on screen.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
@@ -19,7 +19,7 @@
 #include "match/Level.h"
 #include "match/LevelTarget.h"
 #include "match/MatchDriver.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 namespace levelbot {
 
@@ -53,7 +53,6 @@ inline void initMatch(const std::string& resDir) {
     engine::FileUtils::getInstance()->addSearchPath(resDir + "/2x", true);
     engine::FileUtils::getInstance()->addSearchPath(resDir);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
-    MatchHooks::get() = MatchHooks();
     GameLevel::getInstance()->init();
 }
 

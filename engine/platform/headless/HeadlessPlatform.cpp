@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Renderer.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Renderer.h"
 

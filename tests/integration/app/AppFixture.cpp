@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "app/GameManager.h"
+#include "app/StartupWiring.h"
 #include "core/Singleton.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 
 void AppFixture::SetUp() {
@@ -21,6 +22,8 @@ void AppFixture::SetUp() {
   auto* director = engine::Director::getInstance();
   director->setFrameSize(614, 1024);
   director->setDesignResolutionSize(1228, 2048);
+  // Wired as the game is: each layer's calls upward reach the real screens.
+  StartupWiring::install();
   auto* gm = Singleton<GameManager>::getInstance();
   gm->_buildScene();
   director->runWithScene(engine::RefPtr<engine::Scene>(gm->getScene()));
@@ -28,6 +31,7 @@ void AppFixture::SetUp() {
 }
 
 void AppFixture::TearDown() {
+  StartupWiring::uninstall();
   engine::UserDefault::destroyInstance();
   std::system(("rm -rf " + _dataDir).c_str());
 }

@@ -24,7 +24,7 @@
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/device/Device.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
@@ -34,8 +34,8 @@
 #include "integration/app/AppFixture.h"
 #include "integration/match/MatchFixture.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
-#include "player/Localization.h"
+#include "match/MatchSupport.h"
+#include "core/Localization.h"
 
 using engine::Rect;
 using engine::Vec2;
@@ -127,11 +127,8 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
         ADD_FAILURE() << "no off-screen GL ES context for the pictures: " << error;
     }
     // A match behind the dialogs: a colour target, 2 500 points (two stars).
-    MatchHooks::get() = MatchHooks();
-    MatchHooks::get().attachMatchRoot = [](engine::Node* root) {
-      Singleton<GameManager>::getInstance()->getMatchLayer()->addChild(root);
-    };
     GameLevel::getInstance()->init();
+    GameLevel::getInstance()->setMatchLayer(Singleton<GameManager>::getInstance()->getMatchLayer());
     _level = std::make_unique<Level>();
     _level->initWithString(
         levelString(layoutFromRows(stripedRows()), 3, 30, 1, 1000, 2000, 3000, 20));

@@ -4,9 +4,9 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogAds.h"
-#include "dialogs/DialogManager.h"
-#include "dialogs/PopupDialog.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
+#include "ui/PopupDialog.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
@@ -81,7 +81,8 @@ TEST_F(DialogStackTest, ShowingADialogOnScreenAgainChangesNothing) {
 }
 
 TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
-  dialogs()->init();
+  auto* gm = Singleton<GameManager>::getInstance();
+  dialogs()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
   for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
                   DialogManager::BAG_DIALOG, DialogManager::PROP_PURCHASE_DIALOG,
                   DialogManager::PROP_CAR_DIALOG, DialogManager::SHOP_DIALOG,
@@ -191,13 +192,19 @@ TEST_F(DialogStackTest, TapOutsideClosesOnlyTheTopNonModalDialog) {
 }
 
 TEST_F(DialogStackTest, EveryDialogShownOutsideAMatchShowsTheBannerAndEveryHideHidesIt) {
-  int shown = 0, hidden = 0;
-  DialogAds::setHooks({[&]() { ++shown; }, [&]() { ++hidden; }, nullptr});
+  struct CountingAds : DialogEnvironment {
+    int shown = 0, hidden = 0;
+    void showBanner() override { ++shown; }
+    void hideBanner() override { ++hidden; }
+  } ads;
+  int& shown = ads.shown;
+  int& hidden = ads.hidden;
+  DialogEnvironment::install(&ads);
   dialogs()->registerDialog(DialogManager::SETTINGS_DIALOG, new TestDialog());
   show(DialogManager::SETTINGS_DIALOG);
   EXPECT_EQ(shown, 1);
   dialogs()->closeCurrent();
   advance(0.25f);
   EXPECT_EQ(hidden, 1);
-  DialogAds::setHooks({});
+  DialogEnvironment::install(nullptr);
 }

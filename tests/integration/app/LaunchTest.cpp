@@ -11,24 +11,24 @@
 #include <thread>
 #include <vector>
 
-#include "app/BuildSettings.h"
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "bridge/BuildSettings.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "integration/app/OfflineGameTest.h"
-#include "player/HttpHelper.h"
-#include "player/Localization.h"
+#include "net/HttpHelper.h"
+#include "core/Localization.h"
 #include "services/AppInfo.h"
-#include "ui/LoginMenu.h"
-#include "ui/MenuManager.h"
+#include "menus/LoginMenu.h"
+#include "menus/MenuManager.h"
 #include "unit/engine/net/TestHttpServer.h"
 
 #include <arpa/inet.h>

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "dialogs/Dialog.h"
-#include "dialogs/DialogManager.h"
+#include "ui/Dialog.h"
+#include "ui/DialogManager.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "match/Level.h"
@@ -17,7 +17,7 @@
 #include "player/Player.h"
 #include "render/SphereShaderNode.h"
 #include "ui/LevelEntryButton.h"
-#include "ui/MapMenu.h"
+#include "menus/MapMenu.h"
 
 using engine::Vec2;
 

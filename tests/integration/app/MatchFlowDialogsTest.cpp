@@ -9,12 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "app/FSM.h"
-#include "app/HookWiring.h"
-#include "app/FSMManager.h"
+#include "app/GameManager.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
 #include "engine/net/HttpClient.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
+#include "dialogs/LevelTargetDescDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
@@ -26,11 +27,12 @@
 #include "integration/app/AppFixture.h"
 #include "integration/match/MatchFixture.h"
 #include "match/GameLevel.h"
-#include "match/MatchHooks.h"
+#include "match/LevelManager.h"
+#include "match/MatchSupport.h"
 #include "player/Player.h"
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
-#include "ui/HUD.h"
+#include "match/HUD.h"
 #include "ui/ShrinkButton.h"
 
 using engine::Vec2;
@@ -58,18 +60,37 @@ class MatchFlowDialogsTest : public AppFixture {
     _menu->start();
     _menu->switchToState("gaming", true);
     Singleton<Player>::getInstance()->init();
-    Singleton<DialogManager>::getInstance()->init();
+    auto* gm = Singleton<GameManager>::getInstance();
+    Singleton<DialogManager>::getInstance()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
+    // Without the goal description, which would come up over the dialogs
+    // under test once the board settles: the match goes on at once.
+    Singleton<DialogManager>::getInstance()->unregisterDialog(DialogManager::LEVEL_TARGET_DESC_DIALOG);
 
-    MatchHooks::get() = MatchHooks();
-    MatchHooks::get().restartLevel = [this]() { ++_restarts; };
-    MatchHooks::get().startNextLevel = [this]() { ++_nextLevels; };
+    // The catalogue stands at its first level; a restart loads that level
+    // again and "next" the one after, which the watch counts instead of
+    // starting them (the test plays its own level).
+    LevelManager* levels = Singleton<LevelManager>::getInstance();
+    levels->prepareLocal(true);
+    levels->init();
+    LevelManager::Hooks watch;
+    watch.startMatch = [this](Level*, unsigned index) {
+      if (static_cast<int>(index) == _loaded) ++_restarts;
+      else ++_nextLevels;
+      _loaded = static_cast<int>(index);
+    };
+    watch.finishMatch = [] {};
+    watch.switchToGaming = [] {};
+    watch.coverScreen = [](std::function<void()> whileCovered) { whileCovered(); };
+    levels->setHooks(watch);
+    levels->loadLevel(0);
+    _restarts = 0;
     GameLevel::getInstance()->init();
   }
   void TearDown() override {
     Singleton<DialogManager>::getInstance()->closeAll();
     advance(0.3f);
     GameLevel::getInstance()->finish();
-    MatchHooks::get() = MatchHooks();
+    Singleton<LevelManager>::getInstance()->setHooks(LevelManager::Hooks());
     // The reports sent on the way end before the test does: no request thread
     // may still be running when the process exits.
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -102,6 +123,7 @@ class MatchFlowDialogsTest : public AppFixture {
   std::unique_ptr<Level> _level;
   int _restarts = 0;
   int _nextLevels = 0;
+  int _loaded = -1;
 };
 }  // namespace
 
@@ -278,9 +300,9 @@ TEST_F(MatchFlowDialogsTest, SettingsOverlaysShowTheSwitchesAndTheyAreKept) {
 // without that dialog nothing would ever close it, so the match must go on at
 // once; a dialog that does open keeps the match held until it closes.
 TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
-  HookWiring::install();
-  MatchHooks::get().restartLevel = [this]() { ++_restarts; };
-  MatchHooks::get().startNextLevel = [this]() { ++_nextLevels; };
+  // With every dialog of the game, the goal description among them.
+  Singleton<DialogManager>::getInstance()->registerDialog(DialogManager::LEVEL_TARGET_DESC_DIALOG,
+                                                          new LevelTargetDescDialog());
   playTo(0);
   HUD* hud = HUD::getInstance();
   HUD::PropHooks props;
@@ -303,7 +325,8 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   GameLevel::getInstance()->resume();
 
   bool closed = false;
-  MatchHooks::get().showDialog(DialogManager::PAUSE_DIALOG, [&] { closed = true; });
+  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, Vec2(0, 0),
+                                                [&] { closed = true; });
   advance(0.3f);
   EXPECT_FALSE(closed) << "the pause dialog is on screen";
   Singleton<DialogManager>::getInstance()->closeAll();

@@ -6,9 +6,9 @@
 
 #include "core/Singleton.h"
 #include "integration/app/AppFixture.h"
-#include "ui/MenuManager.h"
-#include "ui/MenuObject.h"
-#include "ui/TransitionMenu.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuObject.h"
+#include "menus/TransitionMenu.h"
 
 namespace {
 class CountingMenu : public MenuObject {

@@ -8,15 +8,15 @@
 #include <string>
 #include <thread>
 
-#include "app/BuildSettings.h"
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "bridge/BuildSettings.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
-#include "engine/input/EventDispatcher.h"
+#include "ui/DialogManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
-#include "player/HttpHelper.h"
+#include "engine/app/Director.h"
+#include "net/HttpHelper.h"
 #include "unit/engine/io/TempDir.h"
 #include "unit/engine/net/TestHttpServer.h"
 

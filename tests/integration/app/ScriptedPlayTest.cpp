@@ -9,22 +9,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/BuildSettings.h"
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "bridge/BuildSettings.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "app/GameManager.h"
 #include "app/ScriptedPlay.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/Tutorial.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "player/Player.h"
 
 using engine::Director;

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "app/GameManager.h"
-#include "app/JavaBridge.h"
-#include "app/SocialSdk.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/SocialSdk.h"
 #include "core/Singleton.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"

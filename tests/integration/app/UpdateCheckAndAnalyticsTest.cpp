@@ -1,22 +1,24 @@
 // The update check at launch and the analytics reports, against a local server.
 #include <gtest/gtest.h>
 
+#include "app/GameManager.h"
+
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "core/Singleton.h"
-#include "dialogs/DialogManager.h"
+#include "ui/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
-#include "player/HttpHelper.h"
+#include "net/HttpHelper.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "ui/LayoutUtil.h"
@@ -42,7 +44,8 @@ class UpdateCheckAndAnalyticsTest : public AppFixture {
     // The notice's buttons are placed on its panel picture: without the sheet the
     // panel has no size and both buttons sit on the same point.
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
-    Singleton<DialogManager>::getInstance()->init();
+    auto* gm = Singleton<GameManager>::getInstance();
+    Singleton<DialogManager>::getInstance()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
   }
 
   void TearDown() override {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "MatchFixture.h"
-#include "ui/BonusIndicatorPool.h"
-#include "ui/BonusSweepPool.h"
+#include "match/BonusIndicatorPool.h"
+#include "match/BonusSweepPool.h"
 
 namespace {
 using Path = std::vector<std::pair<int, int>>;

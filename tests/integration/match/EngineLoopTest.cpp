@@ -1,10 +1,12 @@
 // The match inside the engine's own frame loop: the per-frame callback under
 // its key, touches through the event dispatcher, the HUD's pause button.
+#include "GameObservers.h"
 #include "MatchFixture.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Scheduler.h"
+#include "ui/DialogManager.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
-#include "ui/HUD.h"
+#include "match/HUD.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -15,11 +17,15 @@ std::array<std::string, 8> runRows() {
 
 class EngineLoopTest : public MatchTest {
  protected:
+  void TearDown() override {
+    MatchTest::TearDown();
+    gl()->setMatchLayer(nullptr);
+  }
   void SetUp() override {
     MatchTest::SetUp();
     scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
-    MatchHooks::get().attachMatchRoot = [this](engine::Node* root) { scene->addChild(root); };
+    gl()->setMatchLayer(scene.get());
     driver = MatchDriver(1.0f / 60.0f, true);
   }
   engine::RefPtr<engine::Scene> scene;
@@ -58,22 +64,17 @@ TEST_F(EngineLoopTest, CancelledTouchReleasesLikeAnEnd) {
 }
 
 TEST_F(EngineLoopTest, PauseButtonOpensThePauseDialog) {
-  int dialog = 0;
-  std::string clicked;
-  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
-    if (id == 8) dialog = id;
-    if (close) close();
-  };
-  MatchHooks::get().onButtonClick = [&](const std::string& e) { clicked = e; };
+  ShownDialogs dialogs({DialogManager::PAUSE_DIALOG});
+  AnalyticsReports reports;
   startRows(runRows());
   engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
   const engine::Vec2 at{0.95f * 1228.0f, 0.9f * 2048.0f};
   events->injectTouchBegan(0, at);
   events->injectTouchEnded(0, at);
-  EXPECT_EQ(dialog, 0);  // the press animation runs first
+  EXPECT_TRUE(dialogs.ids().empty());  // the press animation runs first
   driver.step(5);
-  EXPECT_EQ(dialog, 8);
-  EXPECT_EQ(clicked, "hud_pause_btn_click");
+  EXPECT_EQ(dialogs.ids(), std::vector<int>{DialogManager::PAUSE_DIALOG});
+  EXPECT_EQ(reports.events, std::vector<std::string>{"hud_pause_btn_click"});
 }
 
 TEST_F(EngineLoopTest, FastForwardPlaysLikeTheEngineLoop) {

@@ -1,11 +1,13 @@
 // The HUD: lines, slide-in texts, the prop row and the overlay; the score board.
 #include <map>
 
+#include "GameObservers.h"
 #include "MatchFixture.h"
+#include "ui/DialogManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/HUD.h"
-#include "ui/ScoreBoard.h"
+#include "match/HUD.h"
+#include "match/ScoreBoard.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -97,33 +99,25 @@ TEST_F(MatchTest, PropButtonWithoutStockOffersToBuyAndTakesUnitsOnUse) {
   hooks.useProp = [&](const std::string& name) { return name == "PropSpareTyre" && gl()->addMoves(5); };
   hooks.propCount = [&](const std::string& name) { return stock[name]; };
   hooks.takeUnit = [&](const std::string& name) { --stock[name]; };
-  int dialog = 0;
   bool pausedDuring = false;
-  std::vector<std::string> clicks;
-  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
-    if (id != 4) {
-      if (close) close();
-      return;
-    }
-    dialog = id;
-    pausedDuring = gl()->isPaused();
-    close();
-  };
-  MatchHooks::get().onButtonClick = [&](const std::string& e) { clicks.push_back(e); };
+  ShownDialogs dialogs({DialogManager::PROP_PURCHASE_DIALOG});
+  dialogs.onShown = [&](int) { pausedDuring = gl()->isPaused(); };
+  AnalyticsReports reports;
   HUD::getInstance()->setPropHooks(hooks);
   startRows(runRows());
   HUD* hud = HUD::getInstance();
   EXPECT_EQ(hud->getPropNumberLabel(0)->getString(), "+");
   EXPECT_EQ(hud->getPropNumberLabel(1)->getString(), "2");
   EXPECT_FALSE(hud->pressPropButton(0));
-  EXPECT_EQ(dialog, 4);
+  EXPECT_EQ(dialogs.ids(), std::vector<int>{DialogManager::PROP_PURCHASE_DIALOG});
   EXPECT_TRUE(pausedDuring);
   EXPECT_FALSE(gl()->isPaused());
   EXPECT_TRUE(hud->pressPropButton(1));
   EXPECT_EQ(stock["PropSpareTyre"], 1);
   EXPECT_EQ(hud->getPropNumberLabel(1)->getString(), "1");
   EXPECT_FLOAT_EQ(gl()->getRemaining(), 35.0f);
-  EXPECT_EQ(clicks, (std::vector<std::string>{"hud_prop_btn_click_PropShuffle", "hud_prop_btn_click_PropSpareTyre"}));
+  EXPECT_EQ(reports.events,
+            (std::vector<std::string>{"hud_prop_btn_click_PropShuffle", "hud_prop_btn_click_PropSpareTyre"}));
   HUD::getInstance()->setPropHooks({});
 }
 

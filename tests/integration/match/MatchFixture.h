@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
 #include "match/Level.h"
 #include "match/MatchDriver.h"
-#include "match/MatchHooks.h"
+#include "match/MatchSupport.h"
 
 // Rows top to bottom; each row is 8 cells of two digits (cell code, jelly
 // code), columns left to right. Returns the layout in the file's column order.
@@ -45,7 +45,6 @@ class MatchTest : public ::testing::Test {
     engine::Director* d = engine::Director::getInstance();
     d->setFrameSize(1228, 2048);
     d->setDesignResolutionSize(1228, 2048);
-    MatchHooks::get() = MatchHooks();
     MatchDriver::provideStandInFrames();
     GameLevel::getInstance()->init();
   }

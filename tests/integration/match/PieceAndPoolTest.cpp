@@ -5,13 +5,13 @@
 #include "MatchFixture.h"
 #include "engine/scene/Sprite.h"
 #include "match/JellyPool.h"
-#include "ui/BonusIndicatorPool.h"
-#include "ui/BonusSweepPool.h"
-#include "ui/ChainPool.h"
-#include "ui/ExplosionAnimationPool.h"
-#include "ui/HUD.h"
-#include "ui/ScoreTextPool.h"
-#include "ui/TargetingAniPool.h"
+#include "match/BonusIndicatorPool.h"
+#include "match/BonusSweepPool.h"
+#include "match/ChainPool.h"
+#include "match/ExplosionAnimationPool.h"
+#include "match/HUD.h"
+#include "match/ScoreTextPool.h"
+#include "match/TargetingAniPool.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

@@ -8,15 +8,15 @@
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
-#include "player/Localization.h"
-#include "ui/HUD.h"
+#include "core/Localization.h"
+#include "match/HUD.h"
 #include "match/BlockClearTarget.h"
 #include "match/ClearMarkTarget.h"
 #include "match/ColorTarget.h"
 #include "match/LevelTarget.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
-#include "ui/TargetingAniPool.h"
+#include "match/TargetingAniPool.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

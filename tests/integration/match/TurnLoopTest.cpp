@@ -2,13 +2,17 @@
 // and time limits, award mode, win, loss and stars.
 #include <cmath>
 
+#include "GameObservers.h"
 #include "MatchFixture.h"
+#include "core/Singleton.h"
+#include "player/Player.h"
+#include "ui/DialogManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "match/LevelTarget.h"
-#include "ui/BonusIndicatorPool.h"
-#include "ui/EffectPool.h"
-#include "ui/HUD.h"
+#include "match/BonusIndicatorPool.h"
+#include "match/EffectPool.h"
+#include "match/HUD.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -112,16 +116,11 @@ TEST_F(MatchTest, ShuffleIsRefusedWhileBusy) {
 }
 
 TEST_F(MatchTest, LossComesOnePointThreeSecondsAfterTheLastMove) {
-  int energySpent = 0, dialog = 0;
-  std::string toast;
-  float toastSeconds = 0;
-  MatchHooks::get().decreaseEnergy = [&](int n) { energySpent += n; };
-  MatchHooks::get().toast = [&](const std::string& t, float s) { toast = t; toastSeconds = s; };
-  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
-    dialog = id;
-    if (close) close();
-  };
+  ShownDialogs dialogs({DialogManager::LOSE_DIALOG});
+  Toasts toasts;
   startRows(runRows(), 4, 100000, 1);
+  Player* player = Singleton<Player>::getInstance();
+  player->setEnergy(3, false);
   driver.drag({{0, 0}, {1, 0}, {2, 0}});
   EXPECT_FLOAT_EQ(gl()->getRemaining(), 0.0f);
   while (gl()->isBusy()) driver.step(1);
@@ -129,13 +128,12 @@ TEST_F(MatchTest, LossComesOnePointThreeSecondsAfterTheLastMove) {
   while (!gl()->hasLost() && driver.elapsed() < settledAt + 5) driver.step(1);
   ASSERT_TRUE(gl()->hasLost());
   EXPECT_NEAR(driver.elapsed() - settledAt, 1.3f, 2.5f / 60.0f);
-  EXPECT_EQ(energySpent, 1);
-  EXPECT_EQ(toast, "Gas point -1");
-  EXPECT_FLOAT_EQ(toastSeconds, 6.0f);
-  EXPECT_EQ(dialog, 11);
+  EXPECT_EQ(player->getEnergy(), 2);
+  EXPECT_EQ(dialogs.ids(), std::vector<int>{DialogManager::LOSE_DIALOG});
   EXPECT_TRUE(gl()->isOver());
   gl()->onLose();  // guarded
-  EXPECT_EQ(energySpent, 1);
+  EXPECT_EQ(player->getEnergy(), 2);
+  EXPECT_EQ(toasts.all, std::vector<std::string>{"Gas point -1@6"});
 }
 
 TEST_F(MatchTest, PausedBoardDoesNotLose) {
@@ -162,12 +160,7 @@ TEST_F(MatchTest, TargetMetByTheLastMoveStillWins) {
 }
 
 TEST_F(MatchTest, AwardModeTurnsTenMovesIntoBonusesAndDropsTheRest) {
-  int winDialog = 0, stars = -1;
-  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
-    if (id == 10) winDialog = id;
-    if (close) close();
-  };
-  MatchHooks::get().updateLevelStars = [&](int, int s) { stars = s; };
+  ShownDialogs dialogs({DialogManager::WIN_DIALOG});
   auto rows = runRows();
   rows[1] = "0202022002020202";
   startRows(rows, 0, 0, 16, "", 0, {100, 200, 300});
@@ -184,8 +177,8 @@ TEST_F(MatchTest, AwardModeTurnsTenMovesIntoBonusesAndDropsTheRest) {
   EXPECT_EQ(gl()->getScore(), 300 + 10 * 800);
   driver.step(120);
   EXPECT_TRUE(gl()->hasWon());
-  EXPECT_EQ(winDialog, 10);
-  EXPECT_EQ(stars, 3);
+  EXPECT_EQ(dialogs.ids(), std::vector<int>{DialogManager::WIN_DIALOG});
+  EXPECT_EQ(Singleton<Player>::getInstance()->getLevelStars(), std::vector<int>{3});
 }
 
 TEST_F(MatchTest, TimedLevelConvertsNoTimeButFiresItsBonuses) {
@@ -241,11 +234,10 @@ TEST_F(MatchTest, StarsNeedScoresAboveTheThresholds) {
 TEST_F(MatchTest, GoalDescriptionWaitsForASettledBoard) {
   int shown = 0;
   bool paused = false;
-  MatchHooks::get().showDialog = [&](int id, std::function<void()> close) {
-    if (id != 9) return;
+  ShownDialogs dialogs({DialogManager::LEVEL_TARGET_DESC_DIALOG});
+  dialogs.onShown = [&](int) {
     ++shown;
     paused = gl()->isPaused();
-    close();
   };
   start(levelString(layoutFromRows(runRows()), 4, 100000, 0, 1, 2, 3, 30), 7, false);
   driver.step(1);

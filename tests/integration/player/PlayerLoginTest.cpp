@@ -10,8 +10,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
-#include "player/GameHooks.h"
-#include "player/HttpHelper.h"
+#include "GameObservers.h"
+#include "app/StartupWiring.h"
+#include "player/PlayerEvents.h"
+#include "net/HttpHelper.h"
 #include "player/PlayerLogin.h"
 #include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"
@@ -24,26 +26,19 @@ using playertest::TestServer;
 const char* const kNetworkNotice = "Please check network connection@3";
 const char* const kDownloadOk = R"({"returnCode":"000000","gold":7,"energy":5})";
 
-// Everything the hooks record lives in the fixture, so answers delivered while
-// the client shuts down in TearDown still find it.
+// Everything the observers record lives in the fixture, so answers delivered
+// while the client shuts down in TearDown still find it.
 class Login : public ::testing::Test {
  protected:
   void SetUp() override {
     Singleton<HttpHelper>::getInstance()->setBaseUrl(server.url());
-    GameHooks& h = GameHooks::get();
-    h.showToast = [this](const std::string& t, float s) {
-      toasts.push_back(t + "@" + std::to_string(static_cast<int>(s)));
-    };
-    h.startSpinner = [this] { spinning = true; };
-    h.stopSpinner = [this] { spinning = false; };
-    h.changeState = [this](const std::string& fsm, const std::string& s) {
-      states.push_back(fsm + ":" + s);
-    };
-    h.slideOutLoginMenu = [this] { ++slidOut; };
+    // Wired as in the game, but the login menu is this fixture's counter.
+    StartupWiring::install();
+    PlayerEvents::install(&loginMenu);
   }
   void TearDown() override {
-    GameHooks::get() = GameHooks();
     engine::HttpClient::destroyInstance();
+    StartupWiring::uninstall();
   }
 
   // The bodies the server received on `path`, parsed.
@@ -60,10 +55,16 @@ class Login : public ::testing::Test {
 
   TestServer server;
   Env env;
-  std::vector<std::string> toasts;
-  std::vector<std::string> states;
-  bool spinning = false;
-  int slidOut = 0;
+  struct LoginMenuCount : PlayerEvents {
+    int slidOut = 0;
+    void slideOutLoginMenu() override { ++slidOut; }
+  } loginMenu;
+  Toasts toastsSeen;
+  MenuStates menu;
+  std::vector<std::string>& toasts = toastsSeen.all;
+  std::vector<std::string>& states = menu.entered;
+  bool& spinning = toastsSeen.spinning;
+  int& slidOut = loginMenu.slidOut;
 };
 
 std::map<std::string, std::string> identity(const std::string& gender) {

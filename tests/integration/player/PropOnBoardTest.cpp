@@ -5,8 +5,8 @@
 #include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
-#include "player/GameHooks.h"
-#include "player/PlayerMatchBridge.h"
+#include "GameObservers.h"
+#include "match/GameLevelMatch.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -18,11 +18,11 @@ class PropOnBoard : public MatchTest {
     MatchTest::SetUp();
     env.loginGuest();
     player->setInMatch(true);
-    GameHooks::get().analyticsPropUse = [this](const std::string& n) { reports.push_back(n); };
+    MatchAccess::install(&match);
   }
   void TearDown() override {
     assist->endSelectingCell();
-    GameHooks::get() = GameHooks();
+    MatchAccess::install(nullptr);
     MatchTest::TearDown();
   }
   // Opens a pick for the prop and picks the given cells.
@@ -42,7 +42,9 @@ class PropOnBoard : public MatchTest {
   Env env;
   Player* player = Env::player();
   PropAssist* assist = Singleton<PropAssist>::getInstance();
-  std::vector<std::string> reports;
+  GameLevelMatch match;
+  AnalyticsReports analytics;
+  const std::vector<std::string>& reports = analytics.propUses;
 };
 
 TEST_F(PropOnBoard, SwapOfOneCellWithItselfChangesNothing) {
@@ -135,15 +137,7 @@ TEST_F(PropOnBoard, SpareTyreAddsMovesAndShuffleWaitsForASettledBoard) {
 }  // namespace
 
 namespace {
-class BridgedMatch : public PropOnBoard {
- protected:
-  void SetUp() override {
-    PropOnBoard::SetUp();
-    PlayerMatchBridge::connect();
-  }
-};
-
-TEST_F(BridgedMatch, TouchesPickCellsAndClearsFeedTheCounters) {
+TEST_F(PropOnBoard, TouchesPickCellsAndClearsFeedTheCounters) {
   startRows(stripedRows());
   player->setPropNum("hammer", 1, true);
   assist->startSelectingCell("hammer", 1, nullptr);
@@ -153,8 +147,10 @@ TEST_F(BridgedMatch, TouchesPickCellsAndClearsFeedTheCounters) {
   EXPECT_EQ(player->getPropNum("hammer"), 0);
   ASSERT_TRUE(driver.settle());
   EXPECT_GE(player->getGrossValue("jellyCleared"), 1);
-  EXPECT_EQ(MatchHooks::get().carFrameName(JELLY_RED), "car_mustang.png");
+  JellyObject::refreshCarFrames();
+  EXPECT_EQ(JellyObject::getJellySpriteFrameName(JELLY_RED), "car_mustang.png");
   player->setActiveCar(JELLY_RED, "car_unknown", false);
-  EXPECT_EQ(MatchHooks::get().carFrameName(JELLY_RED), "");
+  JellyObject::refreshCarFrames();
+  EXPECT_EQ(JellyObject::getJellySpriteFrameName(JELLY_RED), "jelly_placeholder.png");
 }
 }  // namespace

@@ -10,16 +10,17 @@
 #include <mutex>
 #include <thread>
 
-#include "app/BuildSettings.h"
+#include "bridge/BuildSettings.h"
 #include "core/Security.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Texture2D.h"
 #include "items/Task.h"
-#include "player/AdConfigRequest.h"
-#include "player/AdConfigResponse.h"
-#include "player/GameHooks.h"
-#include "player/HttpHelper.h"
+#include "net/AdConfigRequest.h"
+#include "net/AdConfigResponse.h"
+#include "GameObservers.h"
+#include "app/StartupWiring.h"
+#include "net/HttpHelper.h"
 #include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"
 
@@ -32,15 +33,14 @@ class RequestFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     Singleton<HttpHelper>::getInstance()->setBaseUrl(server.url());
-    GameHooks::get().showToast = [this](const std::string& t, float s) {
-      toasts.push_back(t + "@" + std::to_string(static_cast<int>(s)));
-    };
+    // Wired as in the game: requests name the player's account, failures toast.
+    StartupWiring::install();
   }
   void TearDown() override {
-    // Hooks first: answers still on their way are delivered while the client
-    // shuts down, and the hooks capture this test's locals.
-    GameHooks::get() = GameHooks();
+    // Answers still on their way are delivered while the client shuts down;
+    // the observers they reach live in the fixture.
     engine::HttpClient::destroyInstance();
+    StartupWiring::uninstall();
   }
   // The answer lives with the completion, not on the test's stack: one
   // still on its way when a test stops early is delivered in TearDown.
@@ -62,7 +62,10 @@ class RequestFrame : public ::testing::Test {
 
   TestServer server;
   Env env;
-  std::vector<std::string> toasts;
+  Toasts toastsSeen;
+  MenuStates menu;
+  std::vector<std::string>& toasts = toastsSeen.all;
+  std::vector<std::string>& states = menu.entered;  // "menu:<state>"
 };
 
 TEST_F(RequestFrame, SignedBodyOverTheWire) {
@@ -128,10 +131,6 @@ TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
       R"("levels":"32","props":"{\"props\":[{\"hammer\":2},{\"cars\":[\"car_mustang\"]}]}",)"
       R"("tasks":"{\"tasks\":[{\"m_share\":2}]}","gross":"{\"gross\":[{\"shareCount\":4}]}",)"
       R"("active_car_1":"car_mustang"})");
-  std::vector<std::string> states;
-  GameHooks::get().changeState = [&](const std::string& fsm, const std::string& s) {
-    states.push_back(fsm + ":" + s);
-  };
   Player* player = Env::player();
   player->login(1, "acc1", "pw1", "tok1", "Nick", "", 1);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
@@ -166,10 +165,6 @@ TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
 
 TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  std::vector<std::string> states;
-  GameHooks::get().changeState = [&](const std::string&, const std::string& s) {
-    states.push_back(s);
-  };
   Player* player = Env::player();
   player->login(2, "acc2", "pw", "tok", "N", "", 0);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
@@ -178,18 +173,16 @@ TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
   server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
   player->setGold(50, true);
   ASSERT_TRUE(pumpUntil([&] { return !player->isLoggedIn(); }));
-  EXPECT_EQ(states.back(), "login");
+  EXPECT_EQ(states.back(), "menu:login");
   EXPECT_EQ(toasts.back(), "Please check network connection@3");
   EXPECT_EQ(player->getLastLoginUser(), "");
 }
 
 TEST_F(RequestFrame, AccountSyncSendsOnlyTheChangedCounters) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  bool ready = false;
-  GameHooks::get().changeState = [&](const std::string&, const std::string&) { ready = true; };
   Player* player = Env::player();
   player->login(1, "acc3", "pw", "tok", "N", "", 0);
-  ASSERT_TRUE(pumpUntil([&] { return ready; }));
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
   // The "gross" texts the server received, in arrival order.
   auto grossTexts = [&] {
     std::vector<std::string> out;
@@ -280,22 +273,15 @@ TEST(RequestFrameAddress, FireAndForgetNeedsNoHandler) {
 namespace {
 TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"200002"})");
-  std::vector<std::string> states;
-  GameHooks::get().changeState = [&](const std::string&, const std::string& s) {
-    states.push_back(s);
-  };
-  int spinner = 0;
-  GameHooks::get().startSpinner = [&] { ++spinner; };
-  GameHooks::get().stopSpinner = [&] { spinner = 0; };
   Player* player = Env::player();
   player->login(2, "acc5", "pw", "tok", "N", "", 0);
   player->login(1, "other", "pw2", "tok2", "M", "", 1);  // ignored while loading
   EXPECT_EQ(player->getUsername(), "acc5");
-  EXPECT_EQ(spinner, 1);
+  EXPECT_TRUE(toastsSeen.spinning);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
-  EXPECT_EQ(states, std::vector<std::string>{"login"});
+  EXPECT_EQ(states, std::vector<std::string>{"menu:login"});
   EXPECT_FALSE(player->isLoggedIn());
-  EXPECT_EQ(spinner, 0);
+  EXPECT_FALSE(toastsSeen.spinning);
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Please check network connection@3"),
             toasts.end());
   EXPECT_EQ(player->getLastLoginUser(), "");
@@ -325,13 +311,11 @@ namespace {
 // guest: the refusal concerns the ended login and logs nobody out.
 TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  bool ready = false;
-  GameHooks::get().changeState = [&ready](const std::string&, const std::string& s) {
-    if (s == "map") ready = true;
-  };
   Player* player = Env::player();
   player->login(1, "acc7", "pw", "tok", "N", "", 1);
-  ASSERT_TRUE(pumpUntil([&] { return ready; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::find(states.begin(), states.end(), "menu:map") != states.end();
+  }));
 
   server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"100001"})");

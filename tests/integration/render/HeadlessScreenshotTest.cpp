@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GLTestContext.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GLRenderBackend.h"

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/FSM.h"
-#include "app/FSMManager.h"
+#include "app/StartupWiring.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "dialogs/Dialog.h"
-#include "dialogs/DialogManager.h"
+#include "core/StateSwitchListener.h"
+#include "ui/Dialog.h"
+#include "ui/DialogManager.h"
 
 namespace {
 using Log = std::vector<std::string>;
@@ -96,7 +98,25 @@ TEST_F(FSMTest, ASecondStateUnderATakenNameIsRefusedAndTheFirstStays) {
   EXPECT_EQ(take(), (Log{"login.start()", "login.over", "map.start(login)"}));
 }
 
+TEST_F(FSMTest, EverySwitchTellsTheListenerBeforeLeavingTheState) {
+  struct Listener : StateSwitchListener {
+    Log* log = nullptr;
+    void onStateSwitch(const std::string& to) override { log->push_back("switch to " + to); }
+  } listener;
+  listener.log = &log;
+  StateSwitchListener::install(&listener);
+  fsm.start();
+  take();
+  fsm.switchToState("map", false);
+  fsm.switchToState("login", true);
+  StateSwitchListener::install(nullptr);
+  EXPECT_EQ(take(), (Log{"switch to map", "login.over", "map.start(login)", "switch to login",
+                         "login.start(map)"}));
+}
+
+// As the game wires it, the switch closes every dialog on screen.
 TEST_F(FSMTest, EverySwitchClosesTheDialogsOnScreenFirst) {
+  StartupWiring::install();
   auto* dialogs = Singleton<DialogManager>::getInstance();
   ASSERT_TRUE(dialogs->registerDialog(DialogManager::SETTINGS_DIALOG, new Dialog()));
   ASSERT_TRUE(dialogs->registerDialog(DialogManager::PAUSE_DIALOG, new Dialog()));
@@ -106,6 +126,7 @@ TEST_F(FSMTest, EverySwitchClosesTheDialogsOnScreenFirst) {
   ASSERT_EQ(dialogs->getShownCount(), 2u);
   fsm.switchToState("map", false);
   EXPECT_EQ(dialogs->getShownCount(), 0u);
+  StartupWiring::uninstall();
 }
 
 TEST(FSMManagerTest, MachinesAreFoundByNameAndANameIsTakenOnce) {

@@ -1,5 +1,6 @@
 #include "core/Class.h"
 #include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ TEST(ClassRegistry, EveryLinkedItemClassIsRegistered) {
       "PropSpareTyre", "PropCar",       "PropShuffle",      "PropHammer",
       "PropMagnet",    "PropMagicKey",  "PropSwap",         "PropTimeMachine",
       "PropGas",       "PropPassLevel"};
-  EXPECT_EQ(Class::linkedItemClassNames(), expected);
-  for (const std::string& name : Class::linkedItemClassNames()) {
+  EXPECT_EQ(ItemClasses::linkedNames(), expected);
+  for (const std::string& name : ItemClasses::linkedNames()) {
     auto it = Class::_classFactories.find(name);
     ASSERT_NE(it, Class::_classFactories.end()) << name;
     EXPECT_NE(it->second.create, nullptr) << name;

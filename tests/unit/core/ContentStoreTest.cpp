@@ -6,7 +6,7 @@
 #include "core/Security.h"
 #include "engine/device/Device.h"
 #include "match/LevelManager.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "unit/core/FoundationsEnv.h"
 
 using foundations_test::StoreEnv;

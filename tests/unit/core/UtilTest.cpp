@@ -4,11 +4,11 @@
 
 #include <ctime>
 
-#include "app/JavaBridge.h"
-#include "app/JavaBridgeDesktop.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/JavaBridgeDesktop.h"
 #include "core/Singleton.h"
 #include "engine/device/Device.h"
-#include "player/Localization.h"
+#include "core/Localization.h"
 #include "unit/core/FoundationsEnv.h"
 
 TEST(Util, JellyWordsBothWays) {

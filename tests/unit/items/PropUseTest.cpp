@@ -10,7 +10,8 @@
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
 #include "match/LevelManager.h"
-#include "player/GameHooks.h"
+#include "GameObservers.h"
+#include "items/LevelAccess.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -20,26 +21,30 @@ struct RecordingMatch : MatchAccess {
   bool timed = false;
   bool answer = true;
   bool paused = false;
-  int jellyType = JELLY_RED;  // 0: the cell holds no jelly
+  JellyType jellyType = JELLY_RED;  // JELLY_NONE: the cell holds no jelly
   std::vector<std::string> calls;
   std::vector<int> colours;
+  std::vector<std::string> hints;
 
   bool isTimed() const override { return timed; }
   bool addMoves(int n) override { return record("addMoves " + std::to_string(n)); }
   bool addTime(int n) override { return record("addTime " + std::to_string(n)); }
   bool shuffle() override { return record("shuffle"); }
-  bool killCell(void*) override { return record("killCell"); }
-  bool collectSameCells(void*) override { return record("collectSameCells"); }
-  bool jellyTypeAtCell(void*, int& type) const override {
+  bool killCell(CellObject*) override { return record("killCell"); }
+  bool collectSameCells(CellObject*) override { return record("collectSameCells"); }
+  bool jellyTypeAtCell(const CellObject*, JellyType& type) const override {
     type = jellyType;
-    return jellyType != 0;
+    return jellyType != JELLY_NONE;
   }
-  bool changeJellyTypeAtCell(void*, float delay, int type) override {
+  bool changeJellyTypeAtCell(CellObject*, float delay, JellyType type) override {
     colours.push_back(type);
     return record("change " + std::to_string(delay).substr(0, 3));
   }
-  bool swapCells(void* a, void* b) override { return record(a == b ? "swap same" : "swap"); }
+  bool swapCells(CellObject* a, CellObject* b) override { return record(a == b ? "swap same" : "swap"); }
   void setPaused(bool p) override { paused = p; }
+  void setPropHint(const std::string& icon, const std::string& desc, const std::string& hint) override {
+    hints.push_back(icon + "|" + desc + "|" + hint);
+  }
   bool record(const std::string& call) {
     calls.push_back(call);
     return answer;
@@ -50,16 +55,12 @@ class PropUse : public ::testing::Test {
  protected:
   void SetUp() override {
     env.loginGuest();
-    MatchAccess::setCurrent(&match);
-    GameHooks::get().analyticsPropUse = [this](const std::string& n) { reports.push_back(n); };
-    GameHooks::get().setPropHint = [this](const Prop* p, const std::string& hint) {
-      hints.push_back((p ? p->getName() + ":" : std::string(":")) + hint);
-    };
+    MatchAccess::install(&match);
     player->setInMatch(true);
   }
   void TearDown() override {
-    MatchAccess::setCurrent(nullptr);
-    GameHooks::get() = GameHooks();
+    MatchAccess::install(nullptr);
+    LevelAccess::install(nullptr);
   }
   Prop* prop(const char* name) {
     Prop* p = Singleton<PropsManager>::getInstance()->getProp(name);
@@ -70,9 +71,12 @@ class PropUse : public ::testing::Test {
   RecordingMatch match;
   Player* player = Env::player();
   PropAssist* assist = Singleton<PropAssist>::getInstance();
-  std::vector<std::string> reports;
-  std::vector<std::string> hints;
-  int cellA = 0, cellB = 0;
+  AnalyticsReports analytics;
+  std::vector<std::string>& reports = analytics.propUses;
+  // Stand-ins for two board cells: the props hand them to the match unread.
+  CellObject* cellA = reinterpret_cast<CellObject*>(&cellStorage[0]);
+  CellObject* cellB = reinterpret_cast<CellObject*>(&cellStorage[1]);
+  int cellStorage[2] = {0, 0};
 };
 
 TEST_F(PropUse, MatchPropsAskTheMatch) {
@@ -105,35 +109,35 @@ TEST_F(PropUse, MatchPropsAskTheMatch) {
 
 TEST_F(PropUse, CellPropsNeedTheirCells) {
   EXPECT_FALSE(prop("hammer")->use(nullptr, nullptr));
-  EXPECT_FALSE(prop("swap")->use(&cellA, nullptr));
+  EXPECT_FALSE(prop("swap")->use(cellA, nullptr));
   EXPECT_TRUE(reports.empty());  // refused before anything is reported
-  EXPECT_TRUE(prop("hammer")->use(&cellA, nullptr));
-  EXPECT_TRUE(prop("magnet")->use(&cellA, nullptr));
+  EXPECT_TRUE(prop("hammer")->use(cellA, nullptr));
+  EXPECT_TRUE(prop("magnet")->use(cellA, nullptr));
   EXPECT_EQ(match.calls, (std::vector<std::string>{"killCell", "collectSameCells"}));
 }
 
 TEST_F(PropUse, MagicKeyNeverKeepsTheColour) {
   srand48(7);
   for (int old = 1; old <= 5; ++old) {
-    match.jellyType = old;
+    match.jellyType = static_cast<JellyType>(old);
     match.colours.clear();
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(prop("magic_key")->use(&cellA, nullptr));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(prop("magic_key")->use(cellA, nullptr));
     std::set<int> seen(match.colours.begin(), match.colours.end());
     EXPECT_EQ(seen.count(old), 0u) << old;
     EXPECT_EQ(seen.size(), 4u) << old;  // any of the other four
     for (int c : seen) EXPECT_TRUE(c >= 1 && c <= 5);
   }
   EXPECT_EQ(match.calls.back(), "change 0.2");
-  match.jellyType = 0;
-  EXPECT_FALSE(prop("magic_key")->use(&cellA, nullptr));
+  match.jellyType = JELLY_NONE;
+  EXPECT_FALSE(prop("magic_key")->use(cellA, nullptr));
 }
 
 TEST_F(PropUse, WithoutAMatchNothingActs) {
-  MatchAccess::setCurrent(nullptr);
+  MatchAccess::install(nullptr);
   for (const char* name : {"spare_tyre", "time_machine", "shuffle"}) {
     EXPECT_FALSE(prop(name)->use(nullptr, nullptr)) << name;
   }
-  EXPECT_FALSE(prop("swap")->use(&cellA, &cellB));
+  EXPECT_FALSE(prop("swap")->use(cellA, cellB));
 }
 
 TEST_F(PropUse, BagProps) {
@@ -151,8 +155,16 @@ TEST_F(PropUse, BagProps) {
 
 TEST_F(PropUse, PassLevelSkipsAllButTheLastLevel) {
   player->setInMatch(false);
-  int refreshes = 0;
-  GameHooks::get().refreshMapLevelButtons = [&refreshes] { ++refreshes; };
+  // The level catalogue as the game has it; the map's refreshes are counted.
+  struct Levels : LevelAccess {
+    int refreshes = 0;
+    int levelAmount() const override {
+      return static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount());
+    }
+    void refreshLevelButtons() override { ++refreshes; }
+  } catalogue;
+  LevelAccess::install(&catalogue);
+  const int& refreshes = catalogue.refreshes;
   LevelManager* levels = Singleton<LevelManager>::getInstance();
   levels->prepareLocal(true);
   levels->init();
@@ -186,22 +198,23 @@ TEST_F(PropUse, PickFlowTakesAUnitOnlyWhenTheEffectWorks) {
   assist->startSelectingCell("hammer", 1, nullptr);  // ignored while one is open
   EXPECT_EQ(assist->getPropName(), "swap");
 
-  assist->selectCell(&cellA);
+  assist->selectCell(cellA);
   EXPECT_TRUE(assist->isSelecting());
   match.answer = false;  // the match refuses the same cell twice
-  assist->selectCell(&cellA);
+  assist->selectCell(cellA);
   EXPECT_FALSE(assist->isSelecting());
   EXPECT_FALSE(match.paused);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(match.calls, std::vector<std::string>{"swap same"});
   EXPECT_EQ(player->getPropNum("swap"), 2);
-  EXPECT_EQ(hints,
-            (std::vector<std::string>{"swap:Pick the first car", "swap:Pick the second car", ":"}));
+  const std::string swap = prop("swap")->getIcon() + "|" + prop("swap")->getDesc() + "|";
+  EXPECT_EQ(match.hints,
+            (std::vector<std::string>{swap + "Pick the first car", swap + "Pick the second car", "||"}));
 
   match.answer = true;
   assist->startSelectingCell("swap", 2, [&ends] { ++ends; });
-  assist->selectCell(&cellA);
-  assist->selectCell(&cellB);
+  assist->selectCell(cellA);
+  assist->selectCell(cellB);
   EXPECT_EQ(player->getPropNum("swap"), 1);
   EXPECT_EQ(ends, 2);
   EXPECT_NE(Env::store()->getStringForKey("props").find("{\"swap\":1}"), std::string::npos);
@@ -216,7 +229,7 @@ TEST_F(PropUse, PickFlowTakesAUnitOnlyWhenTheEffectWorks) {
 
 TEST_F(PropUse, PickOfAnUnknownPropStaysOpen) {
   assist->startSelectingCell("no_such_prop", 1, nullptr);
-  assist->selectCell(&cellA);
+  assist->selectCell(cellA);
   EXPECT_TRUE(assist->isSelecting());
   assist->endSelectingCell();
   EXPECT_FALSE(assist->isSelecting());

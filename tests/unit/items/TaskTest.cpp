@@ -4,7 +4,8 @@
 #include "items/TaskAssist.h"
 #include "items/TaskCollectColor.h"
 #include "items/TaskManager.h"
-#include "player/GameHooks.h"
+#include "GameObservers.h"
+#include "services/Audio.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -13,19 +14,21 @@ using playertest::Env;
 class Tasks : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameHooks::get().analyticsEvent = [this](const std::string& e) { events.push_back(e); };
-    GameHooks::get().playClaimSound = [this] { ++claimSounds; };
+    Audio::setEffectObserver([this](const std::string& file) {
+      if (file == "audio/claim.wav") ++claimSounds;
+    });
     env.loginGuest();
-    events.clear();
+    analytics.events.clear();
   }
-  void TearDown() override { GameHooks::get() = GameHooks(); }
+  void TearDown() override { Audio::setEffectObserver(nullptr); }
   Task* task(const char* id) { return manager->getTask(id); }
 
   Env env;
   Player* player = Env::player();
   TaskManager* manager = Singleton<TaskManager>::getInstance();
   TaskAssist* assist = Singleton<TaskAssist>::getInstance();
-  std::vector<std::string> events;
+  AnalyticsReports analytics;
+  std::vector<std::string>& events = analytics.events;
   int claimSounds = 0;
 };
 

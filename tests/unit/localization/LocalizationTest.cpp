@@ -1,4 +1,4 @@
-#include "player/Localization.h"
+#include "core/Localization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {

@@ -3,7 +3,6 @@
 
 #include "engine/io/FileUtils.h"
 #include "player/CredentialCipher.h"
-#include "player/GameHooks.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "core/Singleton.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "items/ItemsForPlayer.h"
 #include "items/PropsManager.h"
 #include "items/TaskAssist.h"
 #include "items/TaskManager.h"
@@ -53,10 +54,13 @@ class Env {
       tasks->prepareLocal(true);
       tasks->init();
     }
+    // The record reaches the catalogues and counters as in the game.
+    PlayerItems::install(&_items);
     player()->setClock([this] { return now; });
     player()->init();
   }
   ~Env() {
+    PlayerItems::install(nullptr);
     engine::UserDefault::destroyInstance();
     if (_keep) return;
     std::error_code ec;
@@ -78,6 +82,7 @@ class Env {
  private:
   bool _keep = false;
   std::string _dir;
+  ItemsForPlayer _items;
 };
 
 }  // namespace playertest

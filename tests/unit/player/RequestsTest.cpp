@@ -3,24 +3,27 @@
 
 #include <memory>
 
-#include "player/AdConfigRequest.h"
-#include "player/AdConfigResponse.h"
-#include "player/AnalyticsRequest.h"
-#include "player/ApkVersionRequest.h"
-#include "player/ApkVersionResponse.h"
-#include "player/DownloadPlayerDataRequest.h"
-#include "player/DownloadPlayerDataResponse.h"
-#include "player/GameHooks.h"
-#include "player/GuestLoginRequest.h"
-#include "player/PreWxPayRequest.h"
-#include "player/PreWxPayResponse.h"
-#include "player/PwdLoginRequest.h"
-#include "player/PwdLoginResponse.h"
-#include "player/ResVersionRequest.h"
-#include "player/ResVersionResponse.h"
-#include "player/SSOLoginRequest.h"
-#include "player/SSOLoginResponse.h"
-#include "player/UploadPlayerDataRequest.h"
+#include "net/AdConfigRequest.h"
+#include "net/AdConfigResponse.h"
+#include "net/AnalyticsRequest.h"
+#include "net/ApkVersionRequest.h"
+#include "net/ApkVersionResponse.h"
+#include "net/DownloadPlayerDataRequest.h"
+#include "net/DownloadPlayerDataResponse.h"
+#include "core/Localization.h"
+#include "engine/device/Device.h"
+#include "engine/render/ScreenMetrics.h"
+#include "net/RequestEnvironment.h"
+#include "net/GuestLoginRequest.h"
+#include "net/PreWxPayRequest.h"
+#include "net/PreWxPayResponse.h"
+#include "net/PwdLoginRequest.h"
+#include "net/PwdLoginResponse.h"
+#include "net/ResVersionRequest.h"
+#include "net/ResVersionResponse.h"
+#include "net/SSOLoginRequest.h"
+#include "net/SSOLoginResponse.h"
+#include "net/UploadPlayerDataRequest.h"
 #include "unit/player/PlayerTestEnv.h"
 
 using playertest::Env;
@@ -47,13 +50,23 @@ std::vector<std::string> shape(const std::string& body, size_t skip = 6) {
 class Requests : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameHooks::get().resolutionInfo = [] { return std::string("720x1280"); };
-    GameHooks::get().isChinese = [] { return true; };
-    GameHooks::get().versionCode = [] { return 3; };
-    GameHooks::get().platform = [] { return 1; };
-    GameHooks::get().deviceId = [] { return std::string("dev-1"); };
+    engine::ScreenMetrics::get().setFrameSize(720, 1280);
+    engine::Device::setLanguageOverride("zh");
+    Singleton<Localization>::getInstance()->prepareLocal(false);
+    Singleton<HttpHelper>::getInstance()->setClientInfo({3, 1, "dev-1"});
+    RequestEnvironment::install(&account);
   }
-  void TearDown() override { GameHooks::get() = GameHooks(); }
+  void TearDown() override {
+    RequestEnvironment::install(nullptr);
+    Singleton<HttpHelper>::getInstance()->setClientInfo({});
+    engine::Device::setLanguageOverride("");
+    engine::ScreenMetrics::get().reset();
+  }
+  // Requests name the player's account, as in the game.
+  struct PlayerAccount : RequestEnvironment {
+    std::string username() const override { return Env::player()->getUsername(); }
+    std::string token() const override { return Env::player()->getToken(); }
+  } account;
   playertest::Env env{false};
 };
 

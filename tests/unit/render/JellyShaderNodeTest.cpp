@@ -6,8 +6,8 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"

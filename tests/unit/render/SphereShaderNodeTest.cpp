@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"

@@ -1,14 +1,14 @@
-#include "app/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <thread>
 
-#include "app/BillingSandbox.h"
-#include "app/BuildSettings.h"
-#include "app/Exports.h"
-#include "app/JavaBridgeDesktop.h"
+#include "bridge/BillingSandbox.h"
+#include "bridge/BuildSettings.h"
+#include "bridge/Exports.h"
+#include "bridge/JavaBridgeDesktop.h"
 #include "engine/io/FileUtils.h"
 #include "unit/engine/io/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "app/AdSdkDesktop.h"
-#include "app/SocialSdkDesktop.h"
+#include "bridge/AdSdkDesktop.h"
+#include "bridge/SocialSdkDesktop.h"
 #include "engine/base/MainThreadQueue.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

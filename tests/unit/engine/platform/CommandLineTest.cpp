@@ -1,11 +1,11 @@
-#include "engine/platform/CommandLine.h"
+#include "engine/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/platform/InputScript.h"
+#include "engine/app/InputScript.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,13 @@
 #include "../io/TempDir.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/device/Device.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -112,7 +113,7 @@ TEST_F(DirectorTest, HeadlessApplicationPlaysTheScriptIntoTheGame) {
     scene->schedule([&](float) { ++frames; }, 0, "count");
   });
   app.setBackKeyCallback([&] { log.push_back("hook back"); });
-  EXPECT_EQ(app.run(), 0);
+  EXPECT_EQ(runOnPlatform(app), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"began 10", "moved", "ended 25", "key back", "hook back"}));
   EXPECT_DOUBLE_EQ(lastTiltX, 0.5);
   EXPECT_EQ(frames, 30);
@@ -123,6 +124,6 @@ TEST_F(DirectorTest, ApplicationFailsOnAnUnreadableScript) {
   o.headless = true;
   o.scriptFile = "/nonexistent/s.txt";
   Application app(o);
-  EXPECT_EQ(app.run(), 1);
+  EXPECT_EQ(runOnPlatform(app), 1);
 }
 }  // namespace

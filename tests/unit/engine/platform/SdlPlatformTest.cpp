@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine/device/Device.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -90,7 +91,7 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
   });
   app.setBackKeyCallback([&] { log.push_back("back"); });
   app.setQuitCallback([&] { log.push_back("quit"); });
-  ASSERT_EQ(app.run(), 0);
+  ASSERT_EQ(runOnPlatform(app), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"began 0", "ended", "back", "quit"}));
   EXPECT_NEAR(tiltX, 0.5, 0.02);
   EXPECT_LT(frame, 10);

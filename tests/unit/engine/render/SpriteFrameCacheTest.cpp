@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../io/TempDir.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"

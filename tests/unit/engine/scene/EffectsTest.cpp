@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/Actions.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ParticleBurst.h"

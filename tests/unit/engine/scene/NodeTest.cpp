@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

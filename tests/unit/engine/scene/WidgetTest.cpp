@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"

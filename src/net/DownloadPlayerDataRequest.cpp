@@ -1,0 +1,7 @@
+#include "net/DownloadPlayerDataRequest.h"
+
+
+DownloadPlayerDataRequest::DownloadPlayerDataRequest()
+    : HttpHelper::Request("/gaming/downloadPlayerData", HttpHelper::RequestType::POST) {
+  addBodyKeyValue("tag", "DownloadPlayerDataRequest");
+}

@@ -1,8 +1,0 @@
-#include "player/AdConfigRequest.h"
-
-#include "player/GameHooks.h"
-
-AdConfigRequest::AdConfigRequest()
-    : HttpHelper::Request("/config/ad", HttpHelper::RequestType::POST) {
-  addBodyKeyValue("tag", "AdConfigRequest");
-}

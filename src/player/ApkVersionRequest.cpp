@@ -1,8 +1,0 @@
-#include "player/ApkVersionRequest.h"
-
-#include "player/GameHooks.h"
-
-ApkVersionRequest::ApkVersionRequest()
-    : HttpHelper::Request("/config/apkVersion", HttpHelper::RequestType::POST) {
-  addBodyKeyValue("tag", "ApkVersionRequest");
-}
