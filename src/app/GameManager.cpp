@@ -271,8 +271,7 @@ void GameManager::_watchTheStore() {
     return;
   }
   if (_toldCannotSave || !_started) return;
-  _toldCannotSave = true;
-  GR_LOGE("%s", store->getProblem().c_str());
+  _toldCannotSave = true;  // the store has logged why
   Singleton<ToastUtil>::getInstance()->makeToast(
       Singleton<Localization>::getInstance()->getLocalizedString("Progress cannot be saved"), 6.0f);
 }
