@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
@@ -154,8 +155,14 @@ void BillingSandbox::_showSheet(bool googlePlay, const std::string& productId) {
   const float w = visible.width;
   const float h = visible.height * SHEET_HEIGHT;
 
-  _sheet = LayerColor::create(DIM, visible.width, visible.height);
+  // The dim and the panel side by side: the panel must not take the dim's
+  // transparency.
+  _sheet = Node::create();
+  _sheet->setContentSize(visible);
   _sheet->setPosition(origin);
+  _sheet->setCascadeOpacityEnabled(false);
+  auto dim = LayerColor::create(DIM, visible.width, visible.height);
+  _sheet->addChild(dim.get());
   auto panel = LayerColor::create(PANEL, w, h);
   _sheet->addChild(panel.get());
   auto strip = LayerColor::create(STRIP, w, 14);

@@ -310,8 +310,9 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   props.propCount = [](const std::string&) { return 0; };
   hud->setPropHooks(props);
   hud->init();
-  ASSERT_EQ(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::PROP_PURCHASE_DIALOG), nullptr)
-      << "the purchase dialog came: hold this test to a dialog id that is still missing";
+  // A build without the purchase dialog.
+  Singleton<DialogManager>::getInstance()->unregisterDialog(DialogManager::PROP_PURCHASE_DIALOG);
+  ASSERT_EQ(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::PROP_PURCHASE_DIALOG), nullptr);
   hud->pressPropButton(0);
   advance(0.3f);
   EXPECT_FALSE(GameLevel::getInstance()->isPaused());
