@@ -89,13 +89,17 @@ PropPurchaseDialog::PropPurchaseDialog() {
     if (inside && _quantity < INT_MAX) setQuantity(_quantity + 1);
   });
   _confirmButton->addUpCallback("confirm_callback", [this](bool inside) {
-    if (!inside || _busy || !_prop) return;
-    Singleton<Analytics>::getInstance()->onEvent("prop_purchase_btn_click_" + _prop->getName());
-    _purchase();
+    if (inside) confirm();
   });
 }
 
 PropPurchaseDialog::~PropPurchaseDialog() = default;
+
+void PropPurchaseDialog::confirm() {
+  if (_busy || !_prop) return;
+  Singleton<Analytics>::getInstance()->onEvent("prop_purchase_btn_click_" + _prop->getName());
+  _purchase();
+}
 
 void PropPurchaseDialog::setSubject(const std::string& propName) {
   auto* props = Singleton<PropsManager>::getInstance();

@@ -34,6 +34,8 @@ class PropPurchaseDialog : public PopupDialog {
   // Diamonds for `quantity` units at `price` each, never negative and never
   // wrapped round (a negative price in the catalogue costs nothing).
   static int64_t totalCost(int price, int quantity);
+  // What a press of the confirm button does (nothing while busy).
+  void confirm();
 
   ShrinkButton* getConfirmButton() const { return _confirmButton.get(); }
   ShrinkButton* getPlusButton() const { return _plusButton.get(); }

@@ -124,13 +124,7 @@ ShopDialog::DiamondTableViewCell::DiamondTableViewCell(ShopDialog* shop, const S
   _price = PriceButton::decorate(_button.get(), 60, 0.0f);
   ShrinkButton* button = _button.get();
   _button->addUpCallback("purchase_callback", [this, shop, button](bool inside) {
-    if (!inside || _item == Payment::ITEM_NONE || !isTapInList(shop->getDiamondView(), button->getTouchDownPos()))
-      return;
-    report("shop_diamond_btn_click_" + std::to_string(static_cast<int>(_item)));
-    const int amount = amountFor(_tier);
-    Singleton<Payment>::getInstance()->purchase(_item, [amount](bool success, Payment::Item) {
-      if (success) Singleton<Player>::getInstance()->increaseGold(amount, true);
-    });
+    if (inside && isTapInList(shop->getDiamondView(), button->getTouchDownPos())) purchase(_tier);
   });
 }
 
@@ -145,6 +139,17 @@ const char* ShopDialog::DiamondTableViewCell::priceKeyFor(int tier) {
 }
 const char* ShopDialog::DiamondTableViewCell::iconFor(int tier) {
   return tier >= 0 && tier < 6 ? TIERS[tier].icon : "";
+}
+
+bool ShopDialog::DiamondTableViewCell::purchase(int tier) {
+  const Payment::Item item = itemFor(tier);
+  if (item == Payment::ITEM_NONE) return false;
+  report("shop_diamond_btn_click_" + std::to_string(static_cast<int>(item)));
+  const int amount = amountFor(tier);
+  Singleton<Payment>::getInstance()->purchase(item, [amount](bool success, Payment::Item) {
+    if (success) Singleton<Player>::getInstance()->increaseGold(amount, true);
+  });
+  return true;
 }
 
 void ShopDialog::DiamondTableViewCell::setTier(int tier) {

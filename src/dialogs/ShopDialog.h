@@ -65,6 +65,10 @@ class ShopDialog : public PopupDialog, public engine::TableViewDataSource, publi
     static const char* iconFor(int tier);
     void setTier(int tier);
     int getTier() const { return _tier; }
+    // What the row's buy button does: reports the press and buys the pack
+    // through Payment; the diamonds are credited once it is paid. False for
+    // a tier that is no pack.
+    static bool purchase(int tier);
     Payment::Item getItem() const { return _item; }
     ShrinkButton* getButton() const { return _button.get(); }
     engine::Label* getAmountLabel() const { return _amount.get(); }
