@@ -7,6 +7,7 @@
 #include "bridge/BillingSandbox.h"
 #include "commerce/Payment.h"
 #include "core/Localization.h"
+#include "bridge/SocialSdkDesktop.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
 #include "dialogs/GameDialogs.h"
@@ -27,6 +28,7 @@
 #include "services/AppNotices.h"
 #include "ui/DialogEnvironment.h"
 #include "ui/DialogManager.h"
+#include "ui/SignInSheet.h"
 #include "ui/ToastUtil.h"
 
 namespace {
@@ -173,6 +175,8 @@ void StartupWiring::install() {
   LoginMenu::setAuthHandler(PlayerLogin::getAuthCallback);
   Singleton<GameManager>::getInstance()->setAutoLogin(PlayerLogin::autoLogin);
   BillingSandbox::setTexts(sandboxSheetTexts);
+  // The desktop's social logins ask for the name on the game's own sheet.
+  SocialSdkDesktop::setSignInSheet(SignInSheet::show);
 }
 
 void StartupWiring::uninstall() {
@@ -188,4 +192,5 @@ void StartupWiring::uninstall() {
   LoginMenu::setAuthHandler(nullptr);
   Singleton<GameManager>::getInstance()->setAutoLogin(nullptr);
   BillingSandbox::setTexts(nullptr);
+  SocialSdkDesktop::setSignInSheet(nullptr);
 }
