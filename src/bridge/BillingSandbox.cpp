@@ -220,7 +220,10 @@ void BillingSandbox::answerSheet(bool pay) {
 }
 
 void BillingSandbox::_closeSheet() {
-  if (_listener) Director::getInstance()->getEventDispatcher()->removeEventListener(_listener.get());
+  // Also at exit, when the director may have gone already.
+  if (_listener)
+    if (Director* director = Director::getInstanceIfExists())
+      director->getEventDispatcher()->removeEventListener(_listener.get());
   _listener = nullptr;
   if (_sheet && _sheet->getParent()) _sheet->removeFromParent();
   _sheet = nullptr;
