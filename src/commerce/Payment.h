@@ -16,7 +16,8 @@
 
 class Payment {
  public:
-  enum Item {
+  // On int, so that any value handed in can be checked rather than being undefined.
+  enum Item : int {
     ITEM_NONE = 0,
     ITEM_DIAMOND_100 = 1,
     ITEM_DIAMOND_320 = 2,
