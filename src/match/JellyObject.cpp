@@ -93,11 +93,17 @@ JellyObject::~JellyObject() { delete _tween; }
 engine::Node* JellyObject::getBody() const { return _body.get(); }
 
 namespace {
-std::string g_carFrames[7];
-bool g_carFramesRead = false;
+// The car frame of each colour, read from the player's record once and again
+// when a level starts. One for the run, like the record it copies.
+struct CarFrames {
+  std::string names[7];
+  bool read = false;
+};
+CarFrames& carFrames() { return *Singleton<CarFrames>::getInstance(); }
 }  // namespace
 
 void JellyObject::refreshCarFrames() {
+  std::string (&names)[7] = carFrames().names;
   Player* player = Singleton<Player>::getInstance();
   PropsManager* props = Singleton<PropsManager>::getInstance();
   for (int t = 1; t <= 5; ++t) {
@@ -106,24 +112,24 @@ void JellyObject::refreshCarFrames() {
     const std::string& car = player->getActiveCar(JellyType(t));
     const Prop* prop = props->getCarProp(car.c_str());
     std::string name = prop ? prop->getIcon() : std::string();
-    g_carFrames[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
+    names[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
   }
-  g_carFrames[AVATAR] = "avatar.png";
-  g_carFramesRead = true;
+  names[AVATAR] = "avatar.png";
+  carFrames().read = true;
 }
 
 const std::string& JellyObject::getJellySpriteFrameName(JellyType type) {
   static const std::string none;
   const int t = static_cast<int>(type);
   if (t < 1 || t > 5) return none;
-  if (!g_carFramesRead) refreshCarFrames();
-  return g_carFrames[t];
+  if (!carFrames().read) refreshCarFrames();
+  return carFrames().names[t];
 }
 
 const std::string& JellyObject::_bodyFrameName() const {
-  if (!g_carFramesRead) refreshCarFrames();
+  if (!carFrames().read) refreshCarFrames();
   const int t = static_cast<int>(_type);
-  return g_carFrames[(t >= 1 && t <= AVATAR) ? t : 1];
+  return carFrames().names[(t >= 1 && t <= AVATAR) ? t : 1];
 }
 
 void JellyObject::setBodyPosition(engine::Vec2 p) {

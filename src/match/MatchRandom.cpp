@@ -22,6 +22,13 @@ void seed(uint32_t s) {
   cosmetic().seed(s == 0 ? 1u : s);
 }
 
+void reset() {
+  // The C library's documented start state is the one srand48(0x1234ABCD) makes.
+  srand48(0x1234ABCDL);
+  engine() = std::mt19937();
+  cosmetic() = std::minstd_rand();
+}
+
 double lrandUniform() { return static_cast<double>(lrand48()) / 2147483648.0; }
 
 long lrand() { return lrand48(); }

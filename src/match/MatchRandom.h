@@ -6,6 +6,8 @@
 
 namespace MatchRandom {
 void seed(uint32_t seed);
+// Back to the state a new process starts with (unseeded).
+void reset();
 // Uniform in [0, 1) from lrand48().
 double lrandUniform();
 // lrand48() itself (0 .. 2^31 - 1).

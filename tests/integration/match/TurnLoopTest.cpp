@@ -276,14 +276,23 @@ TEST_F(MatchTest, SameSeedReplaysTheSameMatch) {
   EXPECT_TRUE(std::get<3>(a));
 }
 
-TEST_F(MatchTest, PlayCreatesNoCellJellyOrEffectObject) {
+// The counts run for the whole process: they are taken before the fixture
+// builds the match scene.
+class MatchObjects : public MatchTest {
+ protected:
+  const int cellsBefore = CellObject::createdCount();
+  const int jelliesBefore = JellyObject::createdCount();
+  const int effectsBefore = EffectPool::createdCount();
+};
+
+TEST_F(MatchObjects, PlayCreatesNoCellJellyOrEffectObject) {
   startRows(runRows(), 4, 100000, 15);
   const int cells = CellObject::createdCount();
   const int jellies = JellyObject::createdCount();
   const int effects = EffectPool::createdCount();
-  EXPECT_EQ(cells, 64);
-  EXPECT_EQ(jellies, 540);
-  EXPECT_EQ(effects, 64 + 64 + 128 + 5 + 20 + 64);
+  EXPECT_EQ(cells - cellsBefore, 64);
+  EXPECT_EQ(jellies - jelliesBefore, 540);
+  EXPECT_EQ(effects - effectsBefore, 64 + 64 + 128 + 5 + 20 + 64);
   driver.playToEnd(300);
   EXPECT_EQ(CellObject::createdCount(), cells);
   EXPECT_EQ(JellyObject::createdCount(), jellies);
