@@ -178,6 +178,31 @@ TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
   EXPECT_EQ(player->getLastLoginUser(), "");
 }
 
+// Answers are delivered on the main thread later; a record destroyed in the
+// meantime (a test starting fresh) is neither touched nor made again.
+TEST_F(RequestFrame, AnswersThatArriveAfterTheRecordIsGoneTouchNothing) {
+  auto settle = [] {
+    return pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; });
+  };
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  Env::player()->login(1, "acc5", "pw", "tok", "N", "", 0);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+
+  // A refused upload would log the account out.
+  server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
+  Env::player()->setGold(50, true);
+  Singleton<Player>::destroyInstance();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(Singleton<Player>::getInstanceIfExists(), nullptr);
+
+  // A download would fill the record and enter the map.
+  Env::player()->login(1, "acc5", "pw", "tok", "N", "", 0);
+  Singleton<Player>::destroyInstance();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(Singleton<Player>::getInstanceIfExists(), nullptr);
+  EXPECT_EQ(states, std::vector<std::string>{"menu:map"});
+}
+
 TEST_F(RequestFrame, AccountSyncSendsOnlyTheChangedCounters) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Player* player = Env::player();
