@@ -17,7 +17,6 @@
 
 namespace {
 int g_cellsCreated = 0;
-constexpr int AVATAR = 6;
 }  // namespace
 
 int CellObject::createdCount() { return g_cellsCreated; }
@@ -197,13 +196,13 @@ void CellObject::_clearCell(bool spread) {
     const engine::Vec2 pos = getPosInStage();
     if (static_cast<int>(netColor) != 0) {
       ExplosionAnimationPool::getInstance()->getObject(pos);
-    } else if (static_cast<int>(jelly->getType()) == AVATAR) {
+    } else if (jelly->getType() == JELLY_AVATAR) {
       if (jelly->isShielded()) ExplosionAnimationPool::getInstance()->getObject(pos);
     } else if (jelly->isShielded()) {
       ExplosionAnimationPool::getInstance()->getObject(pos);
     } else {
       tryPlayScoreAnimation();
-      if (static_cast<int>(jelly->getAwardBonusType()) != 0)
+      if (jelly->getAwardBonusType() != BONUS_NONE)
         BonusSweepPool::getInstance()->getObject(jelly->getAwardBonusType(), jelly->getBodyPosition());
       ExplosionAnimationPool::getInstance()->getObject(pos);
       Singleton<TaskAssist>::getInstance()->notifyJellyCleared(jelly->getType(), 1,

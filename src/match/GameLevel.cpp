@@ -56,7 +56,6 @@
 #include "ui/ToastUtil.h"
 
 namespace {
-constexpr int AVATAR = 6;
 constexpr const char* SCHEDULE_KEY = "gamelevel_schedule_callback";
 
 uint64_t currentMillis() {
@@ -68,8 +67,8 @@ uint64_t currentMillis() {
   return static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
 }
 
-inline int bonusOf(const JellyObject* j) { return static_cast<int>(j->getBonusType()); }
-inline int previewOf(const JellyObject* j) { return static_cast<int>(j->getComboSelectBonusType()); }
+inline BonusType bonusOf(const JellyObject* j) { return j->getBonusType(); }
+inline BonusType previewOf(const JellyObject* j) { return j->getComboSelectBonusType(); }
 }  // namespace
 
 GameLevel* GameLevel::getInstance() { return Singleton<GameLevel>::getInstance(); }
@@ -534,7 +533,7 @@ void GameLevel::_onTouchUp(engine::Vec2) {
 void GameLevel::resetJellyComboSelectBonusType() {
   for (auto& col : _cells)
     for (CellObject* c : col)
-      if (c->jelly) c->jelly->setComboSelectBonusType(BonusType(0));
+      if (c->jelly) c->jelly->setComboSelectBonusType(BONUS_NONE);
 }
 
 // --- clearing ------------------------------------------------------------------
@@ -547,11 +546,11 @@ bool GameLevel::_isValidForMatch(const CellObject* cell) const {
 
 void GameLevel::_fillBonusGroup(CellObject* cell, BonusType type, std::vector<CellObject*>& out) const {
   out.clear();
-  int t = static_cast<int>(type);
-  if (t == 0) t = cell->jelly ? previewOf(cell->jelly) : 0;
-  if (t == 1) {
+  BonusType t = type;
+  if (t == BONUS_NONE) t = cell->jelly ? previewOf(cell->jelly) : BONUS_NONE;
+  if (t == BONUS_ROW) {
     for (int x = 0; x < FIELD_W; ++x) out.push_back(_cells[x][cell->y]);
-  } else if (t == 2) {
+  } else if (t == BONUS_COLUMN) {
     for (int y = 0; y < FIELD_H; ++y) out.push_back(_cells[cell->x][y]);
   }
 }
@@ -587,8 +586,8 @@ MatchData& GameLevel::_pushUnit() {
   u.cells.clear();
   u.origin = nullptr;
   u.baseDelay = 0.0f;
-  u.bonusType = BonusType(0);
-  u.parentBonusType = BonusType(0);
+  u.bonusType = BONUS_NONE;
+  u.parentBonusType = BONUS_NONE;
   u.depth = 0;
   return u;
 }
@@ -619,13 +618,13 @@ void GameLevel::clearChain(std::vector<CellObject*>& chain) {
       const int depth = _queue[ui].depth;
       const float d = _queue[ui].baseDelay + _getDistanceDelay(origin, c, depth);
       JellyObject* j = c->jelly;
-      if (j && previewOf(j) != 0 && !j->isShielded() && !j->isMoving() && !(c->clearTimer > 0.0f)) {
+      if (j && previewOf(j) != BONUS_NONE && !j->isShielded() && !j->isMoving() && !(c->clearTimer > 0.0f)) {
         const BonusType producer = _queue[ui].bonusType;
         // Every bonus that fires shows its sweep when its jelly goes, also those
         // reached by a line, whose preview is dropped when the chain is emptied.
         j->setAwardBonusType(j->getComboSelectBonusType());
         MatchData& u = _pushUnit();
-        _fillBonusGroup(c, BonusType(0), u.cells);
+        _fillBonusGroup(c, BONUS_NONE, u.cells);
         if (u.cells.empty()) {
           --_queueSize;
         } else {
@@ -637,21 +636,21 @@ void GameLevel::clearChain(std::vector<CellObject*>& chain) {
         }
       }
       c->clearStamp = stamp;
-      c->prepareToClear(d, static_cast<int>(_queue[ui].bonusType) == 0);
+      c->prepareToClear(d, _queue[ui].bonusType == BONUS_NONE);
       largest = std::max(largest, d);
     }
     if (ui == 0) {
       CellObject* best = nullptr;
       for (CellObject* c : _queue[0].cells) {
         if (!c->jelly) continue;
-        if (previewOf(c->jelly) != 0 && !c->jelly->isShielded()) continue;
+        if (previewOf(c->jelly) != BONUS_NONE && !c->jelly->isShielded()) continue;
         if (!(c->clearTimer > 0.0f)) continue;
         if (!best || c->clearTimer > best->clearTimer) best = c;
       }
       if (best) best->pendingScore += getComboScore(static_cast<int>(chain.size()));
     } else {
       CellObject* o = _queue[ui].origin;
-      if (o->jelly && previewOf(o->jelly) != 0 && !o->jelly->isShielded()) o->pendingScore += getBonusScore();
+      if (o->jelly && previewOf(o->jelly) != BONUS_NONE && !o->jelly->isShielded()) o->pendingScore += getBonusScore();
     }
   }
   for (size_t ui = 0; ui < _queueSize; ++ui)
@@ -665,7 +664,7 @@ void GameLevel::trySpawnBonus(const std::vector<CellObject*>& chain) {
   const int count = n >= MIN_SPAWN_TRIPLE_BONUS_SIZE ? 3 : (n >= MIN_SPAWN_DOUBLE_BONUS_SIZE ? 2 : 1);
   const engine::Vec2 from = chain.back()->getPosInStage();
   for (int i = 0; i < count; ++i) {
-    const BonusType type = BonusType(MatchRandom::mtUniform() < 0.5f ? 1 : 2);
+    const BonusType type = MatchRandom::mtUniform() < 0.5f ? BONUS_ROW : BONUS_COLUMN;
     spawnBonus(type, from);
   }
 }
@@ -677,8 +676,8 @@ void GameLevel::spawnBonus(BonusType type, engine::Vec2 from) {
     CellObject* c = _cells[x][y];
     JellyObject* j = c->jelly;
     if (!j || c->isBlock() || j->isMoving() || c->clearTimer > 0.0f) continue;
-    if (static_cast<int>(j->getType()) == AVATAR) continue;
-    if (bonusOf(j) != 0 && !j->isShielded()) continue;
+    if (j->getType() == JELLY_AVATAR) continue;
+    if (bonusOf(j) != BONUS_NONE && !j->isShielded()) continue;
     BonusIndicatorPool::getInstance()->getObject(from, c, type, 0.5f);
     return;
   }
@@ -845,10 +844,10 @@ void GameLevel::startAwardMode() {
       CellObject* c = _cells[x][y];
       JellyObject* j = c->jelly;
       if (!j) continue;
-      if (bonusOf(j) != 0 && !j->isShielded()) {
+      if (bonusOf(j) != BONUS_NONE && !j->isShielded()) {
         j->setAwardBonusType(j->getBonusType());
         _awardCells.push_back(c);
-      } else if (!j->isMoving() && static_cast<int>(j->getType()) != AVATAR) {
+      } else if (!j->isMoving() && j->getType() != JELLY_AVATAR) {
         _candidates.push_back(c);
       }
     }
@@ -866,7 +865,7 @@ void GameLevel::startAwardMode() {
       const size_t pick = static_cast<size_t>(MatchRandom::lrand()) % _candidates.size();
       CellObject* c = _candidates[pick];
       _candidates.erase(_candidates.begin() + static_cast<long>(pick));
-      const BonusType type = BonusType(MatchRandom::lrandUniform() > 0.5 ? 1 : 2);
+      const BonusType type = MatchRandom::lrandUniform() > 0.5 ? BONUS_ROW : BONUS_COLUMN;
       const float delay = static_cast<float>(j) * 0.1f + 0.6f;
       BonusIndicatorPool::getInstance()->getObjectWithDelay(start, c, type, 0.5f, delay);
       c->jelly->setAwardBonusType(type);
@@ -889,7 +888,7 @@ void GameLevel::_runAwardClear() {
       // The jelly's own bonus; a conversion whose indicator could not be shown
       // still fires the direction it was given.
       BonusType type = a->jelly->getBonusType();
-      if (static_cast<int>(type) == 0) type = a->jelly->getAwardBonusType();
+      if (type == BONUS_NONE) type = a->jelly->getAwardBonusType();
       _fillBonusGroup(a, type, group);
     }
     for (CellObject* c : group) {

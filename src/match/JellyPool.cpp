@@ -11,10 +11,6 @@
 #include "player/Player.h"
 #include "match/MatchRandom.h"
 
-namespace {
-constexpr int AVATAR = 6;
-}
-
 JellyPool* JellyPool::getInstance() { return Singleton<JellyPool>::getInstance(); }
 
 JellyPool::~JellyPool() {
@@ -65,7 +61,7 @@ JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyTyp
   _inUse.push_back(piece);
   piece->init(cell, point);
   if (static_cast<double>(shieldChance) > MatchRandom::lrandUniform()) piece->setIsShielded(true);
-  if (t == AVATAR) {
+  if (t == JELLY_AVATAR) {
     engine::Texture2D* picture = Singleton<Player>::getInstance()->getAvatar();
     if (picture) {
       piece->resetBodyTexture(picture);
