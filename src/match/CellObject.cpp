@@ -9,7 +9,7 @@
 #include "match/MatchSupport.h"
 #include "core/Singleton.h"
 #include "items/TaskAssist.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/Level.h"
 #include "match/BonusSweepPool.h"
 #include "match/ExplosionAnimationPool.h"
@@ -85,7 +85,7 @@ void CellObject::setBlock(int newHp, bool net, bool hidden) {
     if (!anyColour) level = nullptr;  // no colour to draw from: take any rather than loop forever
     int color = 0;
     do {
-      color = static_cast<int>(MatchRandom::lrand() % 5 + 1);
+      color = static_cast<int>(Random::lrand() % 5 + 1);
     } while (level && !(color < static_cast<int>(level->colors.size()) && level->colors[color]));
     netColor = JellyType(color);
     if (jelly) {

@@ -19,7 +19,7 @@
 #include "items/Prop.h"
 #include "items/PropsManager.h"
 #include "player/Player.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 
 namespace {
 int g_jelliesCreated = 0;
@@ -311,9 +311,10 @@ void JellyObject::playBody(float x, float y, Force kind, float duration) {
   _forceCountdown = kind == FORCE_NONE ? 0.0f : duration;
 }
 
+// The idle wobble is only for the looks: its draws never shift the board's.
 void JellyObject::playJellyIdleAnimation() {
-  const float r1 = static_cast<float>(MatchRandom::lrandUniform());
-  const float r2 = static_cast<float>(MatchRandom::lrandUniform());
+  const float r1 = Random::cosmeticUniform();
+  const float r2 = Random::cosmeticUniform();
   playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
 }
 
@@ -369,7 +370,7 @@ void JellyObject::update(float dt) {
   if (!_moving) {
     _idleTime += dt;
     if (_idleTime >= 0.5f) _moveCount = 0;
-    if (MatchRandom::lrandUniform() < 0.0001) playJellyIdleAnimation();
+    if (Random::cosmeticUniform() < 0.0001f) playJellyIdleAnimation();
   } else {
     _tween->update(dt, this);
   }

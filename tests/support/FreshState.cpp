@@ -9,7 +9,7 @@
 #include "engine/app/Instances.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "render/JellySimulation.h"
 #include "render/SphereShaderNode.h"
 #include "services/Analytics.h"
@@ -57,7 +57,7 @@ void startFresh() {
   JellySimulation::setRandomSource(nullptr);
   JellySimulation::resetAccelerationFilter();
   SphereShaderNode::resetTiltFilter();
-  MatchRandom::reset();
+  Random::reset();
   // The game's instances before the engine's: their destructors unschedule
   // timers and leave the scene.
   SingletonRegistry::destroyAll();

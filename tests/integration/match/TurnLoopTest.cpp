@@ -13,6 +13,8 @@
 #include "match/BonusIndicatorPool.h"
 #include "match/EffectPool.h"
 #include "match/HUD.h"
+#include "match/JellyObject.h"
+#include "ui/JiggleButton.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -274,6 +276,40 @@ TEST_F(MatchTest, SameSeedReplaysTheSameMatch) {
   const auto b = play(42);
   EXPECT_EQ(a, b);
   EXPECT_TRUE(std::get<3>(a));
+}
+
+// The looks draw from a source of their own: a seeded match deals the same
+// boards whether or not buttons jiggle, jellies wobble and praise shows
+// between its frames.
+TEST_F(MatchTest, TheLooksNeverShiftTheBoardsDraws) {
+  JiggleButton button("tile.png");
+  auto play = [&](bool looks) {
+    start(levelString(layoutFromRows(deadRows()), 4, 100000, 0, 1000, 2000, 3000, 12), 42);
+    std::vector<std::string> boards;
+    for (int frame = 0; frame < 20000 && !gl()->hasWon() && !gl()->hasLost(); ++frame) {
+      if (looks) {
+        button._jiggle(true);
+        for (int x = 0; x < 8; ++x)
+          for (int y = 0; y < 8; ++y)
+            if (cell(x, y)->jelly) jelly(x, y)->playJellyIdleAnimation();
+        HUD::getInstance()->showCheerUp();
+      }
+      const auto chain = gl()->isTouchAllowed() ? driver.findChain() : std::vector<std::pair<int, int>>();
+      if (!chain.empty()) {
+        driver.drag(chain);
+        std::string board;
+        for (int x = 0; x < 8; ++x)
+          for (int y = 0; y < 8; ++y) board += static_cast<char>('0' + type(x, y));
+        boards.push_back(board + " score " + std::to_string(gl()->getScore()));
+      }
+      driver.step(1);
+    }
+    EXPECT_TRUE(gl()->hasLost());
+    return boards;
+  };
+  const std::vector<std::string> plain = play(false);
+  EXPECT_EQ(plain.size(), 12u);
+  EXPECT_EQ(play(true), plain);
 }
 
 // The counts run for the whole process: they are taken before the fixture
