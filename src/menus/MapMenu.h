@@ -9,6 +9,7 @@
 
 #include "player/Player.h"
 #include "menus/MenuObject.h"
+#include "ui/DialogManager.h"
 
 namespace engine {
 class EventListenerTouchAllAtOnce;
@@ -76,13 +77,15 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   engine::Label* getStarsLabel() const { return _starsLabel.get(); }
   engine::Sprite* getGoldIcon() const { return _goldIcon.get(); }
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
+  JellyButton* getShopButton() const { return _shopButton.get(); }
+  ShrinkButton* getGoldSlot() const { return _goldSlot.get(); }
 
  private:
   void _buildPlayerPanel();
   std::unique_ptr<ShrinkButton> _makeSlot(float x, engine::Sprite* icon, engine::Label* label,
                                           bool withPlus);
   std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback,
-                                               const char* event, int dialogId);
+                                               const char* event, DialogManager::DialogID dialogId);
   void _drag(const engine::Vec2& location);
   static void _pulse(engine::Node* icon);
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
@@ -90,13 +91,17 @@ int SdlPlatform::run() {
         case SDL_APP_WILLENTERBACKGROUND:
           ev->cancelAllTouches();
           d->pause();
+          // The app may be stopped in the background without another word.
+          UserDefault::checkpointIfOpen();
           break;
+        case SDL_APP_TERMINATING: UserDefault::checkpointIfOpen(); break;
         case SDL_APP_DIDENTERFOREGROUND: d->resume(); break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshFrameSize();
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             ev->cancelAllTouches();
             d->pause();
+            UserDefault::checkpointIfOpen();
           }
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->resume();
           break;
@@ -152,9 +157,19 @@ int SdlPlatform::run() {
         case SDL_KEYDOWN:
           if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
             _app.handleBackKey();
+          // Held keys repeat: a held backspace keeps erasing.
+          if (e.key.keysym.sym == SDLK_BACKSPACE) ev->dispatchKeyboard(KeyCode::KEY_BACKSPACE, true);
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+            ev->dispatchKeyboard(KeyCode::KEY_ENTER, true);
           updateKeyTilt();
           break;
-        case SDL_KEYUP: updateKeyTilt(); break;
+        case SDL_KEYUP:
+          if (e.key.keysym.sym == SDLK_BACKSPACE) ev->dispatchKeyboard(KeyCode::KEY_BACKSPACE, false);
+          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+            ev->dispatchKeyboard(KeyCode::KEY_ENTER, false);
+          updateKeyTilt();
+          break;
+        case SDL_TEXTINPUT: ev->dispatchText(e.text.text); break;
         case SDL_SENSORUPDATE:
           if (accel && e.sensor.which == SDL_SensorGetInstanceID(accel)) {
             Acceleration a;  // m/s^2 to g; a phone lying screen up reads z = -1
