@@ -12,6 +12,7 @@ GlyphAtlas::GlyphAtlas() { clear(); }
 void GlyphAtlas::clear() {
   _size = START_SIZE;
   _texture = Texture2D::create();
+  _texture->setKeepPixels(true);  // glyphs are added in parts
   _texture->initWithRGBA(_size, _size, nullptr);
   // White everywhere, so that linear sampling at a glyph's edge blends
   // coverage only, never colour.
@@ -49,6 +50,7 @@ void GlyphAtlas::grow() {
   const int old = _size;
   _size *= 2;
   auto bigger = Texture2D::create();
+  bigger->setKeepPixels(true);
   bigger->initWithRGBA(_size, _size, nullptr);
   bigger->fillRGBA(255, 255, 255, 0);
   bigger->updateRegion(0, 0, old, old, _texture->getPixels().data(), old * 4);

@@ -14,7 +14,7 @@ RefPtr<RenderTarget> RenderTarget::create(int w, int h) {
   t->_width = w;
   t->_height = h;
   t->_texture = Texture2D::create();
-  t->_texture->initWithRGBA(w, h, nullptr);
+  t->_texture->initWithSize(w, h);  // drawn on the GPU: no CPU copy
   t->_texture->setAliasTexParameters();
   float s = ScreenMetrics::get().getContentScaleFactor();
   t->_projection = Mat4::orthographic(0, w / s, 0, h / s);

@@ -20,6 +20,8 @@ Renderer::~Renderer() {
 
 void Renderer::setBackend(std::unique_ptr<RenderBackend> backend) {
   _backend = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+  // Pictures are decoded ahead only where they will be drawn.
+  Texture2D::setDecodeAhead(!_backend->isNull());
 }
 
 template <class T>

@@ -69,6 +69,7 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textur
     return 0;
   }
   int added = 0;
+  std::vector<RefPtr<SpriteFrame>> cut;  // the new frames, whose meshes come from the pixels
   for (const auto& kv : frames->asValueMap()) {
     if (kv.second.getType() != Value::Type::MAP) {
       GR_LOGW("SpriteFrameCache: frame '%s' is not a dictionary, skipped", kv.first.c_str());
@@ -111,10 +112,15 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textur
       }
     }
     auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, Size(source.x, source.y));
-    frame->cutMesh();
     _frames[kv.first] = frame;
+    cut.push_back(frame);
     ++added;
   }
+  // The sheet may still be decoding: the meshes are cut when its pixels are in.
+  if (texture && !cut.empty())
+    texture->whenDecoded([cut = std::move(cut)](Texture2D&) {
+      for (const auto& frame : cut) frame->cutMesh();
+    });
   return added;
 }
 

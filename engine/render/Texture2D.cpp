@@ -12,6 +12,16 @@
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
+namespace {
+bool g_decodeAhead = false;
+}  // namespace
+
+bool Texture2D::decode(const std::vector<unsigned char>& bytes, Decoding& into) {
+  ImageLimits limits;  // pictures shipped with the game: only the texture's own bound
+  limits.maxWidth = limits.maxHeight = 16384;
+  return decodeImage(bytes.data(), bytes.size(), limits, into.image, into.error);
+}
+
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
@@ -22,8 +32,12 @@ bool Texture2D::adoptSurface(void* p) {
   auto* surface = static_cast<SDL_Surface*>(p);
   if (!surface) return false;
   const bool hasAlpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(surface);
+  // Pictures usually decode straight to RGBA: then they are copied once,
+  // without a converted copy in between.
+  SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba != surface) SDL_FreeSurface(surface);
   if (!rgba) {
     GR_LOGE("Texture2D: cannot convert to RGBA: %s", SDL_GetError());
     return false;
@@ -47,6 +61,7 @@ bool Texture2D::adoptSurface(void* p) {
 }
 
 bool Texture2D::initWithImageFile(const std::string& path) {
+  settle();  // a picture still being decoded comes in first
   std::string full = FileUtils::getInstance()->fullPathForFilename(path);
   if (full.empty()) {
     GR_LOGE("Texture2D: picture '%s' not found", path.c_str());
@@ -57,6 +72,75 @@ bool Texture2D::initWithImageFile(const std::string& path) {
     return false;
   }
   _path = full;
+  return true;
+}
+
+bool Texture2D::initWithImageFileAsync(const std::string& path) {
+  const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+  if (full.empty()) {
+    GR_LOGE("Texture2D: picture '%s' not found", path.c_str());
+    return false;
+  }
+  auto bytes = std::make_shared<std::vector<unsigned char>>(FileUtils::getInstance()->getDataFromFile(full));
+  ImageInfo info;
+  if (!probeImage(bytes->data(), bytes->size(), info)) {
+    GR_LOGE("Texture2D: '%s' is not a PNG or JPEG picture", full.c_str());
+    return false;
+  }
+  _width = info.width;
+  _height = info.height;
+  _path = full;
+  _pixels.clear();
+  _decoding = std::make_unique<Decoding>();
+  Decoding* d = _decoding.get();
+  if (!g_decodeAhead) {
+    d->bytes = bytes;  // decoded in finishDecoding, if ever
+    return true;
+  }
+  // The worker fills only its own Decoding; the main thread takes the result
+  // once the future is ready.
+  d->ready = std::async(std::launch::async, [d, bytes] { return decode(*bytes, *d); });
+  return true;
+}
+
+void Texture2D::setDecodeAhead(bool ahead) { g_decodeAhead = ahead; }
+
+void Texture2D::whenDecoded(std::function<void(Texture2D&)> done) {
+  if (!done) return;
+  if (_decoding)
+    _decoding->done.push_back(std::move(done));
+  else
+    done(*this);
+}
+
+void Texture2D::finishDecoding() {
+  std::unique_ptr<Decoding> d = std::move(_decoding);
+  if (!d) return;
+  const bool ok = d->ready.valid() ? d->ready.get() : decode(*d->bytes, *d);
+  if (ok && d->image.width == _width && d->image.height == _height) {
+    _pixels = std::move(d->image.rgba);
+    noteOpacity();
+  } else {
+    GR_LOGE("Texture2D: cannot decode '%s': %s", _path.c_str(), ok ? "its size changed" : d->error.c_str());
+    _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);  // transparent, of the size it declared
+    _opaque = false;
+  }
+  markAllDirty();
+  for (auto& done : d->done) done(*this);
+}
+
+bool Texture2D::reloadPixels() {
+  settle();
+  if (!_pixels.empty()) return true;
+  if (_path.empty()) return false;
+  const int w = _width, h = _height;
+  SDL_Surface* surface = IMG_Load(_path.c_str());
+  if (!adoptSurface(surface) || _width != w || _height != h) {
+    GR_LOGE("Texture2D: cannot decode '%s' again", _path.c_str());
+    _width = w;
+    _height = h;
+    _pixels.assign(size_t(w) * size_t(h) * 4, 0);
+  }
   return true;
 }
 
@@ -71,6 +155,7 @@ bool Texture2D::initWithImageData(const unsigned char* bytes, size_t len, const 
 }
 
 bool Texture2D::initWithDecodedImage(DecodedImage&& image) {
+  settle();  // a picture still being decoded comes in first
   if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
     GR_LOGE("Texture2D: decoded picture of %dx%d without its pixels", image.width, image.height);
     return false;
@@ -78,11 +163,13 @@ bool Texture2D::initWithDecodedImage(DecodedImage&& image) {
   _width = image.width;
   _height = image.height;
   _pixels = std::move(image.rgba);
-  _dirty = true;
+  noteOpacity();
+  markAllDirty();
   return true;
 }
 
 bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
+  settle();  // a picture still being decoded comes in first
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
     GR_LOGE("Texture2D: bad size %dx%d", w, h);
     return false;
@@ -96,7 +183,22 @@ bool Texture2D::initWithRGBA(int w, int h, const unsigned char* pixels) {
   return true;
 }
 
+bool Texture2D::initWithSize(int w, int h) {
+  settle();
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    GR_LOGE("Texture2D: bad size %dx%d", w, h);
+    return false;
+  }
+  _width = w;
+  _height = h;
+  std::vector<uint8_t>().swap(_pixels);
+  _opaque = false;
+  markAllDirty();
+  return true;
+}
+
 bool Texture2D::updateRGBA(const unsigned char* pixels) {
+  settle();  // a picture still being decoded comes in first
   if (!pixels || _width == 0) return false;
   _pixels.assign(pixels, pixels + size_t(_width) * _height * 4);
   noteOpacity();
@@ -145,6 +247,7 @@ void Texture2D::markAllDirty() {
 }
 
 bool Texture2D::updateRegion(int x, int y, int w, int h, const unsigned char* pixels, int stride) {
+  settle();  // a picture still being decoded comes in first
   if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height ||
       _pixels.size() < size_t(_width) * size_t(_height) * 4)
     return false;
@@ -164,6 +267,7 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const unsigned char* pi
 }
 
 void Texture2D::fillRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  settle();  // a picture still being decoded comes in first
   for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
     _pixels[i] = r;
     _pixels[i + 1] = g;
@@ -191,6 +295,6 @@ void Texture2D::setName(unsigned name, RenderBackend* owner) {
 
 void Texture2D::markUploaded(bool dropPixels) {
   _dirty = false;
-  if (dropPixels) std::vector<uint8_t>().swap(_pixels);
+  if (dropPixels && !_keepPixels && !_path.empty()) std::vector<uint8_t>().swap(_pixels);
 }
 }  // namespace engine

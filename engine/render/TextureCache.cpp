@@ -29,7 +29,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   auto it = _textures.find(key);
   if (it != _textures.end()) return it->second.get();
   auto t = Texture2D::create();
-  if (!t->initWithImageFile(path)) return nullptr;
+  // Decoded on a worker thread: several pictures asked for in a row decode at
+  // once, and the caller goes on; the first to read the pixels waits.
+  if (!t->initWithImageFileAsync(path)) return nullptr;
   _textures[key] = t;
   return t.get();
 }

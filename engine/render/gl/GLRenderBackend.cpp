@@ -148,21 +148,24 @@ bool GLRenderBackend::uploadTexture(Texture2D& texture) {
   if (mine && !texture.isDirty()) return true;
   const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
   if (w <= 0 || h <= 0) return false;
+  // Pixels dropped after an upload to an earlier back end come from the file again.
+  if (!mine && !texture.hasPixels()) texture.reloadPixels();
   const uint8_t* pixels = texture.hasPixels() ? texture.getPixels().data() : nullptr;
   if (mine) {
     // Only the rows that changed (GL ES 2 uploads whole rows).
     const int begin = std::max(0, texture.getDirtyRowBegin()), end = std::min(h, texture.getDirtyRowEnd());
     if (pixels && end > begin) updateTextureRows(texture.getName(), w, begin, end - begin, pixels + size_t(begin) * size_t(w) * 4);
-    texture.markUploaded(false);
+    texture.markUploaded(true);
     return true;
   }
   GLuint name = createTexture(w, h, pixels,
                               texture.isAntiAlias() ? TextureFilter::Linear : TextureFilter::Nearest);
   if (!name) return false;
   texture.setName(name, this);
-  // The pixels stay on the CPU: pictures may be read again (hit tests,
-  // replacement with updateRGBA) and desktop memory is not the limit.
-  texture.markUploaded(false);
+  // The GPU has its copy: the CPU one goes where it can come back from the
+  // file (see Texture2D::markUploaded). Nothing reads pictures back: touches
+  // test rectangles, not pixels.
+  texture.markUploaded(true);
   return true;
 }
 
@@ -318,6 +321,11 @@ void GLRenderBackend::applyScissor() {
 
 void GLRenderBackend::beginFrame(const FrameInfo& frame) {
   if (_context) _context->makeCurrent();
+  // At most one frame in flight: the last one is finished before this one is
+  // recorded. A swap that does not wait for the display (off screen, or no
+  // vertical sync) would otherwise let the driver queue frames without bound,
+  // each holding its own copy of the frame's geometry and state.
+  glFinish();
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
   _screen = TargetState{static_cast<unsigned>(fb), frame.framebufferWidth, frame.framebufferHeight,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <sstream>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,43 @@ TEST_F(GLRenderBackendTest, TheSecondTextureOfADrawIsSampledAsFinelyAsTheFirst) 
   auto second = drawFrame(root.get());
   EXPECT_EQ(_backend->getLastDrawCalls(), 1) << "one draw for both textures";
   for (int x = 8; x < 40; ++x) EXPECT_EQ(at(second, x, 21), at(alone, x, 21)) << x;
+}
+
+// Once uploaded a picture from a file lets its CPU copy go; pixels made in
+// memory (which no file brings back) and the glyph atlas (updated in parts)
+// keep theirs. A later back end (a GL context made again) gets the file's
+// pixels once more and draws the same frame.
+TEST_F(GLRenderBackendTest, UploadedPicturesDropTheirPixelsAndComeBackFromTheirFile) {
+  char dir[] = "/tmp/gr_pixels_XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string file = std::string(dir) + "/sheet.png";
+  auto made = sheet();
+  ASSERT_TRUE(Renderer::writePNG(file, 8, 8, made->getPixels()));
+  auto picture = Texture2D::create();
+  ASSERT_TRUE(picture->initWithImageFileAsync(file));
+  auto draw = [&] {
+    auto root = Node::create();
+    root->addChild(square(picture.get(), 2, 10, 10));
+    root->addChild(square(made.get(), 3, 30, 10));
+    return drawFrame(root.get());
+  };
+  const auto first = draw();
+  EXPECT_FALSE(picture->hasPixels()) << "the GPU has them";
+  EXPECT_TRUE(picture->isOpaque()) << "what was learnt from them stays";
+  EXPECT_TRUE(made->hasPixels()) << "no file would bring them back";
+  EXPECT_TRUE(FontManager::getInstance()->getGlyphAtlas().getTexture()->keepsPixels());
+
+  std::string error;
+  auto another = gl::createOffscreenRenderBackend(kSize, kSize, &error);
+  ASSERT_TRUE(another) << error;
+  _backend = another.get();
+  renderer().setBackend(std::move(another));
+  const auto second = draw();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(at(second, 11, 11), (Rgba{0, 0, 255, 255})) << "the file's blue square";
+  EXPECT_EQ(at(second, 31, 11), (Rgba{255, 255, 0, 255})) << "the yellow square made in memory";
+  std::remove(file.c_str());
+  rmdir(dir);
 }
 
 TEST_F(GLRenderBackendTest, SpritesShowTheirSheetRectanglesUprightWhereTheyAre) {
