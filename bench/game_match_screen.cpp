@@ -6,8 +6,12 @@
 // calls and heap allocations; one move (an accepted chain dragged with
 // touches through the event dispatcher, then every frame until the board has
 // settled) with its allocations and draw calls; and the start-up from launch
-// to the login menu in real time, in a fresh process each time.
+// to the login menu in real time, in a fresh process each time; and the peak
+// memory of a whole session with drawing (launch, map, level 2 played move by
+// move to its end and its award), in a fresh process too.
 #include <GLES2/gl2.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -22,8 +26,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -182,6 +188,38 @@ bool nearItsEnd() {
          (gl->getTarget() && gl->getTarget()->isComplete());
 }
 
+// The longest chain on the board (frames go by while a dead board
+// reshuffles); empty when there is none.
+std::vector<std::pair<int, int>> chainToPlay() {
+  std::vector<std::pair<int, int>> chain = MatchDriver().findChain();
+  for (int i = 0; i < 60 && chain.empty(); ++i) {
+    platformFrame();
+    chain = MatchDriver().findChain();
+  }
+  return chain;
+}
+
+// One move as a finger makes it: press on the first cell of the chain, a
+// frame per cell dragged through, release, then frames until the board has
+// settled and takes touches again (or the level ended). False when the match
+// refused the chain.
+bool playChain(const std::vector<std::pair<int, int>>& chain, const std::function<void()>& frame) {
+  GameLevel* gl = GameLevel::getInstance();
+  auto* touches = Director::getInstance()->getEventDispatcher();
+  if (chain.empty()) return false;
+  const int movesBefore = gl->getMovesMade();
+  touches->injectTouchBegan(0, gl->gridToStage(float(chain[0].first), float(chain[0].second)));
+  frame();
+  for (size_t i = 1; i < chain.size(); ++i) {
+    touches->injectTouchMoved(0, gl->gridToStage(float(chain[i].first), float(chain[i].second)));
+    frame();
+  }
+  touches->injectTouchEnded(0, gl->gridToStage(float(chain.back().first), float(chain.back().second)));
+  frame();
+  for (int i = 0; i < 1800 && !(gl->isTouchAllowed() && gl->isSettled()) && !gl->isOver(); ++i) frame();
+  return gl->getMovesMade() == movesBefore + 1;
+}
+
 // --- start-up (registered first: it forks before this process runs the game) ---
 
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -272,6 +310,82 @@ void BM_GameLaunchToLoginMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLaunchToLoginMenu)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// --- peak memory of a session (registered before the game runs in this process) ---
+
+// The heap in use now: every arena's allocations, the GPU driver's included
+// (Mesa's software rasterizer keeps textures and frame data there).
+double heapInUseMB() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// In a child process: the launch, the map as a guest, level 2 played move by
+// move until it ends, and six seconds of its award and dialog, drawing every
+// frame. Writes the highest heap in use (sampled after every frame), the peak
+// resident size and the number of moves to `fd`.
+[[noreturn]] void sessionChild(int fd) {
+  double out[3] = {-1, -1, 0};
+  double peakHeap = 0;
+  std::string error;
+  if (openLevel(&error)) {  // launches the game on the way
+    auto frame = [&] {
+      platformFrame();
+      peakHeap = std::max(peakHeap, heapInUseMB());
+    };
+    for (int moves = 0; moves < 60 && !GameLevel::getInstance()->isOver(); ++moves) {
+      if (!playChain(chainToPlay(), frame)) break;
+      out[2] += 1;
+    }
+    for (int i = 0; i < 360; ++i) frame();
+    if (!GameLevel::getInstance()->isOver())
+      std::fprintf(stderr, "session: level 2 still runs after %d moves\n", int(out[2]));
+    else {
+      struct rusage usage {};
+      getrusage(RUSAGE_SELF, &usage);
+      out[0] = peakHeap;
+      out[1] = double(usage.ru_maxrss) / 1024.0;
+    }
+  } else {
+    std::fprintf(stderr, "session: %s\n", error.c_str());
+  }
+  ssize_t written = write(fd, out, sizeof out);
+  (void)written;
+  _exit(0);
+}
+
+void BM_GameSessionPeakMemory(benchmark::State& state) {
+  if (Director::getInstanceIfExists()) {
+    state.SkipWithError("the game already runs in this process: the session is measured before it or alone");
+    return;
+  }
+  double out[3] = {-1, -1, 0};
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      sessionChild(fds[1]);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], out, sizeof out) == ssize_t(sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got || out[0] < 0) {
+      state.SkipWithError("the session did not play level 2 to its end");
+      break;
+    }
+  }
+  state.counters["peak_heap_MB"] = out[0];
+  state.counters["peak_rss_MB"] = out[1];
+  state.counters["moves"] = out[2];
+}
+BENCHMARK(BM_GameSessionPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
 // --- the match screen ------------------------------------------------------------
 
 void BM_GameSettledMatchFrame(benchmark::State& state) {
@@ -312,8 +426,6 @@ void BM_GameMatchMove(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  GameLevel* gl = GameLevel::getInstance();
-  auto* touches = Director::getInstance()->getEventDispatcher();
   long allocations = 0, moves = 0, frames = 0, drawCalls = 0, restarts = 0;
   int maxDrawCalls = 0;
   auto frame = [&] {
@@ -331,30 +443,17 @@ void BM_GameMatchMove(benchmark::State& state) {
       }
       ++restarts;
     }
-    std::vector<std::pair<int, int>> chain = MatchDriver().findChain();
-    for (int i = 0; i < 60 && chain.empty(); ++i) {  // a dead board reshuffles
-      platformFrame();
-      chain = MatchDriver().findChain();
-    }
+    const std::vector<std::pair<int, int>> chain = chainToPlay();  // the chain search is not counted
     state.ResumeTiming();
     if (chain.empty()) {
       state.SkipWithError("no chain on the board");
       break;
     }
-    const int movesBefore = gl->getMovesMade();
     const long before = g_allocations.load();
     g_counting = true;
-    touches->injectTouchBegan(0, gl->gridToStage(float(chain[0].first), float(chain[0].second)));
-    frame();
-    for (size_t i = 1; i < chain.size(); ++i) {
-      touches->injectTouchMoved(0, gl->gridToStage(float(chain[i].first), float(chain[i].second)));
-      frame();
-    }
-    touches->injectTouchEnded(0, gl->gridToStage(float(chain.back().first), float(chain.back().second)));
-    frame();
-    for (int i = 0; i < 1800 && !(gl->isTouchAllowed() && gl->isSettled()); ++i) frame();
+    const bool played = playChain(chain, frame);
     g_counting = false;
-    if (gl->getMovesMade() != movesBefore + 1) {
+    if (!played) {
       state.SkipWithError("the match refused a chain: the benchmark would count moves that are not played");
       break;
     }

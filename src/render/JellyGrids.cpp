@@ -33,6 +33,11 @@ JellyGrids& JellyGrids::get() {
 
 JellyGrids::JellyGrids() : _taken(SLOTS, false) {
   _taken[0] = true;  // the neutral slot
+  // A slot's worth of room in each list: grids that start and stop allocate nothing.
+  _pendingClears.reserve(SLOTS * 2);
+  _nodes.reserve(SLOTS * 2);
+  _running.reserve(SLOTS * 2);
+  for (auto* scratch : {&_positions, &_texCoords, &_slots, &_forces}) scratch->reserve(SLOTS * 24);
   auto nextBump = Program::createWithSource(Shader::getJellyGridVertShader(), Shader::getJellyNextBumpFragShader(),
                                             "jelly next bump");
   auto swap = Program::createWithSource(Shader::getJellyGridVertShader(), Shader::getJellySwapFragShader(), "jelly swap");

@@ -9,7 +9,13 @@
 namespace {
 
 std::vector<JellySimulation*>& playingList() {
-  static std::vector<JellySimulation*> list;
+  // Room for more than ever play at once: a jelly that starts to wobble on a
+  // settled board allocates nothing.
+  static std::vector<JellySimulation*> list = [] {
+    std::vector<JellySimulation*> l;
+    l.reserve(64);
+    return l;
+  }();
   return list;
 }
 

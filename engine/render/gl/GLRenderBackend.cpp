@@ -347,19 +347,16 @@ void GLRenderBackend::beginFrame(const FrameInfo& frame) {
   }
   _screenHasDepth = _screenDepthBits >= 24;
   bindTarget(_screen);
-  // The colour only: the depth the batcher hides with goes on from the last
-  // frame's (every frame is nearer than the one before), and is cleared only
-  // when its steps run out or the frame changes size.
+  // Colour and depth together, every frame: after a swap both are undefined
+  // (a tiling GPU never even writes its depth out), and a buffer cleared at
+  // the frame's start is one the GPU need not read back.
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   GLbitfield clear = GL_COLOR_BUFFER_BIT;
-  const bool resized = _screen.width != _depthWidth || _screen.height != _depthHeight;
-  if (_screenHasDepth && (resized || _batcher->needsDepthClear())) {
+  if (_screenHasDepth) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     clear |= GL_DEPTH_BUFFER_BIT;
     _batcher->depthCleared();
-    _depthWidth = _screen.width;
-    _depthHeight = _screen.height;
   }
   glClear(clear);
 }

@@ -109,7 +109,6 @@ class GLRenderBackend : public RenderBackend {
   bool _screenHasDepth = false;
   bool _opaquePassEnabled = true;
   int _screenDepthBits = -1;  // asked once
-  int _depthWidth = 0, _depthHeight = 0;  // size of the last depth clear
   unsigned _whiteTexture = 0;
   // Keyed by GL name; the owner tells a live entry from a name reused after
   // an earlier back end went away.

@@ -16,8 +16,8 @@
 //   those depths and not writing them: what a later opaque part covers is
 //   neither shaded nor blended, and the picture is the one drawing every
 //   quad in order gives. A quad's own opaque part stops it at equal depth.
-//   Steps go on from frame to frame (each frame nearer than the last), so
-//   the depth buffer is cleared only when they run out.
+//   The frame clears the depth buffer with its colour, and the steps start
+//   again from the far end.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -56,10 +56,8 @@ class QuadBatcher {
   void setProjection(const float matrix[16]);
   // Whether the framebuffer drawn now has a depth buffer to hide with.
   void setDepthAvailable(bool available);
-  // Depth steps go on from frame to frame, each frame nearer than the last,
-  // so the depth buffer needs no clear until they run out: then the next
-  // frame clears it (and calls depthCleared).
-  bool needsDepthClear() const { return _depthSteps >= kDepthSteps / 2; }
+  // Each quad is drawn a step nearer than the one before; the frame clears
+  // the depth buffer and calls this to start again from the far end.
   void depthCleared() { _depthSteps = 0; }
 
   // `meshes`, when given, holds one mesh (or null) per quad. `textureOpaque`:
