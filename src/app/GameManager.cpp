@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "bridge/AdSdk.h"
 #include "bridge/Exports.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -18,6 +19,7 @@
 #include "app/MenuFSM.h"
 #include "app/ScriptedPlay.h"
 #include "app/StartupWiring.h"
+#include "commerce/AD.h"
 #include "dialogs/Share.h"
 #include "bridge/SocialSdk.h"
 #include "bridge/BuildSettings.h"
@@ -143,10 +145,12 @@ void GameManager::init() {
   Device::setAccelerometerEnabled(true);
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
-  if (_hasFixedSeed)
+  if (_hasFixedSeed) {
     MatchRandom::seed(_fixedSeed);
-  else
+    Singleton<AD>::getInstance()->seed(_fixedSeed);
+  } else {
     srand48(static_cast<long>(std::time(nullptr)));
+  }
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();
   Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
@@ -178,6 +182,8 @@ void GameManager::_buildScene() {
   Singleton<MenuManager>::getInstance()->setLayers(_menuLayer.get(), _topLayer.get());
   Singleton<Tutorial>::getInstance()->setLayer(_tutorialLayer.get());
   ToastUtil::setLayer(_toastLayer.get());
+  // The desktop's placeholder ads draw over everything, as a phone's ads do.
+  AdSdk::getInstance()->setViewParent(_topLayer.get());
 }
 
 void GameManager::_wireCollaborators() {

@@ -1,7 +1,8 @@
 // Test commands a scripted run (--script) hands to the game: "autoplay on"
 // plays the match by itself, drawing the longest chain on the board through
 // ordinary touches whenever the board takes one, until "autoplay off"; "level N"
-// opens level N from the map, locked or not, as its button would. Autoplay acts
+// opens level N from the map, locked or not, as its button would (the number
+// after the last level opens the notice of its placeholder). Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
 // through the menus and dialogs around it.

@@ -9,6 +9,16 @@ std::string fromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return (v && *v) ? std::string(v) : std::string(fallback);
 }
+// A whole number from `low` to `high` in the variable, else the fallback.
+int intFromEnv(const char* name, long low, long high, int fallback) {
+  const char* v = std::getenv(name);
+  if (v && *v) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end && *end == '\0' && n >= low && n <= high) return static_cast<int>(n);
+  }
+  return fallback;
+}
 std::string& serverOverride() {
   static std::string s;
   return s;
@@ -26,22 +36,19 @@ std::string sharedSecret() {
   // The secret is exactly 20 bytes; a malformed override falls back to the build value.
   return s.size() == 20 ? s : std::string(GR_BUILD_SHARED_SECRET);
 }
+std::string adAppId() { return fromEnv("GUMMYRACE_AD_APP_ID", GR_BUILD_AD_APP_ID); }
 std::string adBannerId() { return fromEnv("GUMMYRACE_AD_BANNER_ID", GR_BUILD_AD_BANNER_ID); }
 std::string adInterstitialId() {
   return fromEnv("GUMMYRACE_AD_INTERSTITIAL_ID", GR_BUILD_AD_INTERSTITIAL_ID);
 }
+int adBannerRate() { return intFromEnv("GUMMYRACE_AD_BANNER_RATE", 0, 100, GR_BUILD_AD_BANNER_RATE); }
+int adInterstitialRate() {
+  return intFromEnv("GUMMYRACE_AD_INTERSTITIAL_RATE", 0, 100, GR_BUILD_AD_INTERSTITIAL_RATE);
+}
 std::string billingPublicKey() {
   return fromEnv("GUMMYRACE_BILLING_PUBLIC_KEY", GR_BUILD_BILLING_PUBLIC_KEY);
 }
-int versionCode() {
-  const char* v = std::getenv("GUMMYRACE_VERSION_CODE");
-  if (v && *v) {
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    if (end && *end == '\0' && n > 0 && n < 1000000000) return static_cast<int>(n);
-  }
-  return GR_BUILD_VERSION_CODE;
-}
+int versionCode() { return intFromEnv("GUMMYRACE_VERSION_CODE", 1, 999999999, GR_BUILD_VERSION_CODE); }
 std::string channel() { return fromEnv("GUMMYRACE_CHANNEL", GR_BUILD_CHANNEL); }
 void setServerUrl(const std::string& url) { serverOverride() = url; }
 }  // namespace BuildSettings

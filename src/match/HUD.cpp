@@ -578,8 +578,10 @@ bool HUD::pressPropButton(size_t index) {
     auto release = [gl, heldAlready] {
       if (!heldAlready) gl->resume();
     };
-    Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
-                                                  engine::Vec2(0, 0), release);
+    // Without a purchase dialog nothing will ever close: the match goes on.
+    if (!Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
+                                                       engine::Vec2(0, 0), release))
+      release();
     return false;
   }
   bool used = false;
