@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameManager.h"
+#include "bridge/SocialSdkDesktop.h"
 #include "commerce/AD.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
@@ -25,6 +26,7 @@
 #include "services/AppNotices.h"
 #include "ui/DialogEnvironment.h"
 #include "ui/DialogManager.h"
+#include "ui/SignInSheet.h"
 #include "ui/ToastUtil.h"
 
 namespace {
@@ -159,6 +161,8 @@ void StartupWiring::install() {
   // the automatic login of the cached account.
   LoginMenu::setAuthHandler(PlayerLogin::getAuthCallback);
   Singleton<GameManager>::getInstance()->setAutoLogin(PlayerLogin::autoLogin);
+  // The desktop's social logins ask for the name on the game's own sheet.
+  SocialSdkDesktop::setSignInSheet(SignInSheet::show);
 }
 
 void StartupWiring::uninstall() {
@@ -173,4 +177,5 @@ void StartupWiring::uninstall() {
   MatchEnvironment::install(nullptr);
   LoginMenu::setAuthHandler(nullptr);
   Singleton<GameManager>::getInstance()->setAutoLogin(nullptr);
+  SocialSdkDesktop::setSignInSheet(nullptr);
 }

@@ -36,6 +36,11 @@ std::string sharedSecret() {
   // The secret is exactly 20 bytes; a malformed override falls back to the build value.
   return s.size() == 20 ? s : std::string(GR_BUILD_SHARED_SECRET);
 }
+std::string devIdentityKey() {
+  std::string k = fromEnv("GUMMYRACE_DEV_IDENTITY_KEY", GR_BUILD_DEV_IDENTITY_KEY);
+  // As short a key as the server refuses falls back to the build value.
+  return k.size() >= 16 ? k : std::string(GR_BUILD_DEV_IDENTITY_KEY);
+}
 std::string adAppId() { return fromEnv("GUMMYRACE_AD_APP_ID", GR_BUILD_AD_APP_ID); }
 std::string adBannerId() { return fromEnv("GUMMYRACE_AD_BANNER_ID", GR_BUILD_AD_BANNER_ID); }
 std::string adInterstitialId() {
@@ -48,7 +53,15 @@ int adInterstitialRate() {
 std::string billingPublicKey() {
   return fromEnv("GUMMYRACE_BILLING_PUBLIC_KEY", GR_BUILD_BILLING_PUBLIC_KEY);
 }
-int versionCode() { return intFromEnv("GUMMYRACE_VERSION_CODE", 1, 999999999, GR_BUILD_VERSION_CODE); }
+int versionCode() {
+  const char* v = std::getenv("GUMMYRACE_VERSION_CODE");
+  if (v && *v) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end && *end == '\0' && n > 0 && n < 1000000000) return static_cast<int>(n);
+  }
+  return GR_BUILD_VERSION_CODE;
+}
 std::string channel() { return fromEnv("GUMMYRACE_CHANNEL", GR_BUILD_CHANNEL); }
 void setServerUrl(const std::string& url) { serverOverride() = url; }
 }  // namespace BuildSettings
