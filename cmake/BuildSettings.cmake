@@ -29,6 +29,11 @@ if(_gr_identity_len LESS 16)
   message(FATAL_ERROR "GUMMYRACE_DEV_IDENTITY_KEY must be at least 16 bytes, got ${_gr_identity_len}")
 endif()
 
+string(LENGTH "${GUMMYRACE_BILLING_PUBLIC_KEY}" _gr_billing_key_len)
+if(_gr_billing_key_len GREATER 0 AND NOT _gr_billing_key_len EQUAL 392)
+  message(WARNING "GUMMYRACE_BILLING_PUBLIC_KEY should be the 392-character base64 key, got ${_gr_billing_key_len} characters")
+endif()
+
 foreach(_gr_rate GUMMYRACE_AD_BANNER_RATE GUMMYRACE_AD_INTERSTITIAL_RATE)
   if(NOT "${${_gr_rate}}" MATCHES "^[0-9]+$" OR ${${_gr_rate}} GREATER 100)
     message(FATAL_ERROR "${_gr_rate} must be a whole number from 0 to 100, got '${${_gr_rate}}'")

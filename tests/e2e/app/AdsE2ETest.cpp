@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "e2e/app/Screenshots.h"
+#include "e2e/app/ScreenshotCompare.h"
 
 namespace {
 const std::string HERE = std::string(GR_TEST_SOURCE_DIR) + "/e2e/app/";
@@ -27,9 +27,9 @@ TEST_P(AdsE2E, DialogsAndPlaceholderAdsLookAsChecked) {
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data" + " --script " +
                               HERE + "ads_dialogs.script > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
-  e2e::compareShots(dir, HERE + "expected/ads_" + lang + "_",
-                    {"settings_banner.png", "account.png", "sponsor.png", "interstitial.png", "ads.png",
-                     "last_level.png", "map_banner_gone.png"});
+  for (const char* shot : {"settings_banner.png", "account.png", "sponsor.png", "interstitial.png", "ads.png",
+                           "last_level.png", "map_banner_gone.png"})
+    e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/ads_" + lang + "_" + shot);
   if (HasFailure())
     std::printf("the run's log and screenshots are kept in %s\n", dir.c_str());
   else

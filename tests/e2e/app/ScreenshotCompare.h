@@ -1,5 +1,5 @@
 // Comparing an end-to-end run's screenshots with the ones a person checked
-// (expected/): a run with GR_UPDATE_EXPECTED=1 replaces them instead.
+// (expected/); a run with GR_UPDATE_EXPECTED=1 replaces the references instead.
 #pragma once
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace e2e {
 struct Image {
@@ -24,6 +23,8 @@ struct Image {
   ~Image() {
     if (surface) SDL_FreeSurface(surface);
   }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
 };
 
 // Mean absolute difference per channel (0..255); negative when the sizes differ.
@@ -40,35 +41,28 @@ inline double meanDifference(const Image& a, const Image& b) {
 
 inline bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
-// Each shot taken in `dir` against the one of the same name after `expected`
-// (a folder ending in "/", or a folder and a file-name prefix).
-inline void compareShots(const std::string& dir, const std::string& expected,
-                         const std::vector<std::string>& names) {
-  const bool update = std::getenv("GR_UPDATE_EXPECTED") != nullptr;
-  for (const std::string& shot : names) {
-    SCOPED_TRACE(shot);
-    const std::string actual = dir + "/" + shot;
-    const std::string reference = expected + shot;
-    if (!fileExists(actual)) {
-      ADD_FAILURE() << "not taken: " << actual;
-      continue;
-    }
-    if (update) {
-      std::system(("cp " + actual + " " + reference).c_str());
-      continue;
-    }
-    Image a(actual), e(reference);
-    if (!a.surface || !e.surface) {
-      ADD_FAILURE() << "cannot read " << (a.surface ? reference : actual);
-      continue;
-    }
-    const double diff = meanDifference(a, e);
-    if (diff < 0) {
-      ADD_FAILURE() << "size changed: " << actual;
-      continue;
-    }
-    // Text rendering and GPU rounding differ a little between machines.
-    EXPECT_LT(diff, 4.0) << "compare " << actual << " with " << reference;
+// Adds a failure when `actual` is missing or differs from `expected`.
+inline void expectLooksAsChecked(const std::string& actual, const std::string& expected) {
+  SCOPED_TRACE(actual);
+  if (!fileExists(actual)) {
+    ADD_FAILURE() << "not taken: " << actual;
+    return;
   }
+  if (std::getenv("GR_UPDATE_EXPECTED") != nullptr) {
+    std::system(("cp " + actual + " " + expected).c_str());
+    return;
+  }
+  Image a(actual), e(expected);
+  if (!a.surface || !e.surface) {
+    ADD_FAILURE() << "cannot read " << (a.surface ? expected : actual);
+    return;
+  }
+  const double diff = meanDifference(a, e);
+  if (diff < 0) {
+    ADD_FAILURE() << "size changed: " << actual;
+    return;
+  }
+  // Text rendering and GPU rounding differ a little between machines.
+  EXPECT_LT(diff, 4.0) << "compare " << actual << " with " << expected;
 }
 }  // namespace e2e
