@@ -1,5 +1,6 @@
 #include "dialogs/AdsDialog.h"
 
+#include "commerce/Payment.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "engine/scene/Label.h"
@@ -58,4 +59,17 @@ AdsDialog::~AdsDialog() {
 void AdsDialog::_onConfirm() {
   if (_busy) return;
   Singleton<Analytics>::getInstance()->onEvent("ad_forbid_btn_click");
+  auto* payment = Singleton<Payment>::getInstance();
+  // Another purchase holds the payment: this one would be dropped unanswered.
+  if (payment->isPurchasing()) return;
+  _busy = true;  // until the outcome: a tap outside must not lose it
+  engine::RefPtr<AdsDialog> self(this);
+  payment->purchase(Payment::ITEM_NO_ADVERTISE, [self](bool success, Payment::Item) {
+    self->_busy = false;
+    if (!success) return;  // the payment has said why
+    auto* player = Singleton<Player>::getInstance();
+    player->setAdPaid(true, true);
+    player->setAdAllowed(false);
+    Singleton<DialogManager>::getInstance()->closeAll();
+  });
 }

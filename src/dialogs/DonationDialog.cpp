@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commerce/Payment.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "engine/scene/Label.h"
@@ -76,4 +77,13 @@ void DonationDialog::onShow(const Vec2& position) {
 void DonationDialog::_onDonate() {
   if (_busy) return;
   Singleton<Analytics>::getInstance()->onEvent(_texts.buttonEvent);
+  auto* payment = Singleton<Payment>::getInstance();
+  // Another purchase holds the payment: this one would be dropped unanswered.
+  if (payment->isPurchasing()) return;
+  _busy = true;  // until the outcome: a tap outside must not lose it
+  engine::RefPtr<DonationDialog> self(this);
+  payment->purchase(Payment::ITEM_DONATE, [self](bool success, Payment::Item) {
+    self->_busy = false;
+    if (success) Singleton<ToastUtil>::getInstance()->makeToast(localized("Many Thanks!"), THANKS_SECONDS);
+  });
 }

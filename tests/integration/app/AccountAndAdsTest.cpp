@@ -14,10 +14,13 @@
 #include "GameObservers.h"
 #include "app/GameManager.h"
 #include "bridge/AdSdkDesktop.h"
+#include "bridge/BillingSandbox.h"
 #include "commerce/AD.h"
 #include "core/Singleton.h"
 #include "dialogs/AccountDialog.h"
 #include "dialogs/AdsDialog.h"
+#include "dialogs/LastLevelDialog.h"
+#include "dialogs/SponsorDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "engine/io/UserDefault.h"
@@ -31,6 +34,7 @@
 #include "menus/MenuManager.h"
 #include "player/Player.h"
 #include "player/PlayerLogin.h"
+#include "ui/DialogEnvironment.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LevelEntryButton.h"
 #include "ui/ShrinkButton.h"
@@ -91,6 +95,13 @@ class AccountAndAdsTest : public testutil::OfflineGameTest {
     return dynamic_cast<AccountDialog*>(topDialog());
   }
   AdSdkDesktop* desktop() { return dynamic_cast<AdSdkDesktop*>(AdSdk::getInstance()); }
+  BillingSandbox* sandbox() { return dynamic_cast<BillingSandbox*>(Billing::getInstance()); }
+  // The sandbox answers from its own thread; the payment hands the outcome
+  // to the main thread half a second later.
+  void awaitPayment() {
+    sandbox()->waitForPending();
+    advance(1.0f);
+  }
   MapMenu* map() {
     return dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP));
   }
@@ -102,6 +113,7 @@ class AccountAndAdsTest : public testutil::OfflineGameTest {
 
   playertest::TestServer server;
   AnalyticsReports reports;
+  Toasts toasts;
 };
 }  // namespace
 
@@ -282,4 +294,105 @@ TEST_F(AccountAndAdsTest, ThePlaceholderInterstitialComesBeforeTheAdsOfferAndGoe
     advance(0.5f);
   }
   EXPECT_EQ(desktop()->state().interstitialsShown, 2);
+}
+
+TEST_F(AccountAndAdsTest, BlockAdsBoughtMarksThemPaidSwitchesThemOffAndClosesEveryDialog) {
+  server.reply("/config/ad", R"({"returnCode":"000000","bannerAdRate":100,"interstitialAdRate":100})");
+  launch();
+  login(0, "Guest");
+  advance(0.5f);
+  auto* player = Singleton<Player>::getInstance();
+  auto* settings = dynamic_cast<SettingsDialog*>(showFromMap(DialogManager::SETTINGS_DIALOG));
+  ASSERT_NE(settings, nullptr);
+  tapAt(LayoutUtil::worldPosition(settings->getAdsButton()->getSprite()));
+  advance(2.5f);  // the interstitial goes by itself
+  auto* offer = dynamic_cast<AdsDialog*>(topDialog());
+  ASSERT_NE(offer, nullptr);
+
+  // Cancelled: nothing changes, and while it was open a tap outside could not lose it.
+  sandbox()->setOutcome(Billing::CANCELLED);
+  press(offer->getConfirmButton());
+  EXPECT_TRUE(offer->isBusy());
+  sandbox()->waitForPending();
+  tapAt(Vec2(100, 1900));
+  advance(0.1f);
+  EXPECT_EQ(topDialog(), offer);
+  advance(1.0f);
+  EXPECT_FALSE(offer->isBusy());
+  EXPECT_FALSE(player->isAdPaid());
+  EXPECT_TRUE(player->isAdAllowed());
+  EXPECT_EQ(topDialog(), offer);
+
+  sandbox()->setOutcome(Billing::PAID);
+  press(offer->getConfirmButton());
+  awaitPayment();
+  EXPECT_TRUE(player->isAdPaid());
+  EXPECT_FALSE(player->isAdAllowed());
+  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 0u) << "the offer and the settings close";
+  EXPECT_FALSE(desktop()->state().bannerVisible);
+  auto* store = engine::UserDefault::getInstance();
+  EXPECT_EQ(store->getIntegerForKey("adPaid"), 1);
+  EXPECT_FALSE(store->getBoolForKey("guestadAllowed", true));
+  EXPECT_EQ(std::count(reports.events.begin(), reports.events.end(), "ad_forbid_btn_click"), 2);
+
+  // No ad of either kind afterwards; the settings' ads button is now the switch.
+  const int shownBefore = desktop()->state().interstitialsShown;
+  settings = dynamic_cast<SettingsDialog*>(showFromMap(DialogManager::SETTINGS_DIALOG));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(desktop()->state().bannerVisible);
+  EXPECT_TRUE(settings->getAdsOverlay()->isVisible());
+  int ran = 0;
+  DialogEnvironment::get().showInterstitial([&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(desktop()->state().interstitialsShown, shownBefore);
+}
+
+TEST_F(AccountAndAdsTest, DonationsAreThankedOnlyWhenThePaymentGoesThrough) {
+  launch();
+  login(0, "Guest");
+  struct Case {
+    const char* name;
+    std::function<DonationDialog*()> open;
+    const char* showEvent;
+    const char* buttonEvent;
+  };
+  const Case cases[] = {
+      {"sponsor",
+       [this] {
+         auto* settings = dynamic_cast<SettingsDialog*>(showFromMap(DialogManager::SETTINGS_DIALOG));
+         if (!settings) return static_cast<DonationDialog*>(nullptr);
+         tapAt(LayoutUtil::worldPosition(settings->getSponsorButton()->getSprite()));
+         advance(0.5f);
+         return static_cast<DonationDialog*>(dynamic_cast<SponsorDialog*>(topDialog()));
+       },
+       "sponsor_dialog_show", "sponsor_btn_click"},
+      {"last level",
+       [this] {
+         const int amount = static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount());
+         map()->_onLevelTapped(amount - 1, Vec2(600, 900));
+         advance(0.5f);
+         return static_cast<DonationDialog*>(dynamic_cast<LastLevelDialog*>(topDialog()));
+       },
+       "last_level_dialog_show", "last_level_donate_btn_click"},
+  };
+  const std::string thanks = "Many thanks!@3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.events.clear();
+    toasts.all.clear();
+    DonationDialog* offer = c.open();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(std::count(reports.events.begin(), reports.events.end(), c.showEvent), 1);
+    for (int code : {Billing::CANCELLED, 5, Billing::PAID}) {
+      sandbox()->setOutcome(code);
+      press(offer->getButton());
+      awaitPayment();
+      const bool thanked = std::find(toasts.all.begin(), toasts.all.end(), thanks) != toasts.all.end();
+      EXPECT_EQ(thanked, code == Billing::PAID) << code;
+      EXPECT_EQ(topDialog(), offer) << "the offer stays";
+    }
+    EXPECT_EQ(std::count(reports.events.begin(), reports.events.end(), c.buttonEvent), 3);
+    Singleton<DialogManager>::getInstance()->closeAll();
+    advance(0.5f);
+  }
 }
