@@ -15,7 +15,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
-#include "engine/scene/ParticleBurst.h"
 
 int main(int argc, char** argv) {
   engine::CommandLineOptions options;
@@ -40,10 +39,6 @@ int main(int argc, char** argv) {
   }
 
   if (!options.serverUrl.empty()) BuildSettings::setServerUrl(options.serverUrl);
-  if (options.hasSeed) {
-    srand48(long(options.seed));
-    engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
-  }
   if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
   if (!options.dataDir.empty()) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();

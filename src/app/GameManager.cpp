@@ -40,6 +40,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "items/PropsManager.h"
@@ -47,7 +48,7 @@
 #include "items/TaskManager.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "core/Localization.h"
@@ -147,8 +148,12 @@ void GameManager::init() {
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
   Singleton<Payment>::getInstance()->init();
+  // The one place the random sources are seeded: a scripted run's fixed seed
+  // sets the rules', the looks' and the particle bursts' at once, so the run
+  // replays exactly; otherwise the rules' source takes the time.
   if (_hasFixedSeed) {
-    MatchRandom::seed(_fixedSeed);
+    Random::seed(_fixedSeed);
+    ParticleBurst::setDefaultSeed(_fixedSeed);
     Singleton<AD>::getInstance()->seed(_fixedSeed);
   } else {
     srand48(static_cast<long>(std::time(nullptr)));

@@ -62,7 +62,7 @@ void Player::init() { PlayerItems::get().initCounters(); }
 
 void Player::reset() {
   ++_loginSession;
-  _loginType = 0;
+  _loginType = LOGIN_GUEST;
   _username.clear();
   _pwd.clear();
   _token.clear();
@@ -110,15 +110,15 @@ void Player::login(int type, const std::string& username, const std::string& pwd
 
   std::string toastText;
   switch (type) {
-    case 0:
+    case LOGIN_GUEST:
       toastText = "login as a guest";
       event("guest_login");
       break;
-    case 1:
+    case LOGIN_FACEBOOK:
       toastText = "login by Facebook account";
       event("facebook_login");
       break;
-    case 2:
+    case LOGIN_WECHAT:
       toastText = "login by Wechat account";
       event("wechat_login");
       break;
@@ -159,7 +159,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
 }
 
 void Player::loginWithGuest() {
-  login(0, "guest", "", "", "Guest", "", -1);
+  login(LOGIN_GUEST, "guest", "", "", "Guest", "", -1);
   _sync->announceGuest();
 }
 
@@ -663,4 +663,6 @@ std::string Player::getLastLoginPwd() const {
   return pwd;
 }
 
-int Player::getLastLoginType() const { return store()->getIntegerForKey("lastLoginType", 0); }
+int Player::getLastLoginType() const {
+  return store()->getIntegerForKey("lastLoginType", LOGIN_GUEST);
+}

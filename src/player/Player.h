@@ -33,6 +33,11 @@ class Player {
     virtual void onPropNumChanged(const std::string& propName, int count) = 0;
   };
 
+  // The kinds of login, as `loginType` stores them (and the server and the
+  // last-login cache carry them): a guest's record lives on the device, an
+  // account's on the server.
+  enum LoginType : int { LOGIN_GUEST = 0, LOGIN_FACEBOOK = 1, LOGIN_WECHAT = 2 };
+
   static constexpr int RECOVER_INTERVAL = 600;  // seconds per regained gas point
   static constexpr int ENERGY_MAX = 5;          // recovery by time stops here
   static constexpr const char* SCHEDULE_KEY = "player_schedule_callback";
@@ -54,7 +59,7 @@ class Player {
   void downloadAll(std::function<void(bool)> done);
 
   // --- queries ---------------------------------------------------------------
-  bool isGuest() const { return _loginType == 0; }
+  bool isGuest() const { return _loginType == LOGIN_GUEST; }
   bool isLoggedIn() const { return _loggedIn; }
   int getLoginType() const { return _loginType; }
   const std::string& getUsername() const { return _username; }
@@ -156,7 +161,7 @@ class Player {
   void _syncGrossAccount();
   void _grossChanged(const std::string& key, bool sync);
 
-  int _loginType = 0;
+  int _loginType = LOGIN_GUEST;
   std::string _username;
   std::string _pwd;
   std::string _token;

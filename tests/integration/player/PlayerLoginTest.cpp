@@ -148,7 +148,7 @@ TEST_F(Login, AcceptedSsoLoginLoadsTheAccount) {
   EXPECT_EQ(states, std::vector<std::string>{"menu:map"});
   EXPECT_EQ(slidOut, 1);
   EXPECT_TRUE(player->isLoggedIn());
-  EXPECT_EQ(player->getLoginType(), 1);
+  EXPECT_EQ(player->getLoginType(), Player::LOGIN_FACEBOOK);
   EXPECT_EQ(player->getUsername(), "fb_77");
   EXPECT_EQ(player->getToken(), "tk");
   EXPECT_EQ(player->getNick(), "Ann");
@@ -162,7 +162,7 @@ TEST_F(Login, AcceptedSsoLoginLoadsTheAccount) {
   EXPECT_STREQ(download[0]["token"].GetString(), "tk");
   // Cached for the next launch, the password sealed.
   EXPECT_EQ(player->getLastLoginUser(), "fb_77");
-  EXPECT_EQ(player->getLastLoginType(), 1);
+  EXPECT_EQ(player->getLastLoginType(), Player::LOGIN_FACEBOOK);
   EXPECT_EQ(player->getLastLoginPwd(), "s3cret");
   EXPECT_EQ(Env::store()->getStringForKey("lastPwd").find("s3cret"), std::string::npos);
 }
@@ -182,7 +182,7 @@ TEST_F(Login, AutomaticLoginOnlyForACachedAccount) {
   PlayerLogin::autoLogin();
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
   EXPECT_EQ(states, std::vector<std::string>{"menu:map"});
-  EXPECT_EQ(player->getLoginType(), 2);
+  EXPECT_EQ(player->getLoginType(), Player::LOGIN_WECHAT);
   EXPECT_EQ(player->getUsername(), "wx_9");
   EXPECT_EQ(player->getToken(), "t9");
   EXPECT_EQ(player->getNick(), "Nine");

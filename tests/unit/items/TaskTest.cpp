@@ -166,11 +166,11 @@ TEST_F(Tasks, InitialCountersAreTheTwentyFiveKeysAtZero) {
 class NewDay : public Tasks {
  protected:
   void loginOn(const std::string& date) {
-    TaskAssist::setDateSource([date] { return date; });
+    assist->setDateSource([date] { return date; });
     assist->notifyLogin();
   }
   void TearDown() override {
-    TaskAssist::setDateSource(nullptr);
+    assist->setDateSource(nullptr);
     Tasks::TearDown();
   }
 };

@@ -229,7 +229,7 @@ TEST(LastLogin, PasswordIsSealedAtRestAndPlainOnesStillRead) {
   Player* player = Env::player();
   player->cacheLastLoginInfo("u123", "s3cret-pass", 2);
   EXPECT_EQ(player->getLastLoginUser(), "u123");
-  EXPECT_EQ(player->getLastLoginType(), 2);
+  EXPECT_EQ(player->getLastLoginType(), Player::LOGIN_WECHAT);
   EXPECT_EQ(player->getLastLoginPwd(), "s3cret-pass");
   const std::string stored = Env::store()->getStringForKey("lastPwd");
   EXPECT_EQ(stored.find("s3cret"), std::string::npos);
@@ -261,7 +261,7 @@ TEST(LastLogin, PasswordIsSealedAtRestAndPlainOnesStillRead) {
   player->clearLastLoginInfo();
   EXPECT_EQ(player->getLastLoginUser(), "");
   EXPECT_EQ(player->getLastLoginPwd(), "");
-  EXPECT_EQ(player->getLastLoginType(), 0);
+  EXPECT_EQ(player->getLastLoginType(), Player::LOGIN_GUEST);
 }
 
 TEST(LastLogin, KeyLossMeansNoPasswordRatherThanGarbage) {
