@@ -14,7 +14,10 @@
 
 namespace {
 AdSdk* sdk() { return AdSdk::getInstance(); }
-Player* player() { return Singleton<Player>::getInstance(); }
+// The SDK's completions may come after the player's record is gone (a test
+// starting fresh): they read it without making a new one.
+Player* player() { return Singleton<Player>::getInstanceIfExists(); }
+bool adsAllowed() { return player() && player()->isAdAllowed(); }
 
 void logError(int code, const std::string& message) {
   GR_LOG("ERROR: Action failed with error code %d and message \"%s\".", code, message.c_str());
@@ -57,7 +60,7 @@ void AD::seed(uint32_t seed) {
 float AD::_draw() { return static_cast<float>(static_cast<double>(nrand48(_random)) / 2147483648.0); }
 
 AdSdk::Gender AD::_playerGender() {
-  switch (player()->getGender()) {
+  switch (player() ? player()->getGender() : -1) {
     case 0:
       return AdSdk::Gender::Female;
     case 1:
@@ -69,7 +72,7 @@ AdSdk::Gender AD::_playerGender() {
 
 void AD::init() {
   if (_initialised) return;
-  if (!player()->isAdAllowed()) return;  // a later login may still set it up
+  if (!adsAllowed()) return;  // a later login may still set it up
   sdk()->initialize(BuildSettings::adAppId());
   _bannerListener.reset(new BannerAdListener());
   _interstitialListener.reset(new InterstitialAdListener(*this));
@@ -151,7 +154,7 @@ void AD::_loadBannerAd() {
 void AD::showBanner() {
   if (!_initialised) return;
   if (!(_bannerRate > _draw())) return;
-  if (!player()->isAdAllowed()) return;
+  if (!adsAllowed()) return;
   if (_bannerLoad != Step::Done) return;
   _bannerShown = true;
   sdk()->showBanner();
@@ -216,7 +219,7 @@ void AD::_loadInterstitialAd() {
 }
 
 void AD::showInterstitial(std::function<void()> afterAd) {
-  if (_initialised && player()->isAdAllowed() && _interstitialRate > _draw() &&
+  if (_initialised && adsAllowed() && _interstitialRate > _draw() &&
       _interstitialLoad == Step::Done && !_interstitialShown) {
     _interstitialShown = true;
     // Stored first: an SDK may report the ad's state before show returns.
