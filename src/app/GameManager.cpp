@@ -54,6 +54,7 @@
 #include "net/ResVersionRequest.h"
 #include "net/ResVersionResponse.h"
 #include "render/JellySimulation.h"
+#include "commerce/Payment.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
@@ -144,6 +145,7 @@ void GameManager::init() {
   Device::setAccelerometerEnabled(true);
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
+  Singleton<Payment>::getInstance()->init();
   // The one place the random sources are seeded: a scripted run's fixed seed
   // sets the rules', the looks' and the particle bursts' at once, so the run
   // replays exactly; otherwise the rules' source takes the time.
