@@ -110,8 +110,12 @@ void TurnRules::onWin() {
   _won = true;
   const int levelIndex = _match.getLevelIndex();
   Player* player = Singleton<Player>::getInstance();
-  player->updateLevelStars(levelIndex, getStarAmount());
-  player->syncGross();
+  {
+    // The stars and the match's counters are one result.
+    Player::Transaction together;
+    player->updateLevelStars(levelIndex, getStarAmount());
+    player->syncGross();
+  }
   Singleton<Analytics>::getInstance()->onLevelWin(levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::WIN_DIALOG, engine::Vec2(0, 0), nullptr);
@@ -123,10 +127,14 @@ void TurnRules::onLose() {
   _over = true;
   _lost = true;
   Player* player = Singleton<Player>::getInstance();
-  player->decreaseEnergy(1, true);
+  {
+    // The gas spent and the match's counters are one result.
+    Player::Transaction together;
+    player->decreaseEnergy(1, true);
+    player->syncGross();
+  }
   Singleton<ToastUtil>::getInstance()->makeToast(matchText("Gas point -1"), 6.0f);
   Singleton<Audio>::getInstance()->stopBGM();
-  player->syncGross();
   Singleton<Analytics>::getInstance()->onLevelLose(_match.getLevelIndex() + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::LOSE_DIALOG, engine::Vec2(0, 0), nullptr);
