@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 
 namespace {
@@ -19,12 +20,14 @@ TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   // A closed port: the server is absent, as on a first launch without network.
-  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy " + GR_GAME_BINARY +
+  // No advertisements come in the way (their own run is AdsE2ETest).
+  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" +
+                              " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " + GR_GAME_BINARY +
                               " --headless --seed 7 --dt 0.016666667 --lang en" +
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data" +
                               " --script " + HERE + "guest_session.script > " + dir +
                               "/log.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
 
   for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png",
                            "map_with_stars.png"})
