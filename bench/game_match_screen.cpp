@@ -59,7 +59,9 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
-bool g_counting = false;
+// Only the main thread's allocations count: the frame runs there, and worker
+// threads (HTTP requests, picture decoding) allocate on their own time.
+thread_local bool g_counting = false;
 }  // namespace
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -23,7 +23,9 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
-bool g_counting = false;
+// Only the main thread's allocations count: the frame runs there, and worker
+// threads (HTTP requests, picture decoding) allocate on their own time.
+thread_local bool g_counting = false;
 }  // namespace
 
 // GCC cannot see that these replace the global pair and warns about free()

@@ -14,8 +14,27 @@ void add(Player* player, const std::string& key, int n) {
   player->increaseGrossValue(key, n, false);
 }
 
-void updateClass(const char* className) {
+void updateClass(const std::string& className) {
   Singleton<TaskManager>::getInstance()->updateTasksOfClass(className);
+}
+
+// The keys of a jelly clearing, made once: a move clears many jellies, and
+// strings this long would be allocated anew for each.
+struct ClearKeys {
+  std::string cleared = "jellyCleared", clearedDaily = "jellyClearedDaily";
+  std::string colour[5], colourDaily[5];
+  std::string maxOnce = "maxJellyClearedOnce", maxOnceDaily = "maxJellyClearedOnceDaily";
+  std::string collectColor = "TaskCollectColor", numClearedOnce = "TaskNumClearedOnce";
+  ClearKeys() {
+    for (int i = 0; i < 5; ++i) {
+      colour[i] = std::string(kColourWords[i]) + "Cleared";
+      colourDaily[i] = std::string(kColourWords[i]) + "ClearedDaily";
+    }
+  }
+};
+const ClearKeys& clearKeys() {
+  static const ClearKeys keys;
+  return keys;
 }
 }  // namespace
 
@@ -69,14 +88,14 @@ void TaskAssist::_addPlayerGrossDataKey(const std::string& key) const {
 
 void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const {
   Player* player = Singleton<Player>::getInstance();
-  add(player, "jellyCleared", count);
-  add(player, "jellyClearedDaily", count);
+  const ClearKeys& keys = clearKeys();
+  add(player, keys.cleared, count);
+  add(player, keys.clearedDaily, count);
   if (jellyType >= 1 && jellyType <= 5) {
-    const std::string word = kColourWords[jellyType - 1];
-    add(player, word + "Cleared", count);
-    add(player, word + "ClearedDaily", count);
+    add(player, keys.colour[jellyType - 1], count);
+    add(player, keys.colourDaily[jellyType - 1], count);
   }
-  updateClass("TaskCollectColor");
+  updateClass(keys.collectColor);
   if (clearId == -1) return;
 
   if (clearId == _lastClearId) {
@@ -85,13 +104,13 @@ void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const
     _lastClearId = clearId;
     _clearedInBatch = count;
   }
-  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnce")) {
-    player->setGrossValue("maxJellyClearedOnce", _clearedInBatch, false);
-    updateClass("TaskNumClearedOnce");
+  if (_clearedInBatch > player->getGrossValue(keys.maxOnce)) {
+    player->setGrossValue(keys.maxOnce, _clearedInBatch, false);
+    updateClass(keys.numClearedOnce);
   }
-  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnceDaily")) {
-    player->setGrossValue("maxJellyClearedOnceDaily", _clearedInBatch, false);
-    updateClass("TaskNumClearedOnce");
+  if (_clearedInBatch > player->getGrossValue(keys.maxOnceDaily)) {
+    player->setGrossValue(keys.maxOnceDaily, _clearedInBatch, false);
+    updateClass(keys.numClearedOnce);
   }
 }
 

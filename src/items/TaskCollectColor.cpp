@@ -13,8 +13,13 @@ void TaskCollectColor::initFromRawData(const RawData& raw) {
 
 void TaskCollectColor::_updateImpl() {
   // An unknown colour gives the key "Cleared", which nothing increments.
-  const std::string word = Util::jellyTypeToStr(static_cast<JellyType>(_color), false);
-  _progress = _counter(word + (_main ? "Cleared" : "ClearedDaily"));
+  // The key is made once per colour and kind: every jelly cleared asks again.
+  if (_keyColor != _color || _keyMain != _main || _key.empty()) {
+    _key = Util::jellyTypeToStr(static_cast<JellyType>(_color), false) + (_main ? "Cleared" : "ClearedDaily");
+    _keyColor = _color;
+    _keyMain = _main;
+  }
+  _progress = _counter(_key);
 }
 
 GR_REGISTER_CLASS(TaskCollectColor, Task)

@@ -13,4 +13,7 @@ class TaskCollectColor : public Task {
 
  private:
   int _color = 0;
+  std::string _key;  // the counter's key, made for _keyColor and _keyMain
+  int _keyColor = 0;
+  bool _keyMain = false;
 };

@@ -1,5 +1,9 @@
 #include "services/Audio.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/UserDefault.h"
 
@@ -73,8 +77,15 @@ void Audio::setEffectObserver(std::function<void(const std::string& file)> obser
 
 void Audio::_playEffect(const char* file) {
   if (!_soundOn) return;
-  if (effectObserver()) effectObserver()(file);
-  audio()->playEffect(file);
+  // The effects' paths as strings, made once: effects play many times a move.
+  static const std::vector<std::string> paths(std::begin(EFFECTS), std::end(EFFECTS));
+  static std::string other;
+  const std::string* path = nullptr;
+  for (size_t i = 0; i < paths.size() && !path; ++i)
+    if (file == EFFECTS[i]) path = &paths[i];
+  if (!path) path = &other.assign(file);
+  if (effectObserver()) effectObserver()(*path);
+  audio()->playEffect(*path);
 }
 
 void Audio::playEntryBGM() { _playBGM(BGM_ENTRY); }
