@@ -151,6 +151,10 @@ class Texture2D : public Ref {
     DecodedImage image;
     std::string error;
     std::vector<std::function<void(Texture2D&)>> done;
+    // The worker writes into image and error: it is waited for before they go.
+    ~Decoding() {
+      if (ready.valid()) ready.wait();
+    }
   };
   std::unique_ptr<Decoding> _decoding;
 };

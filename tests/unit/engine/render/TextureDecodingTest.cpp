@@ -85,3 +85,18 @@ TEST(TextureDecoding, MissingOrBrokenFilesGiveAClearResult) {
   ASSERT_EQ(px.size(), size_t(16 * 8 * 4));
   for (uint8_t b : px) ASSERT_EQ(b, 0);
 }
+
+// A texture let go while a worker still decodes its picture waits for the
+// worker before the decoding's storage goes (the sanitizer build sees a write
+// into freed memory otherwise).
+TEST(TextureDecoding, ATextureDroppedWhileDecodingWaitsForItsWorker) {
+  TempDir dir;
+  const std::string path = savePng(dir.path(), "big.png", 512, 512);
+  Texture2D::setDecodeAhead(true);
+  for (int i = 0; i < 8; ++i) {
+    auto t = Texture2D::create();
+    ASSERT_TRUE(t->initWithImageFileAsync(path));
+    EXPECT_TRUE(t->isDecoding());
+  }
+  Texture2D::setDecodeAhead(false);
+}
