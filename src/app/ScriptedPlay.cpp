@@ -46,6 +46,8 @@ bool ScriptedPlay::command(const std::string& words) {
     return true;
   }
   if (words.rfind("level ", 0) == 0) return _openLevel(words.substr(6));
+  bool ran = false;
+  if (_dialogs.command(words, ran)) return ran;
   GR_LOGE("scripted play: unknown command '%s'", words.c_str());
   return false;
 }

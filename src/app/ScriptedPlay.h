@@ -4,11 +4,14 @@
 // opens level N from the map, locked or not, as its button would. Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
-// through the menus and dialogs around it.
+// through the menus and dialogs around it. The commands for the gas, task and
+// bag dialogs (give, gas, open, tab, claim, use) are ScriptedDialogs'.
 #pragma once
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/ScriptedDialogs.h"
 
 class ScriptedPlay {
  public:
@@ -31,4 +34,5 @@ class ScriptedPlay {
   std::vector<std::pair<int, int>> _chain;
   size_t _next = 0;
   float _wait = 0;
+  ScriptedDialogs _dialogs;
 };

@@ -1,13 +1,16 @@
 #include "dialogs/GameDialogs.h"
 
+#include "dialogs/BagDialog.h"
 #include "dialogs/GuestWarningDialog.h"
 #include "dialogs/LevelTargetDescDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
 #include "dialogs/QuitWarningDialog.h"
+#include "dialogs/RecoverGasDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/TaskDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
@@ -15,6 +18,9 @@
 
 namespace GameDialogs {
 void registerAll(DialogManager& m) {
+  m.registerDialog(DialogManager::RECOVER_GAS_DIALOG, new RecoverGasDialog());
+  m.registerDialog(DialogManager::TASK_DIALOG, new TaskDialog());
+  m.registerDialog(DialogManager::BAG_DIALOG, new BagDialog());
   m.registerDialog(DialogManager::SETTINGS_DIALOG, new SettingsDialog());
   m.registerDialog(DialogManager::PAUSE_DIALOG, new PauseDialog());
   m.registerDialog(DialogManager::LEVEL_TARGET_DESC_DIALOG, new LevelTargetDescDialog());

@@ -76,6 +76,11 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   engine::Label* getStarsLabel() const { return _starsLabel.get(); }
   engine::Sprite* getGoldIcon() const { return _goldIcon.get(); }
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
+  JellyButton* getTaskButton() const { return _taskButton.get(); }
+  JellyButton* getBagButton() const { return _bagButton.get(); }
+  ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
+  // The gas display (the energy icon) in world coordinates: where gas flies to.
+  engine::Vec2 getGasDisplayPosition() const;
 
  private:
   void _buildPlayerPanel();

@@ -2,6 +2,7 @@
 // on demand, with a one-shot hide callback. Dialogs are built once and reused.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
@@ -15,6 +16,7 @@ class Dialog : public engine::Node {
   virtual void onHide();
   void setOnHideCallback(std::function<void()> callback) { _hideCallback = std::move(callback); }
   bool isShown() const { return _shown; }
+  virtual void setSubject(const std::string& subject) {}
 
  protected:
   bool _shown = false;
