@@ -81,11 +81,6 @@ void BagDialog::refresh() {
   for (auto& item : _items) item->refresh();
 }
 
-void BagDialog::refreshItem(const std::string& name) {
-  for (auto& item : _items)
-    if (item->getProp()->getName() == name) item->refresh();
-}
-
 void BagDialog::_onPropItemTouchDown(BagPropItem*) { _hideAllItemDetails(); }
 
 void BagDialog::_hideAllItemDetails() {

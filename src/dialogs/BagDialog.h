@@ -26,8 +26,6 @@ class BagDialog : public PopupDialog, public engine::ScrollViewDelegate {
   void onShow(const engine::Vec2& position) override;
   void onHide() override;
   void refresh();
-  // Refreshes the tile of that prop or car, if the bag shows one.
-  void refreshItem(const std::string& name);
   void _onPropItemTouchDown(BagPropItem* item);
   void _initPropItems();
   void _clearPropItems();

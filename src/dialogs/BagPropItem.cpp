@@ -35,6 +35,7 @@ const float DESC_WIDTH = 280.0f;
 const float DESC_GAP = 40.0f;   // between the button's top and the description
 const float TITLE_GAP = 12.0f;  // between the description's top and the title
 const float TOP_MARGIN = 110.0f;
+const float TAIL_BAND = 0.16f;  // of the bubble picture's height: the tail, clear around it
 
 Player* player() { return Singleton<Player>::getInstance(); }
 std::string text(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
@@ -124,10 +125,15 @@ void BagPropItem::_buildDetail() {
   _detailBackground->setHeight(titleTop + TOP_MARGIN);
 
   // Touches on the bubble stay on it: they must not reach the tiles under it.
+  // Beside the tail the tile under it shows, and takes its touches.
   _detailListener = EventListenerTouchOneByOne::create();
   _detailListener->setSwallowTouches(true);
-  _detailListener->onTouchBegan = [this](Touch* touch, Event*) {
-    return _detailShown && LayoutUtil::isPointInside(_detailBackground.get(), touch->getLocation());
+  const float tail = TAIL_BAND * DETAIL_START_HEIGHT;
+  _detailListener->onTouchBegan = [this, tail](Touch* touch, Event*) {
+    if (!_detailShown) return false;
+    const Vec2 p = _detailBackground->convertToNodeSpace(touch->getLocation());
+    const Size size = _detailBackground->getContentSize();
+    return p.x >= 0 && p.x <= size.width && p.y >= tail && p.y <= size.height;
   };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       _detailListener, _detailBackground.get());
@@ -159,12 +165,13 @@ void BagPropItem::onPropNumChanged(const std::string& name, int) {
 
 void BagPropItem::showDetail(bool show) {
   if (show && _prop->isCar()) {
-    BagDialog* bag = _bag;
+    BagDialog* bag = _bag;  // kept for the whole run; this tile may be gone when the car dialog closes
     const std::string name = _prop->getName();
-    // The bag is kept for the whole run; this tile may be gone by the time the
-    // car dialog closes, so the tile is found again by its car.
+    // Using the car there changes the marks of two tiles: the bag refreshes whole.
     Dialog* carDialog = Singleton<DialogManager>::getInstance()->show(
-        DialogManager::PROP_CAR_DIALOG, Vec2(0, 0), [bag, name]() { bag->refreshItem(name); });
+        DialogManager::PROP_CAR_DIALOG, Vec2(0, 0), [bag]() {
+          if (bag->isShown()) bag->refresh();
+        });
     if (carDialog) carDialog->setSubject(name);
     return;
   }
