@@ -9,20 +9,15 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
 #include "player/CredentialCipher.h"
-#include "net/DownloadPlayerDataRequest.h"
-#include "net/DownloadPlayerDataResponse.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
 #include "player/PlayerEvents.h"
 #include "player/PlayerItems.h"
 #include "services/Analytics.h"
+#include "player/PlayerSync.h"
 #include "ui/ToastUtil.h"
-#include "net/GuestLoginRequest.h"
-#include "net/HttpHelper.h"
 #include "core/Localization.h"
 #include "player/Serialization.h"
-#include "net/UploadPlayerDataRequest.h"
-#include "net/UploadPlayerDataResponse.h"
 
 namespace {
 // The screens and services below the record: toasts and the spinner,
@@ -41,40 +36,13 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
                                     "car_volkswagen_beetle", "car_maserati_gts"};
-constexpr int kUploadTimeout = 40;
-constexpr int kDownloadTimeout = 20;
-constexpr int kGuestLoginTimeout = 20;
-
-// Sends one upload of player data for an account. A refused or failed upload
-// logs the player out; the value already changed in memory stays as it is.
-// An answer that arrives after its login ended concerns nobody now: it must
-// not log out whoever has logged in since.
-void sendUpload(UploadPlayerDataRequest& req, std::function<void()> onSuccess = nullptr) {
-  const unsigned session = Singleton<Player>::getInstance()->getLoginSession();
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [onSuccess, session](engine::HttpResponse* r) {
-        spinnerOff();
-        UploadPlayerDataResponse answer;
-        answer.init(r);
-        Player* player = Singleton<Player>::getInstance();
-        if (player->getLoginSession() != session) return;
-        if (answer.isSuccess()) {
-          if (onSuccess) onSuccess();
-          return;
-        }
-        HttpHelper::showFailure(answer);
-        player->logout();
-      },
-      true, kUploadTimeout);
-}
 
 std::string localized(const std::string& key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
 }
 }  // namespace
 
-Player::Player() {
+Player::Player() : _sync(std::make_unique<PlayerSync>(*this)) {
   reset();
   // The gas clock advances every frame, paused or not.
   engine::Director::getInstance()->getScheduler()->schedule(
@@ -175,8 +143,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
 
 void Player::loginWithGuest() {
   login(0, "guest", "", "", "Guest", "", -1);
-  GuestLoginRequest req;
-  Singleton<HttpHelper>::getInstance()->request(req, nullptr, true, kGuestLoginTimeout);
+  _sync->announceGuest();
 }
 
 void Player::logout() {
@@ -193,7 +160,7 @@ void Player::downloadAll(std::function<void(bool)> done) {
     if (done) done(true);
     return;
   }
-  _downloadAccount(std::move(done));
+  _sync->download(std::move(done));
 }
 
 void Player::_downloadGuest() {
@@ -244,41 +211,24 @@ void Player::_downloadGuest() {
   ud->setBoolForKey("guest_init", true);
 }
 
-void Player::_downloadAccount(std::function<void(bool)> done) {
-  DownloadPlayerDataRequest req;
-  const unsigned session = _loginSession;
-  Singleton<HttpHelper>::getInstance()->request(
-      req,
-      [this, done, session](engine::HttpResponse* r) {
-        spinnerOff();
-        // The login it was for has ended: its record must not fill another.
-        if (session != _loginSession) return;
-        DownloadPlayerDataResponse answer;
-        answer.init(r);
-        if (!answer.isSuccess()) {
-          HttpHelper::showFailure(answer);
-          if (done) done(false);
-          return;
-        }
-        // The server's record replaces whatever this device held.
-        setGold(answer.getGold(), false);
-        _recoverTime = answer.getRecoverTime();
-        setEnergy(answer.getEnergy(), false);
-        increaseEnergyFromRecoverTime();
-        _adPaid = answer.getAdPaid();
-        _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
-        for (int colour = 1; colour <= 5; ++colour) {
-          auto type = static_cast<JellyType>(colour);
-          _activeCars[type] = answer.getActiveCar(type);
-        }
-        _levelStars = Serialization::deserialize2(answer.getLevels());
-        _props = Serialization::deserializeProps(answer.getProps());
-        PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
-        Serialization::deserializeTasks(answer.getTasks(), tasks);
-        _gross = Serialization::deserializeGross(answer.getGross(), "gross");
-        if (done) done(true);
-      },
-      true, kDownloadTimeout);
+// The server's record replaces whatever this device held.
+void Player::_loadAccountRecord(const AccountRecord& record) {
+  setGold(record.gold, false);
+  _recoverTime = record.recoverTime;
+  setEnergy(record.energy, false);
+  increaseEnergyFromRecoverTime();
+  _adPaid = record.adPaid;
+  _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
+  for (int colour = 1; colour <= 5; ++colour) {
+    auto type = static_cast<JellyType>(colour);
+    auto it = record.activeCars.find(type);
+    _activeCars[type] = it == record.activeCars.end() ? std::string() : it->second;
+  }
+  _levelStars = record.levelStars;
+  _props = record.props;
+  PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
+  Serialization::deserializeTasks(record.tasks, tasks);
+  _gross = record.gross;
 }
 
 // --- queries ---------------------------------------------------------------
@@ -536,9 +486,7 @@ void Player::setAdPaid(bool paid, bool sync) {
     store()->setIntegerForKey("adPaid", paid ? 1 : 0);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setAdPaid(paid);
-  sendUpload(req);
+  _sync->uploadAdPaid(paid);
 }
 
 void Player::setAdAllowed(bool allowed) {
@@ -556,9 +504,7 @@ void Player::uploadGold() {
     store()->setIntegerForKey("gold", _gold);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setGold(_gold);
-  sendUpload(req);
+  _sync->uploadGold(_gold);
 }
 
 void Player::uploadEnergy() {
@@ -567,9 +513,7 @@ void Player::uploadEnergy() {
     store()->setIntegerForKey("energy", _energy);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setEnergy(_energy);
-  sendUpload(req);
+  _sync->uploadEnergy(_energy);
 }
 
 void Player::uploadRecoverTime() {
@@ -578,21 +522,16 @@ void Player::uploadRecoverTime() {
     store()->setIntegerForKey("recover_time", _recoverTime);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setRecoverTime(_recoverTime);
-  sendUpload(req);
+  _sync->uploadRecoverTime(_recoverTime);
 }
 
 void Player::uploadLevels() {
   if (!_loggedIn) return;
-  const std::string text = Serialization::serialize2(_levelStars);
   if (isGuest()) {
-    store()->setStringForKey("levels", text);
+    store()->setStringForKey("levels", Serialization::serialize2(_levelStars));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setLevels(text);
-  sendUpload(req);
+  _sync->uploadLevels(_levelStars);
 }
 
 void Player::uploadActiveCar(JellyType type) {
@@ -602,9 +541,7 @@ void Player::uploadActiveCar(JellyType type) {
     store()->setStringForKey(activeCarKey(static_cast<int>(type)), car);
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setActiveCar(type, car);
-  sendUpload(req);
+  _sync->uploadActiveCar(type, car);
 }
 
 void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
@@ -614,9 +551,7 @@ void Player::uploadTasks(const std::map<std::string, Task*>& tasks) {
     store()->setStringForKey("tasks", Serialization::serializeTasks(PlayerItems::get().allTasks()));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setTasks(Serialization::serializeTasks(tasks));
-  sendUpload(req);
+  _sync->uploadTasks(tasks);
 }
 
 void Player::uploadTasks(const std::string& taskId) {
@@ -633,14 +568,11 @@ void Player::uploadTasks(const std::string& taskId) {
 void Player::uploadProps(const std::string&) {
   if (!_loggedIn) return;
   // Always the whole map, whichever prop changed.
-  const std::string text = Serialization::serializeProps(_props);
   if (isGuest()) {
-    store()->setStringForKey("props", text);
+    store()->setStringForKey("props", Serialization::serializeProps(_props));
     return;
   }
-  UploadPlayerDataRequest req;
-  req.setProps(text);
-  sendUpload(req);
+  _sync->uploadProps(_props);
 }
 
 void Player::uploadGross(const std::string& key) {
@@ -656,9 +588,7 @@ void Player::uploadGross(const std::string& key) {
   } else {
     part[key] = getGrossValue(key);
   }
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(part, "gross"));
-  sendUpload(req);
+  _sync->uploadGross(part);
 }
 
 void Player::syncGross() {
@@ -673,11 +603,9 @@ void Player::_syncGrossAccount() {
   if (!_loggedIn) return;
   std::map<std::string, int> changed;
   for (const auto& key : _unsyncedGross) changed[key] = getGrossValue(key);
-  UploadPlayerDataRequest req;
-  req.setGross(Serialization::serializeGross(changed, "gross"));
   // Only the keys sent are done with; a key changed again while the upload
   // was on its way stays listed for the next sync.
-  sendUpload(req, [this, changed]() {
+  _sync->uploadGross(changed, [this, changed]() {
     auto sent = [&](const std::string& key) {
       auto it = changed.find(key);
       return it != changed.end() && it->second == getGrossValue(key);

@@ -1,11 +1,12 @@
 // Everything the game knows about the person playing: login, gold, gas and
 // its recovery over time, stars per level, props and cars, task counters and
 // ad flags. Every setter takes a sync flag; with it the new value is persisted
-// at once: to the device's settings store for a guest, to the game server
-// (one upload per change) for an account.
+// at once: to the device's settings store for a guest (here), to the game
+// server (one upload per change, through PlayerSync) for an account.
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace engine {
 class Texture2D;
 }
 class Task;
+class PlayerSync;
+struct AccountRecord;
 
 class Player {
  public:
@@ -137,6 +140,8 @@ class Player {
   void _setGrossEntry(const std::string& key, int value) { _gross[key] = value; }
   void _markUnsyncGross(const std::string& key);
   void _ensureMustHaveProps() {}
+  // Takes in an account's record downloaded from the server (PlayerSync).
+  void _loadAccountRecord(const AccountRecord& record);
 
   // The clock the gas recovery reads (Unix seconds); tests replace it.
   void setClock(std::function<int()> clock) { _clock = std::move(clock); }
@@ -147,7 +152,6 @@ class Player {
 
  private:
   void _downloadGuest();
-  void _downloadAccount(std::function<void(bool)> done);
   void _updateRecovery();
   void _syncGrossAccount();
   void _grossChanged(const std::string& key, bool sync);
@@ -176,4 +180,5 @@ class Player {
   std::vector<PropListener*> _propListeners;
   std::function<int()> _clock;
   unsigned _loginSession = 0;
+  std::unique_ptr<PlayerSync> _sync;
 };

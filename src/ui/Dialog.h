@@ -1,5 +1,7 @@
 // Base of every modal window: shown on the game manager's dialog layer, hidden
 // on demand, with a one-shot hide callback. Dialogs are built once and reused.
+// setSubject tells a dialog what it is about (a prop's name, for the purchase
+// dialogs) when the caller shows it by id and cannot name its class.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,0 +1,73 @@
+// An account's record lives on the game server; this is the player's side of
+// that exchange. It sends the download of the whole record
+// ("/gaming/downloadPlayerData"), the uploads of one field each
+// ("/gaming/uploadPlayerData") and the guest's login notice, and turns the
+// download's answer into an AccountRecord for the Player to take in.
+//
+// A refused or failed exchange shows the usual notice and logs the player
+// out; the value already changed in memory stays. An answer that arrives
+// after its login ended (or after the player is gone) concerns nobody and is
+// dropped, so it cannot log out or fill whoever has logged in since.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/JellyType.h"
+
+class Player;
+class Task;
+class UploadPlayerDataRequest;
+
+// The account's record as the server sent it, its texts already read back.
+struct AccountRecord {
+  int gold = 0;
+  int energy = 0;
+  int recoverTime = 0;
+  bool adPaid = false;
+  std::map<JellyType, std::string> activeCars;  // colours 1 to 5; "" when the answer had none
+  std::vector<int> levelStars;
+  std::map<std::string, int> props;
+  std::string tasks;  // the tasks text; states are set on the catalogue's tasks
+  std::map<std::string, int> gross;
+};
+
+class PlayerSync {
+ public:
+  explicit PlayerSync(Player& player);
+  ~PlayerSync();
+  PlayerSync(const PlayerSync&) = delete;
+  PlayerSync& operator=(const PlayerSync&) = delete;
+
+  // Asks for the account's record; on success the player takes it in
+  // (Player::_loadAccountRecord) before `done(true)`; on a refusal or a
+  // failure the notice is shown and `done(false)`.
+  void download(std::function<void(bool)> done);
+
+  // Tells the server a guest has started playing (the answer is not read).
+  void announceGuest();
+
+  // One upload request per call, carrying only its own field.
+  void uploadGold(int gold);
+  void uploadEnergy(int energy);
+  void uploadRecoverTime(int recoverTime);
+  void uploadAdPaid(bool adPaid);
+  void uploadLevels(const std::vector<int>& levelStars);
+  void uploadActiveCar(JellyType type, const std::string& carName);
+  void uploadTasks(const std::map<std::string, Task*>& tasks);
+  void uploadProps(const std::map<std::string, int>& props);
+  // The counters given, under the array name "gross"; `onSent` runs when the
+  // server has accepted them.
+  void uploadGross(const std::map<std::string, int>& counters,
+                   std::function<void()> onSent = nullptr);
+
+ private:
+  void _send(UploadPlayerDataRequest& req, std::function<void()> onSuccess);
+
+  Player& _player;
+  // Answers hold a weak reference: once the player (and this) is gone they
+  // find nothing to act on.
+  std::shared_ptr<PlayerSync*> _self;
+};
