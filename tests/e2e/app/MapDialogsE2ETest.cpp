@@ -1,0 +1,77 @@
+// The real program, off screen, in each language: a guest wins level 1, claims
+// two task rewards (the diamonds go from 60 to 75), runs out of gas, is sent
+// to the gas dialog by the current level, refills there and from the bag
+// (bag_session.script); then a second launch on the same data folder finds
+// all of it as it was left (bag_restart.script). The screenshots of every
+// dialog are compared with the ones a person checked (expected/, one set per
+// language), and the settings store is read after each launch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "e2e/app/Screenshots.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+
+namespace {
+const std::string HERE = std::string(GR_TEST_SOURCE_DIR) + "/e2e/app/";
+
+class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
+ protected:
+  // One launch of the game on the run's folder; true when it ended well.
+  bool launch(const std::string& script, const std::string& log) {
+    const std::string command = "cd " + _dir + " && SDL_AUDIODRIVER=dummy " + GR_GAME_BINARY +
+                                " --headless --seed 7 --dt 0.016666667 --lang " + GetParam() +
+                                " --server http://127.0.0.1:9 --data-dir " + _dir + "/data --script " + HERE +
+                                script + " > " + _dir + "/" + log + " 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+  // What the player's record holds now, read from the settings store.
+  void expectRecord(const char* when) {
+    SCOPED_TRACE(when);
+    engine::FileUtils::getInstance()->setWritablePath(_dir + "/data/");
+    auto* store = engine::UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey("gold"), 75) << "60 to start, 15 for the red cars";
+    EXPECT_EQ(store->getIntegerForKey("energy"), 2) << "emptied, then two cans";
+    const std::string props = store->getStringForKey("props");
+    for (const char* owned : {"\"spare_tyre\":1", "\"time_machine\":1"})
+      EXPECT_NE(props.find(owned), std::string::npos) << props;
+    EXPECT_EQ(props.find("\"gas_primary\":1"), std::string::npos) << "both cans used: " << props;
+    const std::string tasks = store->getStringForKey("tasks");
+    for (const char* claimed : {"{\"daily_red_60\":2}", "{\"main_chain_12\":2}", "{\"daily_3stars_1\":1}"})
+      EXPECT_NE(tasks.find(claimed), std::string::npos) << tasks;
+    engine::UserDefault::destroyInstance();
+  }
+
+  std::string _dir;
+};
+}  // namespace
+
+TEST_P(MapDialogsE2E, DialogsOfTheMapWorkAndLookAsCheckedAcrossARestart) {
+  char tmpl[] = "/tmp/gr_e2e_XXXXXX";
+  _dir = mkdtemp(tmpl);
+  const std::string language = GetParam();
+  const std::string expected = HERE + "expected/" + language + "/";
+
+  ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << "see " << _dir << "/log1.txt";
+  e2e::compareShots(_dir,
+                    {"tasks.png", "tasks_claimed.png", "tasks_main_claimed.png", "gas_empty.png",
+                     "gas_flying.png", "bag_detail.png", "bag_used.png"},
+                    expected);
+  expectRecord("after the first launch");
+
+  ASSERT_TRUE(launch("bag_restart.script", "log2.txt")) << "see " << _dir << "/log2.txt";
+  e2e::compareShots(_dir,
+                    {"restart_tasks.png", "restart_bag.png", "restart_gas.png"},
+                    expected);
+  expectRecord("after the second launch");
+
+  if (HasFailure())
+    std::printf("the runs' logs and screenshots are kept in %s\n", _dir.c_str());
+  else
+    std::system(("rm -rf " + _dir).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MapDialogsE2E, ::testing::Values("en", "zh"));
