@@ -46,6 +46,11 @@ BagDialog::BagDialog() {
   _scrollView->getContainer()->setCascadeOpacityEnabled(true);
   _scrollView->getContainer()->addChild(_innerNode.get());
 
+  // The bar shows where the window is in the list; it stays put as the list moves.
+  _scrollBar = LayerColor::create(Color4B(255, 255, 255, 255), SCROLL_BAR_WIDTH, view.height);
+  _scrollBar->setVisible(false);
+  _scrollView->addChild(_scrollBar.get());
+
   _plusButton.reset(new ClippedShrinkButton("item_bg.png", _innerNode.get(), _scrollView.get()));
   _plusButton->getSprite()->setCascadeOpacityEnabled(true);
   const Size tile = _plusButton->getSprite()->getContentSize();
@@ -132,6 +137,21 @@ void BagDialog::_initPropItems() {
   _scrollView->setContentSize(Size(view.width, inner));
   _innerNode->setPosition(view.width * 0.5f, inner - row * 0.5f);
   _scrollView->setContentOffset(_scrollView->getMinContainerOffset());
+  _updateScrollBar();
+}
+
+void BagDialog::_updateScrollBar() {
+  if (!_scrollBar) return;
+  const Size view = _scrollView->getViewSize();
+  const float inner = _scrollView->getContainer()->getContentSize().height;
+  _scrollBar->setVisible(inner > view.height);
+  if (inner <= view.height) return;
+  const float length = view.height * view.height / inner;
+  const float top = _scrollView->getMinContainerOffset().y;  // the list's top in the window
+  const float shown = std::clamp((_scrollView->getContentOffset().y - top) / -top, 0.0f, 1.0f);
+  _scrollBar->changeHeight(length);
+  _scrollBar->setPosition(view.width - SCROLL_BAR_MARGIN - SCROLL_BAR_WIDTH,
+                          SCROLL_BAR_MARGIN + (view.height - 2 * SCROLL_BAR_MARGIN - length) * (1.0f - shown));
 }
 
 bool BagDialog::isInView(const Vec2& world) const {
@@ -139,6 +159,7 @@ bool BagDialog::isInView(const Vec2& world) const {
 }
 
 void BagDialog::scrollViewDidScroll(ScrollView*) {
+  _updateScrollBar();
   // A detail is pinned to the tile it opened from; it does not follow the list.
   if (_scrollView->isDragging()) _hideAllItemDetails();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/ScrollView.h"
 #include "ui/PopupDialog.h"
 
@@ -19,6 +20,8 @@ class BagDialog : public PopupDialog, public engine::ScrollViewDelegate {
   static constexpr float TILE_FRACTION = 0.225f;  // a column's width and a row's height, of the panel
   static constexpr float VIEW_WIDTH = 0.9f;       // the list's window, of the panel
   static constexpr float VIEW_HEIGHT = 0.8f;
+  static constexpr float SCROLL_BAR_WIDTH = 4.0f;
+  static constexpr float SCROLL_BAR_MARGIN = 2.0f;  // from the window's corner
 
   BagDialog();
   ~BagDialog() override;
@@ -41,6 +44,7 @@ class BagDialog : public PopupDialog, public engine::ScrollViewDelegate {
   ShrinkButton* getPlusButton() const { return _plusButton.get(); }
   engine::ScrollView* getScrollView() const { return _scrollView.get(); }
   engine::Node* getInnerNode() const { return _innerNode.get(); }
+  engine::Node* getScrollBar() const { return _scrollBar.get(); }
   float getPanelScale() const { return _panelScale; }
   float getColumnWidth() const;
   float getRowHeight() const;
@@ -48,9 +52,11 @@ class BagDialog : public PopupDialog, public engine::ScrollViewDelegate {
  private:
   void _stopCarWobble();
   void _onPlus();
+  void _updateScrollBar();
 
   engine::RefPtr<engine::ScrollView> _scrollView;
   engine::RefPtr<engine::Node> _innerNode;
+  engine::RefPtr<engine::LayerColor> _scrollBar;
   std::vector<std::unique_ptr<BagPropItem>> _items;
   std::unique_ptr<ShrinkButton> _plusButton;
   float _panelScale = 1.0f;

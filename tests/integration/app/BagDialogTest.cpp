@@ -78,6 +78,7 @@ TEST_F(BagDialogTest, TilesComeInOrderFourToARowWithThePlusLast) {
     const int plus = static_cast<int>(c.tiles.size());
     EXPECT_EQ(bag->getPlusButton()->getSprite()->getPosition(), slot(bag, plus)) << "the \"+\" is tile " << plus;
     EXPECT_TRUE(bag->isInView(centreOf(bag->getPlusButton()))) << "the list starts at its top";
+    EXPECT_FALSE(bag->getScrollBar()->isVisible()) << "all in the window: nothing to scroll";
     dialogs()->closeAll();
     advance(0.5f);
     EXPECT_TRUE(bag->getItems().empty()) << "the tiles go with the bag";
@@ -155,6 +156,19 @@ TEST_F(BagDialogTest, ATapOpensTheDetailAScrollDoesNot) {
   BagPropItem* second = tile(bag, "gas_intermediate");
   ASSERT_TRUE(first && second);
   const Vec2 at = centreOf(first);
+
+  // The scroll bar: at the window's top right corner, then at its bottom.
+  engine::ScrollView* list = bag->getScrollView();
+  engine::Node* bar = bag->getScrollBar();
+  const engine::Size view = list->getViewSize();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_FLOAT_EQ(bar->getPositionX(), view.width - 2 - 4);
+  EXPECT_FLOAT_EQ(bar->getPositionY() + bar->getContentSize().height, view.height - 2);
+  EXPECT_FLOAT_EQ(bar->getContentSize().height,
+                  view.height * view.height / list->getContainer()->getContentSize().height);
+  list->setContentOffset(list->getMaxContainerOffset());
+  EXPECT_FLOAT_EQ(bar->getPositionY(), 2);
+  list->setContentOffset(list->getMinContainerOffset());
 
   struct Case {
     const char* what;
