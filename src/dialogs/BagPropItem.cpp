@@ -211,6 +211,9 @@ void BagPropItem::_onTouchEnded(Touch* touch) {
   showDetail(true);
 }
 
+// A touch taken away (another finger, the app leaving) opens nothing.
+void BagPropItem::_onTouchCancelled(Touch*) { _touching = false; }
+
 void BagPropItem::_onAction() {
   if (_bag->isBusy()) return;  // a gas can is still on its way
   const std::string name = _prop->getName();

@@ -55,6 +55,7 @@ class BagPropItem : public ClickableSpriteObject, public Player::PropListener {
  protected:
   bool _onTouchBegan(engine::Touch* touch) override;
   void _onTouchEnded(engine::Touch* touch) override;
+  void _onTouchCancelled(engine::Touch* touch) override;
   void onTouchDown() override;
 
  private:

@@ -173,16 +173,21 @@ TEST_F(BagDialogTest, ATapOpensTheDetailAScrollDoesNot) {
   struct Case {
     const char* what;
     float releaseDy;
+    bool cancelled;
     bool detail;
   };
-  const Case cases[] = {{"released 10 units off: a tap", 10.0f, true},
-                        {"released 11 units off: the list was scrolled", 11.0f, false}};
+  const Case cases[] = {{"released 10 units off: a tap", 10.0f, false, true},
+                        {"released 11 units off: the list was scrolled", 11.0f, false, false},
+                        {"taken away where it began", 0.0f, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto* touches = engine::Director::getInstance()->getEventDispatcher();
     touches->injectTouchBegan(0, at);
     advance(0.05f);
-    touches->injectTouchEnded(0, Vec2(at.x, at.y + c.releaseDy));
+    if (c.cancelled)
+      touches->injectTouchCancelled(0, at);
+    else
+      touches->injectTouchEnded(0, Vec2(at.x, at.y + c.releaseDy));
     advance(0.1f);
     EXPECT_EQ(first->isDetailShown(), c.detail);
     bag->getScrollView()->setContentOffset(bag->getScrollView()->getMinContainerOffset());
