@@ -35,7 +35,6 @@ RefPtr<Label> panelLabel(const std::string& text, float size, const Vec2& anchor
 }
 }  // namespace
 
-constexpr const char* RecoverGasDialog::GAS_NAMES[3];
 
 RecoverGasDialog::RecoverGasDialog() {
   _popStyle = POP_ZOOM;
