@@ -89,6 +89,11 @@ void Application::playScript(double time) {
       case ScriptCommand::Kind::SCREENSHOT:
         d->getRenderer()->requestScreenshot(c.file, [this](bool ok) { noteScreenshotResult(ok); });
         break;
+      case ScriptCommand::Kind::KEY:
+        ev->dispatchKeyboard(c.key, true);
+        ev->dispatchKeyboard(c.key, false);
+        break;
+      case ScriptCommand::Kind::TEXT: ev->dispatchText(c.file); break;
       case ScriptCommand::Kind::GAME:
         if (_onGameCommand) _onGameCommand(c.file);
         break;

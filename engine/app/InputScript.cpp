@@ -57,8 +57,14 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       c.point = Vec2(float(x), float(y));
       c.touchId = int(id);
     } else if (cmd == "key") {
-      if (w.size() != 3 || w[2] != "back") return fail("the only key is 'back'");
-      c.kind = ScriptCommand::Kind::BACK_KEY;
+      if (w.size() != 3 || (w[2] != "back" && w[2] != "enter" && w[2] != "backspace"))
+        return fail("the keys are 'back', 'enter' and 'backspace'");
+      c.kind = w[2] == "back" ? ScriptCommand::Kind::BACK_KEY : ScriptCommand::Kind::KEY;
+      c.key = w[2] == "enter" ? KeyCode::KEY_ENTER : w[2] == "backspace" ? KeyCode::KEY_BACKSPACE : KeyCode::KEY_BACK;
+    } else if (cmd == "type") {
+      if (w.size() < 3) return fail("type needs the text to type");
+      c.kind = ScriptCommand::Kind::TEXT;
+      for (size_t i = 2; i < w.size(); ++i) c.file += (i > 2 ? " " : "") + w[i];
     } else if (cmd == "tilt") {
       double x, y;
       if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) return fail("tilt needs <x> <y>");

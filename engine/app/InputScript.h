@@ -3,6 +3,8 @@
 //   <t> move <x> <y> [id]     it moves there
 //   <t> up <x> <y> [id]       it lifts there
 //   <t> key back              the back key (Escape)
+//   <t> key enter|backspace   that key pressed and released
+//   <t> type <text>           the text typed (the rest of the line, words joined by one space)
 //   <t> tilt <x> <y>          the device tilts to (x, y) in units of gravity (|x|,|y| <= 1)
 //   <t> screenshot <file>     PNG of the frame at time t
 //   <t> game <word>...        handed to the game as it is (its own test commands)
@@ -14,15 +16,17 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/input/Event.h"
 
 namespace engine {
 struct ScriptCommand {
-  enum class Kind { DOWN, MOVE, UP, BACK_KEY, TILT, SCREENSHOT, GAME };
+  enum class Kind { DOWN, MOVE, UP, BACK_KEY, TILT, SCREENSHOT, GAME, KEY, TEXT };
   double time = 0;
   Kind kind = Kind::DOWN;
   Vec2 point;  // touch location or tilt
   int touchId = 0;
-  std::string file;  // screenshot file, or the words of a game command
+  std::string file;  // screenshot file, the words of a game command, or the text typed
+  KeyCode key = KeyCode::KEY_NONE;  // KEY: which one
   int line = 0;
 };
 

@@ -288,6 +288,22 @@ void EventDispatcher::dispatchKeyboard(KeyCode key, bool pressed) {
   endDispatch();
 }
 
+void EventDispatcher::dispatchText(const std::string& text) {
+  if (!_enabled || text.empty()) return;
+  beginDispatch();
+  std::vector<EventListener*> order = ordered(EventListener::Type::KEYBOARD);
+  std::vector<RefPtr<EventListener>> hold(order.begin(), order.end());
+  EventKeyboard event(KeyCode::KEY_NONE, true);
+  for (EventListener* base : order) {
+    auto* l = static_cast<EventListenerKeyboard*>(base);
+    if (!isListening(l)) continue;
+    event.setCurrentTarget(l->_node);
+    if (l->onTextEntered) l->onTextEntered(text, &event);
+    if (event.isStopped()) break;
+  }
+  endDispatch();
+}
+
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
   if (!_enabled) return;
   beginDispatch();

@@ -51,6 +51,8 @@ class EventDispatcher {
   void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches);
   void dispatchAcceleration(const Acceleration& acceleration);
   void dispatchKeyboard(KeyCode key, bool pressed);
+  // Typed text (UTF-8) to the keyboard listeners, in their order.
+  void dispatchText(const std::string& text);
   void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
 
   // Finger bookkeeping for back ends and tests: these keep one Touch per id

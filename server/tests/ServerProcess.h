@@ -67,6 +67,10 @@ class ServerProcess {
   // start takes any free port; a restart takes the same one again.
   bool start() {
     if (_pid > 0) return true;
+    // The test's clients write to sockets the server may close early (an
+    // oversized body is refused before it is read); a write there must fail
+    // with EPIPE, not end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
     if (!_settings.configJson.empty()) std::ofstream(_dir + "config.json") << _settings.configJson;
     std::vector<std::string> args = {_settings.binary, "--listen", "127.0.0.1:" + std::to_string(_port),
                                      "--db", _settings.dbPath};

@@ -439,7 +439,26 @@ TEST_F(ServerTest, ABodyOverOneMegabyteIsRefusedBeforeItIsRead) {
                              std::string(1024 * 1024 - shell.size() - 9, 'p') + "\"}";
   ASSERT_EQ(padded.size(), 1024u * 1024u);
   EXPECT_EQ(c.post("/config/ad", padded).code(), kOk);
-  EXPECT_EQ(c.post("/config/ad", padded.substr(0, padded.size() - 2) + "pp\"}").code(), "100003");
+  // One byte over is refused unread. As above, the answer may be lost when the
+  // server closes the connection on the unread body; when it arrives it says so,
+  // and the log says so in any case.
+  auto refusals = [&] {
+    const std::string log = server.log();
+    size_t n = 0;
+    for (size_t at = log.find("POST /config/ad 413 100003"); at != std::string::npos;
+         at = log.find("POST /config/ad 413 100003", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const size_t before = refusals();
+  const std::string code = c.post("/config/ad", padded.substr(0, padded.size() - 2) + "pp\"}").code();
+  if (!code.empty()) EXPECT_EQ(code, "100003");
+  const auto logged = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (refusals() == before && std::chrono::steady_clock::now() < logged) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(refusals(), before + 1) << server.log();
 }
 
 // --- content and configuration -------------------------------------------------

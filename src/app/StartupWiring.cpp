@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameManager.h"
+#include "bridge/SocialSdkDesktop.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
 #include "dialogs/GameDialogs.h"
@@ -24,6 +25,7 @@
 #include "services/AppNotices.h"
 #include "ui/DialogEnvironment.h"
 #include "ui/DialogManager.h"
+#include "ui/SignInSheet.h"
 #include "ui/ToastUtil.h"
 
 namespace {
@@ -152,6 +154,8 @@ void StartupWiring::install() {
   // the automatic login of the cached account.
   LoginMenu::setAuthHandler(PlayerLogin::getAuthCallback);
   Singleton<GameManager>::getInstance()->setAutoLogin(PlayerLogin::autoLogin);
+  // The desktop's social logins ask for the name on the game's own sheet.
+  SocialSdkDesktop::setSignInSheet(SignInSheet::show);
 }
 
 void StartupWiring::uninstall() {
@@ -166,4 +170,5 @@ void StartupWiring::uninstall() {
   MatchEnvironment::install(nullptr);
   LoginMenu::setAuthHandler(nullptr);
   Singleton<GameManager>::getInstance()->setAutoLogin(nullptr);
+  SocialSdkDesktop::setSignInSheet(nullptr);
 }

@@ -26,6 +26,11 @@ std::string sharedSecret() {
   // The secret is exactly 20 bytes; a malformed override falls back to the build value.
   return s.size() == 20 ? s : std::string(GR_BUILD_SHARED_SECRET);
 }
+std::string devIdentityKey() {
+  std::string k = fromEnv("GUMMYRACE_DEV_IDENTITY_KEY", GR_BUILD_DEV_IDENTITY_KEY);
+  // As short a key as the server refuses falls back to the build value.
+  return k.size() >= 16 ? k : std::string(GR_BUILD_DEV_IDENTITY_KEY);
+}
 std::string adBannerId() { return fromEnv("GUMMYRACE_AD_BANNER_ID", GR_BUILD_AD_BANNER_ID); }
 std::string adInterstitialId() {
   return fromEnv("GUMMYRACE_AD_INTERSTITIAL_ID", GR_BUILD_AD_INTERSTITIAL_ID);

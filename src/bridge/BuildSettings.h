@@ -8,6 +8,7 @@ namespace BuildSettings {
 std::string serverUrl();          // GUMMYRACE_SERVER_URL
 std::string shareUrl();           // GUMMYRACE_SHARE_URL
 std::string sharedSecret();       // GUMMYRACE_SHARED_SECRET, 20 bytes
+std::string devIdentityKey();     // GUMMYRACE_DEV_IDENTITY_KEY, at least 16 bytes (desktop social logins)
 std::string adBannerId();         // GUMMYRACE_AD_BANNER_ID
 std::string adInterstitialId();   // GUMMYRACE_AD_INTERSTITIAL_ID
 std::string billingPublicKey();   // GUMMYRACE_BILLING_PUBLIC_KEY

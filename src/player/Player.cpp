@@ -128,7 +128,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
   _unsyncedGross.clear();
 
-  downloadAll([this](bool ok) {
+  auto loaded = [this](bool ok) {
     spinnerOff();
     if (!ok) {
       logout();
@@ -138,6 +138,23 @@ void Player::login(int type, const std::string& username, const std::string& pwd
     switchMenu("map");
     PlayerEvents::get().initAds();
     PlayerItems::get().onLogin();
+  };
+  if (isGuest()) {
+    downloadAll(loaded);
+    return;
+  }
+  // The changes that did not reach the server before go first, so that the
+  // record downloaded next has them. One that cannot be delivered ends the
+  // login as a failed download does, and stays for the next one.
+  _sync->noteLogin(username);
+  const unsigned session = _loginSession;
+  _sync->sendOutbox(username, [this, session, loaded](bool delivered) {
+    if (session != _loginSession) return;
+    if (!delivered) {
+      loaded(false);
+      return;
+    }
+    downloadAll(loaded);
   });
 }
 

@@ -6,8 +6,18 @@
 //
 // A refused or failed exchange shows the usual notice and logs the player
 // out; the value already changed in memory stays. An answer that arrives
-// after its login ended (or after the player is gone) concerns nobody and is
-// dropped, so it cannot log out or fill whoever has logged in since.
+// after its login ended (or after the player is gone) cannot log out or fill
+// whoever has logged in since.
+//
+// A failed upload is kept in the account's outbox (UploadOutbox) before the
+// logout, even when its answer comes after the login ended, unless the
+// account has logged in again since (its download then replaced what the
+// upload carried). The outbox is sent, in order, at the next login of that
+// account, before its download (sendOutbox).
+//
+// Uploads of one member go one after the other (each waits for the answer to
+// the one before), so that the server keeps the newest value; different
+// members go side by side.
 #pragma once
 #include <functional>
 #include <map>
@@ -16,6 +26,7 @@
 #include <vector>
 
 #include "core/JellyType.h"
+#include "player/UploadOutbox.h"
 
 class Player;
 class Task;
@@ -63,10 +74,36 @@ class PlayerSync {
   void uploadGross(const std::map<std::string, int>& counters,
                    std::function<void()> onSent = nullptr);
 
+  // A login of `username` began (call after the player took its login number).
+  void noteLogin(const std::string& username);
+  // Sends the account's outbox, oldest first, one upload after the other,
+  // while the login that asked is on. done(true) once it is empty;
+  // done(false) after the failure notice when one could not be delivered
+  // (what is left stays). An entry goes when the server has accepted it or
+  // refused it as invalid.
+  void sendOutbox(const std::string& username, std::function<void(bool)> done);
+
  private:
-  void _send(UploadPlayerDataRequest& req, std::function<void()> onSuccess);
+  void _send(UploadOutbox::Entry entry, std::function<void()> onSuccess);
+  void _send(const std::string& member, int value, std::function<void()> onSuccess = nullptr);
+  void _send(const std::string& member, const std::string& text, std::function<void()> onSuccess = nullptr);
+  bool _loggedInAgainSince(const std::string& username, unsigned session) const;
+  struct Upload {
+    UploadOutbox::Entry entry;
+    std::function<void()> onSuccess;
+    unsigned session = 0;
+    std::string username;
+  };
+  void _dispatch(Upload upload);
+  void _next(const std::string& member);
 
   Player& _player;
+  // The login number of each account's latest login in this run.
+  std::map<std::string, unsigned> _latestLogins;
+  // One upload of a member at a time, the later ones waiting in order: sent
+  // side by side, a newer value could reach the server first and be
+  // overwritten by the older one.
+  std::map<std::string, std::vector<Upload>> _waiting;
   // Answers hold a weak reference: once the player (and this) is gone they
   // find nothing to act on.
   std::shared_ptr<PlayerSync*> _self;

@@ -12,6 +12,11 @@ const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1";
 // The dynamic loader's and GLib's bookkeeping of libraries loaded at run time
 // is referenced only from thread-local storage, so runs that skip scanning it
 // (use_tls=0, see the program tests) would report it.
+// Every rule names a library file, which the leak checker knows for each frame
+// without a symbolizer or debug symbols; function names would not be known on
+// a machine without the C library's debug symbols. The loader (ld-linux-*.so)
+// runs none of the project's code (its libraries are static), so its rule only
+// covers the loader's own allocations and those of system libraries' start-up.
 const char* __lsan_default_suppressions() {
   return "leak:libSDL2-2.0.so\n"
          "leak:libSDL2_mixer\n"
@@ -26,8 +31,7 @@ const char* __lsan_default_suppressions() {
          "leak:libglapi\n"
          "leak:libdbus\n"
          "leak:libglib-2.0\n"
-         "leak:_dl_map_object_deps\n"
-         "leak:add_to_global_resize\n";
+         "leak:/ld-linux-\n";
 }
 
 const char* __ubsan_default_options() {

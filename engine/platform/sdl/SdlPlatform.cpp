@@ -152,9 +152,19 @@ int SdlPlatform::run() {
         case SDL_KEYDOWN:
           if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
             _app.handleBackKey();
+          // Held keys repeat: a held backspace keeps erasing.
+          if (e.key.keysym.sym == SDLK_BACKSPACE) ev->dispatchKeyboard(KeyCode::KEY_BACKSPACE, true);
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+            ev->dispatchKeyboard(KeyCode::KEY_ENTER, true);
           updateKeyTilt();
           break;
-        case SDL_KEYUP: updateKeyTilt(); break;
+        case SDL_KEYUP:
+          if (e.key.keysym.sym == SDLK_BACKSPACE) ev->dispatchKeyboard(KeyCode::KEY_BACKSPACE, false);
+          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+            ev->dispatchKeyboard(KeyCode::KEY_ENTER, false);
+          updateKeyTilt();
+          break;
+        case SDL_TEXTINPUT: ev->dispatchText(e.text.text); break;
         case SDL_SENSORUPDATE:
           if (accel && e.sensor.which == SDL_SensorGetInstanceID(accel)) {
             Acceleration a;  // m/s^2 to g; a phone lying screen up reads z = -1

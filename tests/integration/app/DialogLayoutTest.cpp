@@ -158,10 +158,13 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
       const engine::Size area = label->getDimensions();
       float widest = 0;
       for (float w : layout.lineWidths) widest = std::max(widest, w);
-      if (area.width > 0) EXPECT_LE(widest, area.width + 0.5f) << "'" << text << "' is wider than its area";
-      if (area.height > 0)
+      if (area.width > 0) {
+        EXPECT_LE(widest, area.width + 0.5f) << "'" << text << "' is wider than its area";
+      }
+      if (area.height > 0) {
         EXPECT_LE(layout.lineHeight * layout.lines.size(), area.height + 0.5f)
             << "'" << text << "' has " << layout.lines.size() << " lines and is cut off";
+      }
       const Rect r = textRect(label);
       if (label == dialog->getTitleLabel()) {
         // The title stands on the plate and may rise above its upper edge.

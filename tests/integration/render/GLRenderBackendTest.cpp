@@ -212,8 +212,9 @@ TEST_F(GLRenderBackendTest, LabelAlignmentAndWrapPlaceTheInkInTheBox) {
       else
         EXPECT_NEAR((minX + maxX) / 2.0, c.inkX, 2.5) << what;
       EXPECT_NEAR((minY + maxY) / 2.0, c.inkY, 3) << what;
-      if (std::string(c.text).find(' ') != std::string::npos)
+      if (std::string(c.text).find(' ') != std::string::npos) {
         EXPECT_GT(maxY - minY, 14) << what << ": three words do not fit one line";
+      }
     }
   }
 }

@@ -1,41 +1,160 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "bridge/AdSdkDesktop.h"
+#include "bridge/BuildSettings.h"
 #include "bridge/SocialSdkDesktop.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/io/FileUtils.h"
 
 namespace {
 size_t drain() { return engine::MainThreadQueue::instance().drain(); }
 }  // namespace
 
-TEST(SocialSdkDesktop, LoginEndsWith2009UnlessAnIdentitySourceAnswers) {
-  SocialSdkDesktop sdk;
-  std::vector<std::tuple<int, int, std::map<std::string, std::string>>> calls;
-  auto handler = [&](int platform, int status, std::map<std::string, std::string>& data) {
-    calls.emplace_back(platform, status, data);
-  };
-  sdk.getPlatformInfo(SocialSdk::FACEBOOK, handler);
-  EXPECT_TRUE(calls.empty());  // answers arrive between frames
-  drain();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(std::get<0>(calls[0]), SocialSdk::FACEBOOK);
-  EXPECT_EQ(std::get<1>(calls[0]), SocialSdk::STATUS_ENDED);
-  EXPECT_TRUE(std::get<2>(calls[0]).empty());
+// The stand-in's sign-ins, each test in its own writable directory and
+// without the scripted answer unless it sets one.
+class SocialSignIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gr_social_XXXXXX";
+    dir = std::string(mkdtemp(tmpl)) + "/";
+    engine::FileUtils::getInstance()->setWritablePath(dir);
+    unsetenv(SocialSdkDesktop::SANDBOX_ENV);
+  }
+  void TearDown() override {
+    SocialSdkDesktop::setSignInSheet(nullptr);
+    unsetenv(SocialSdkDesktop::SANDBOX_ENV);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // Asks for the identity on `platform` and returns what the handler got.
+  std::pair<int, std::map<std::string, std::string>> ask(int platform) {
+    std::vector<std::pair<int, std::map<std::string, std::string>>> calls;
+    sdk.getPlatformInfo(platform, [&](int p, int status, std::map<std::string, std::string>& data) {
+      EXPECT_EQ(p, platform);
+      calls.emplace_back(status, data);
+    });
+    drain();
+    EXPECT_EQ(calls.size(), 1u);
+    return calls.empty() ? std::make_pair(-1, std::map<std::string, std::string>()) : calls[0];
+  }
+  // A sheet that answers `typed` (nothing: "Cancel") and records what it was shown.
+  void sheetAnswers(std::optional<SocialSdkDesktop::SignIn> typed) {
+    SocialSdkDesktop::setSignInSheet(
+        [this, typed](int platform, const SocialSdkDesktop::SignIn& last, SocialSdkDesktop::SignInAnswer answer) {
+          shown.emplace_back(platform, last.name);
+          answer(typed);
+        });
+  }
 
-  sdk.setIdentitySource([](int platform) -> std::optional<std::map<std::string, std::string>> {
-    if (platform != SocialSdk::WECHAT) return std::nullopt;
-    return std::map<std::string, std::string>{{"uid", "u1"}, {"accessToken", "t"}, {"name", "n"},
-                                              {"iconurl", ""}, {"gender", "m"}};
-  });
-  sdk.getPlatformInfo(SocialSdk::WECHAT, handler);
-  sdk.getPlatformInfo(SocialSdk::FACEBOOK, handler);
+  std::string dir;
+  SocialSdkDesktop sdk;
+  std::vector<std::pair<int, std::string>> shown;  // platform, name filled in
+};
+
+TEST_F(SocialSignIn, WithoutASheetOrOnCancelTheLoginEndsWith2009) {
+  EXPECT_EQ(ask(SocialSdk::FACEBOOK).first, SocialSdk::STATUS_ENDED);
+  sheetAnswers(std::nullopt);
+  auto cancelled = ask(SocialSdk::WECHAT);
+  EXPECT_EQ(cancelled.first, SocialSdk::STATUS_ENDED);
+  EXPECT_TRUE(cancelled.second.empty());
+  sheetAnswers(SocialSdkDesktop::SignIn{"   ", false});  // nothing but spaces typed
+  EXPECT_EQ(ask(SocialSdk::WECHAT).first, SocialSdk::STATUS_ENDED);
+  // A share target is no login platform: the sheet is not shown.
+  EXPECT_EQ(ask(SocialSdk::SHARE_TARGET_2).first, SocialSdk::STATUS_ENDED);
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(SocialSignIn, ANameKeepsItsUidPerPlatformAndIsFilledInNextTime) {
+  sheetAnswers(SocialSdkDesktop::SignIn{" Ann ", true});
+  auto first = ask(SocialSdk::FACEBOOK);
+  ASSERT_EQ(first.first, SocialSdk::STATUS_OK);
+  const std::string uid = first.second.at("uid");
+  EXPECT_EQ(first.second.at("name"), "Ann");
+  EXPECT_EQ(first.second.at("gender"), "female");
+  EXPECT_EQ(first.second.at("accessToken"), SocialSdkDesktop::accessTokenFor(1, uid));
+  EXPECT_EQ(first.second.at("iconurl"), BuildSettings::serverUrl() + "/avatar/" + uid + ".png");
+
+  // The same name again, even in a new SDK object: the same uid; on the other
+  // platform or under another name: another identity, with WeChat's type.
+  SocialSdkDesktop again;
+  std::map<std::string, std::string> second;
+  again.getPlatformInfo(SocialSdk::FACEBOOK,
+                        [&](int, int, std::map<std::string, std::string>& d) { second = d; });
   drain();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(std::get<1>(calls[1]), SocialSdk::STATUS_OK);
-  EXPECT_EQ(std::get<2>(calls[1]).at("uid"), "u1");
-  EXPECT_EQ(std::get<1>(calls[2]), SocialSdk::STATUS_ENDED);
+  EXPECT_EQ(second.at("uid"), uid);
+  auto wechat = ask(SocialSdk::WECHAT);
+  EXPECT_NE(wechat.second.at("uid"), uid);
+  EXPECT_EQ(wechat.second.at("accessToken"), SocialSdkDesktop::accessTokenFor(2, wechat.second.at("uid")));
+  sheetAnswers(SocialSdkDesktop::SignIn{"Bo", false});
+  EXPECT_NE(ask(SocialSdk::FACEBOOK).second.at("uid"), uid);
+
+  // The sheet was filled in with the name last used on its platform.
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{
+                       {SocialSdk::FACEBOOK, ""}, {SocialSdk::FACEBOOK, "Ann"}, {SocialSdk::WECHAT, ""},
+                       {SocialSdk::FACEBOOK, "Ann"}}));
+  EXPECT_EQ(SocialSdkDesktop::lastSignIn(SocialSdk::FACEBOOK).name, "Bo");
+}
+
+TEST_F(SocialSignIn, TheTokenIsTheDevelopmentServersDerivation) {
+  // HMAC-SHA256 with the development key over "1:alice", as the server checks it.
+  EXPECT_EQ(SocialSdkDesktop::accessTokenFor(1, "alice"),
+            "f550532b551b31a25a6cff4abe17970f965a6f4ed05d198657d7b6c8da763b91");
+}
+
+TEST_F(SocialSignIn, ScriptedRunsAnswerWithoutTheSheet) {
+  sheetAnswers(SocialSdkDesktop::SignIn{"never", false});
+  struct Case {
+    const char* env;
+    int status;
+    const char* name;
+    const char* gender;
+  } cases[] = {
+      {"cancel", SocialSdk::STATUS_ENDED, nullptr, nullptr},
+      {"Robot", SocialSdk::STATUS_OK, "Robot", "male"},
+      {"Robot,female", SocialSdk::STATUS_OK, "Robot", "female"},
+      {"A, B", SocialSdk::STATUS_OK, "A, B", "male"},  // not a gender: part of the name
+      {" ,female", SocialSdk::STATUS_ENDED, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    setenv(SocialSdkDesktop::SANDBOX_ENV, c.env, 1);
+    auto got = ask(SocialSdk::WECHAT);
+    EXPECT_EQ(got.first, c.status);
+    if (c.name) {
+      EXPECT_EQ(got.second.at("name"), c.name);
+      EXPECT_EQ(got.second.at("gender"), c.gender);
+    }
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SocialSignIn, NamesAreCleanedAndTheKeptFileSurvivesDamage) {
+  struct Case {
+    std::string typed, kept;
+  } cases[] = {
+      {"  Ann  ", "Ann"},
+      {"A\tn\nn", "Ann"},                                // control characters go
+      {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE5\xB0\x8F\xE6\x98\x8E"},  // Chinese kept whole
+      {"ab\xE5\xB0", "ab"},                               // a cut character goes
+      {std::string(40, 'x'), std::string(24, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SocialSdkDesktop::cleanName(c.typed), c.kept) << c.typed;
+
+  engine::FileUtils::getInstance()->writeStringToFile(
+      "account\t11\tAnn\tbad uid!\tmale\ngarbage\nlast\t1\tZoe\tfemale\n",
+      dir + SocialSdkDesktop::FILE_NAME);
+  EXPECT_EQ(SocialSdkDesktop::lastSignIn(SocialSdk::WECHAT).name, "Zoe");
+  EXPECT_TRUE(SocialSdkDesktop::lastSignIn(SocialSdk::WECHAT).female);
+  sheetAnswers(SocialSdkDesktop::SignIn{"Ann", false});
+  auto got = ask(SocialSdk::FACEBOOK);
+  ASSERT_EQ(got.first, SocialSdk::STATUS_OK);
+  EXPECT_NE(got.second.at("uid"), "bad uid!");
 }
 
 TEST(SocialSdkDesktop, ShareBoardPicksTheFirstTargetThenReportsSuccess) {

@@ -105,13 +105,26 @@ TEST(InputScript, ReadsCommandsCommentsAndHandsThemOutWhenDue) {
   EXPECT_TRUE(s.isFinished());
 }
 
+TEST(InputScript, KeysAndTypedText) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse("1 key enter\n1 key backspace\n2 type  Ann   Lee \n", error)) << error;
+  auto due = s.takeDue(2);
+  ASSERT_EQ(due.size(), 3u);
+  EXPECT_EQ(due[0].kind, ScriptCommand::Kind::KEY);
+  EXPECT_EQ(due[0].key, KeyCode::KEY_ENTER);
+  EXPECT_EQ(due[1].key, KeyCode::KEY_BACKSPACE);
+  EXPECT_EQ(due[2].kind, ScriptCommand::Kind::TEXT);
+  EXPECT_EQ(due[2].file, "Ann Lee");
+}
+
 TEST(InputScript, BadLinesAreReportedByNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"x down 1 2", "line 1"},         {"1 down 1", "line 1"},        {"1 jump 1 2", "jump"},
       {"2 down 1 2\n1 up 1 2", "line 2"}, {"1 tilt 2 0", "line 1"},     {"1 key home", "line 1"},
       {"1 screenshot", "line 1"},       {"-1 down 0 0", "line 1"},     {"1 down 0 0 -1", "line 1"},
       {"1e300 key back", "a day"},      {"0 down nan 1", "line 1"},     {"1 tilt inf 0", "line 1"},
-      {"1 game", "line 1"},
+      {"1 game", "line 1"},             {"1 type", "line 1"},          {"1 key enter now", "line 1"},
   };
   for (const auto& c : cases) {
     InputScript s;
