@@ -69,7 +69,7 @@ bool ScriptedDialogs::command(const std::string& words, bool& ok) {
   else if (verb == "open") ok = _open(rest);
   else if (verb == "tab") ok = _tab(rest);
   else if (verb == "claim") ok = _claim(rest);
-  else if (verb == "use") ok = _use(rest);
+  else if (verb == "use" && (topDialog<RecoverGasDialog>() || topDialog<BagDialog>())) ok = _use(rest);
   else return false;
   if (!ok) GR_LOGE("scripted play: '%s' did not run", words.c_str());
   return true;

@@ -7,8 +7,10 @@
 //   tab daily|main      taps a tab of the task dialog
 //   claim <task id>     in the task dialog: shows the task's tab, scrolls its row
 //                       into view and taps it
-//   use <prop>          in the gas dialog: taps that gas button; in the bag:
-//                       taps the prop's tile, then the button of its detail
+//   use <prop>          in the gas dialog: taps that gas button (one not owned
+//                       opens the purchase dialog); in the bag: taps the prop's
+//                       tile, then the button of its detail. Elsewhere "use" is
+//                       the match's (ScriptedPlay).
 // A tap is a press and, 0.1 s later, the release; "use" in the bag takes two.
 #pragma once
 #include <functional>

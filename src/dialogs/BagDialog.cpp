@@ -166,6 +166,7 @@ void BagDialog::scrollViewDidScroll(ScrollView*) {
 
 void BagDialog::_onPlus() {
   Singleton<Analytics>::getInstance()->onEvent("bag_plus_btn_click");
+  _hideAllItemDetails();
   _stopCarWobble();
   Singleton<DialogManager>::getInstance()->show(
       DialogManager::SHOP_DIALOG, LayoutUtil::worldPosition(_plusButton->getSprite()), [this]() {

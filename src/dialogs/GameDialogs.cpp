@@ -6,10 +6,13 @@
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/PropCarDialog.h"
+#include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/QuitWarningDialog.h"
 #include "dialogs/RecoverGasDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/ShopDialog.h"
 #include "dialogs/TaskDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
@@ -21,6 +24,9 @@ void registerAll(DialogManager& m) {
   m.registerDialog(DialogManager::RECOVER_GAS_DIALOG, new RecoverGasDialog());
   m.registerDialog(DialogManager::TASK_DIALOG, new TaskDialog());
   m.registerDialog(DialogManager::BAG_DIALOG, new BagDialog());
+  m.registerDialog(DialogManager::PROP_PURCHASE_DIALOG, new PropPurchaseDialog());
+  m.registerDialog(DialogManager::PROP_CAR_DIALOG, new PropCarDialog());
+  m.registerDialog(DialogManager::SHOP_DIALOG, new ShopDialog());
   m.registerDialog(DialogManager::SETTINGS_DIALOG, new SettingsDialog());
   m.registerDialog(DialogManager::PAUSE_DIALOG, new PauseDialog());
   m.registerDialog(DialogManager::LEVEL_TARGET_DESC_DIALOG, new LevelTargetDescDialog());

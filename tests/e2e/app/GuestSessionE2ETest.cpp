@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "e2e/app/Screenshots.h"
+#include "e2e/app/ScreenshotCompare.h"
 
 namespace {
 const std::string HERE = std::string(GR_TEST_SOURCE_DIR) + "/e2e/app/";
@@ -26,8 +26,9 @@ TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
                               "/log.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
 
-  e2e::compareShots(dir, {"login_menu.png", "map.png", "match.png", "win_dialog.png", "map_with_stars.png"},
-                    HERE + "expected/");
+  for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png",
+                           "map_with_stars.png"})
+    e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/" + shot);
   if (HasFailure())
     std::printf("the run's log and screenshots are kept in %s\n", dir.c_str());
   else

@@ -1,17 +1,18 @@
 // The real program, off screen, in each language: a guest wins level 1, claims
 // two task rewards (the diamonds go from 60 to 75), runs out of gas, is sent
-// to the gas dialog by the current level, refills there and from the bag
-// (bag_session.script); then a second launch on the same data folder finds
-// all of it as it was left (bag_restart.script). The screenshots of every
-// dialog are compared with the ones a person checked (expected/, one set per
-// language), and the settings store is read after each launch.
+// to the gas dialog by the current level, buys two cans from it (45 diamonds
+// left) and uses one there and one from the bag (bag_session.script); then a
+// second launch on the same data folder finds all of it as it was left
+// (bag_restart.script). The screenshots of every dialog are compared with the
+// ones a person checked (expected/bag_<language>/), and the settings store is
+// read after each launch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "e2e/app/Screenshots.h"
+#include "e2e/app/ScreenshotCompare.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 
@@ -33,7 +34,7 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
     SCOPED_TRACE(when);
     engine::FileUtils::getInstance()->setWritablePath(_dir + "/data/");
     auto* store = engine::UserDefault::getInstance();
-    EXPECT_EQ(store->getIntegerForKey("gold"), 75) << "60 to start, 15 for the red cars";
+    EXPECT_EQ(store->getIntegerForKey("gold"), 45) << "60 to start, 15 for the red cars, 30 for two cans";
     EXPECT_EQ(store->getIntegerForKey("energy"), 2) << "emptied, then two cans";
     const std::string props = store->getStringForKey("props");
     for (const char* owned : {"\"spare_tyre\":1", "\"time_machine\":1"})
@@ -45,6 +46,11 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
     engine::UserDefault::destroyInstance();
   }
 
+  void compare(std::initializer_list<const char*> shots) {
+    for (const char* shot : shots)
+      e2e::expectLooksAsChecked(_dir + "/" + shot, HERE + "expected/bag_" + GetParam() + "/" + shot);
+  }
+
   std::string _dir;
 };
 }  // namespace
@@ -52,20 +58,13 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
 TEST_P(MapDialogsE2E, DialogsOfTheMapWorkAndLookAsCheckedAcrossARestart) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   _dir = mkdtemp(tmpl);
-  const std::string language = GetParam();
-  const std::string expected = HERE + "expected/" + language + "/";
-
   ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << "see " << _dir << "/log1.txt";
-  e2e::compareShots(_dir,
-                    {"tasks.png", "tasks_claimed.png", "tasks_main_claimed.png", "gas_empty.png",
-                     "gas_flying.png", "bag_detail.png", "bag_used.png"},
-                    expected);
+  compare({"tasks.png", "tasks_claimed.png", "tasks_main_claimed.png", "gas_empty.png", "gas_purchase.png",
+           "gas_flying.png", "bag_detail.png", "bag_used.png"});
   expectRecord("after the first launch");
 
   ASSERT_TRUE(launch("bag_restart.script", "log2.txt")) << "see " << _dir << "/log2.txt";
-  e2e::compareShots(_dir,
-                    {"restart_tasks.png", "restart_bag.png", "restart_gas.png"},
-                    expected);
+  compare({"restart_tasks.png", "restart_bag.png", "restart_gas.png"});
   expectRecord("after the second launch");
 
   if (HasFailure())
