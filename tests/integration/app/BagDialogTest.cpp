@@ -9,12 +9,15 @@
 #include "GameObservers.h"
 #include "dialogs/BagDialog.h"
 #include "dialogs/BagPropItem.h"
+#include "dialogs/PropCarDialog.h"
+#include "dialogs/PropPurchaseDialog.h"
 #include "engine/app/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "integration/app/MapDialogsFixture.h"
 #include "items/Prop.h"
+#include "items/PropCar.h"
 #include "items/PropsManager.h"
 #include "match/LevelManager.h"
 #include "ui/ShrinkButton.h"
@@ -274,4 +277,28 @@ TEST_F(BagDialogTest, ThePlusOpensTheShopAndWhatWasBoughtIsThereAfter) {
   advance(0.3f);
   EXPECT_EQ(names(bag), (std::vector<std::string>{"shuffle", "car_mustang"}));
   EXPECT_EQ(bag->getPlusButton()->getSprite()->getPosition(), slot(bag, 2));
+}
+
+// With the game's own car and purchase dialogs: each comes up for its tile.
+TEST_F(BagDialogTest, TheCarAndPurchaseDialogsComeUpForTheirTile) {
+  own({{"hammer", 1}, {"car_taxi", 1}});
+  BagDialog* bag = openBag();
+  tapOn(tile(bag, "car_taxi"));
+  advance(0.5f);
+  auto* car = dynamic_cast<PropCarDialog*>(topDialog());
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car->getProp(), nullptr);
+  EXPECT_EQ(car->getProp()->getName(), "car_taxi");
+  dialogs()->closeCurrent();
+  advance(0.5f);
+
+  BagPropItem* hammer = tile(bag, "hammer");
+  tapOn(hammer);
+  advance(0.2f);
+  tapOn(hammer->getActionButton());
+  advance(0.5f);
+  auto* purchase = dynamic_cast<PropPurchaseDialog*>(topDialog());
+  ASSERT_NE(purchase, nullptr);
+  ASSERT_NE(purchase->getProp(), nullptr);
+  EXPECT_EQ(purchase->getProp()->getName(), "hammer");
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "GameObservers.h"
+#include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/RecoverGasDialog.h"
 #include "engine/scene/Label.h"
 #include "integration/app/MapDialogsFixture.h"
+#include "items/Prop.h"
 #include "ui/ShrinkButton.h"
 
 namespace {
@@ -84,4 +86,23 @@ TEST_F(RecoverGasButtonsTest, ARefillFliesThenFillsAndOneNotOwnedIsBought) {
   EXPECT_EQ(reports.events, (std::vector<std::string>{"recover_gas_btn_click_gas_primary",
                                                       "recover_gas_btn_click_gas_advance"}));
   EXPECT_EQ(player()->getEnergy(), 2) << "buying fills nothing by itself";
+}
+
+// With the game's own purchase dialog: it comes up for the refill pressed, and
+// what is bought there shows on the gas dialog's button at once.
+TEST_F(RecoverGasButtonsTest, ARefillNotOwnedIsBoughtInThePurchaseDialog) {
+  RecoverGasDialog* dialog = openGas();
+  ASSERT_NE(dialog, nullptr);
+  const int gold = player()->getGold();
+  tapOn(dialog->getGasButton(1));
+  advance(0.5f);
+  auto* purchase = dynamic_cast<PropPurchaseDialog*>(topDialog());
+  ASSERT_NE(purchase, nullptr);
+  ASSERT_NE(purchase->getProp(), nullptr);
+  EXPECT_EQ(purchase->getProp()->getName(), "gas_intermediate");
+  tapOn(purchase->getConfirmButton());
+  advance(0.5f);
+  EXPECT_EQ(player()->getPropNum("gas_intermediate"), 1);
+  EXPECT_EQ(player()->getGold(), gold - purchase->getProp()->getPrice());
+  EXPECT_EQ(label(dialog, 1), "1");
 }
