@@ -68,7 +68,8 @@ bool ScriptedDialogs::command(const std::string& words, bool& ok) {
   else if (verb == "gas") ok = _gas(rest);
   else if (verb == "open") ok = _open(rest);
   else if (verb == "tab") ok = _tab(rest);
-  else if (verb == "claim") ok = _claim(rest);
+  else if (verb == "claim") ok = _claim(rest, false);
+  else if (verb == "share") ok = _claim(rest, true);
   else if (verb == "use" && (topDialog<RecoverGasDialog>() || topDialog<BagDialog>())) ok = _use(rest);
   else return false;
   if (!ok) GR_LOGE("scripted play: '%s' did not run", words.c_str());
@@ -128,7 +129,7 @@ bool ScriptedDialogs::_tab(const std::string& which) {
   return true;
 }
 
-bool ScriptedDialogs::_claim(const std::string& id) {
+bool ScriptedDialogs::_claim(const std::string& id, bool share) {
   auto* dialog = topDialog<TaskDialog>();
   Task* task = Singleton<TaskManager>::getInstance()->getTask(id);
   if (!dialog || !task) return false;
@@ -140,6 +141,16 @@ bool ScriptedDialogs::_claim(const std::string& id) {
   const ssize_t index = found - tasks.begin();
   engine::TableView* table = dialog->getTable(type);
   scrollTo(table, table->offsetFromIndex(index).y + TaskDialog::CELL_HEIGHT * 0.5f);
+  if (share) {
+    if (task->getClassName() != "TaskShare") return false;
+    _tap([table, index](Vec2& p) {
+      auto* row = dynamic_cast<TaskDialog::TaskTableViewCell*>(table->cellAtIndex(index));
+      if (!row || !row->hasShareButton()) return false;
+      p = centreOf(row->getShareButton());
+      return true;
+    });
+    return true;
+  }
   _tap([table, index](Vec2& p) {
     // On the row's text, clear of its share button.
     const Vec2 corner = table->offsetFromIndex(index);

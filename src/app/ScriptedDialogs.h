@@ -7,6 +7,7 @@
 //   tab daily|main      taps a tab of the task dialog
 //   claim <task id>     in the task dialog: shows the task's tab, scrolls its row
 //                       into view and taps it
+//   share <task id>     the same, but taps the row's "Share" button (share tasks)
 //   use <prop>          in the gas dialog: taps that gas button (one not owned
 //                       opens the purchase dialog); in the bag: taps the prop's
 //                       tile, then the button of its detail. Elsewhere "use" is
@@ -40,7 +41,7 @@ class ScriptedDialogs {
   bool _gas(const std::string& args);
   bool _open(const std::string& what);
   bool _tab(const std::string& which);
-  bool _claim(const std::string& id);
+  bool _claim(const std::string& id, bool share);
   bool _use(const std::string& name);
   void _tap(std::function<bool(engine::Vec2&)> where, float after = 0.0f);
   void _update(float dt);

@@ -1,8 +1,8 @@
-// The real program, off screen, in each language: a guest wins level 1, claims
-// two task rewards (the diamonds go from 60 to 75), runs out of gas, is sent
-// to the gas dialog by the current level, buys two cans from it (45 diamonds
-// left) and uses one there and one from the bag (bag_session.script); then a
-// second launch on the same data folder finds all of it as it was left
+// The real program, off screen, in each language: a guest wins level 1, shares
+// the game from the share task's row and claims its reward (the diamonds go
+// from 60 to 70, and a gas can), runs out of gas, is sent to the gas dialog by
+// the current level, buys a gas barrel there (30 diamonds left) and uses it,
+// then the can from the bag (bag_session.script); then a second launch on the same data folder finds all of it as it was left
 // (bag_restart.script). The screenshots of every dialog are compared with the
 // ones a person checked (expected/bag_<language>/), and the settings store is
 // read after each launch.
@@ -34,15 +34,14 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
     SCOPED_TRACE(when);
     engine::FileUtils::getInstance()->setWritablePath(_dir + "/data/");
     auto* store = engine::UserDefault::getInstance();
-    EXPECT_EQ(store->getIntegerForKey("gold"), 45) << "60 to start, 15 for the red cars, 30 for two cans";
-    EXPECT_EQ(store->getIntegerForKey("energy"), 2) << "emptied, then two cans";
+    EXPECT_EQ(store->getIntegerForKey("gold"), 30) << "60 to start, 10 for the share, 40 for a barrel";
+    EXPECT_EQ(store->getIntegerForKey("energy"), 4) << "emptied, then a barrel (3) and a can (1)";
+    EXPECT_EQ(store->getIntegerForKey("shareCount"), 1);
     const std::string props = store->getStringForKey("props");
-    for (const char* owned : {"\"spare_tyre\":1", "\"time_machine\":1"})
-      EXPECT_NE(props.find(owned), std::string::npos) << props;
-    EXPECT_EQ(props.find("\"gas_primary\":1"), std::string::npos) << "both cans used: " << props;
+    for (const char* used : {"{\"gas_primary\":0}", "{\"gas_intermediate\":0}"})
+      EXPECT_NE(props.find(used), std::string::npos) << props;
     const std::string tasks = store->getStringForKey("tasks");
-    for (const char* claimed : {"{\"daily_red_60\":2}", "{\"main_chain_12\":2}", "{\"daily_3stars_1\":1}"})
-      EXPECT_NE(tasks.find(claimed), std::string::npos) << tasks;
+    EXPECT_NE(tasks.find("{\"daily_share_1\":2}"), std::string::npos) << tasks;
     engine::UserDefault::destroyInstance();
   }
 
@@ -59,7 +58,7 @@ TEST_P(MapDialogsE2E, DialogsOfTheMapWorkAndLookAsCheckedAcrossARestart) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   _dir = mkdtemp(tmpl);
   ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << "see " << _dir << "/log1.txt";
-  compare({"tasks.png", "tasks_claimed.png", "tasks_main_claimed.png", "gas_empty.png", "gas_purchase.png",
+  compare({"tasks.png", "tasks_claimed.png", "tasks_main.png", "gas_empty.png", "gas_purchase.png",
            "gas_flying.png", "bag_detail.png", "bag_used.png"});
   expectRecord("after the first launch");
 

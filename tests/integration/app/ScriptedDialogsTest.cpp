@@ -93,6 +93,7 @@ TEST_F(ScriptedDialogsTest, ACommandThatCannotRunChangesNothing) {
   ASSERT_TRUE(run("open tasks"));
   advance(0.6f);
   EXPECT_FALSE(run("claim no_such_task"));
+  EXPECT_FALSE(run("share daily_red_60")) << "not a share task: no share button";
   EXPECT_FALSE(run("open bag")) << "one dialog at a time, from the map";
   EXPECT_FALSE(run("use car_mustang")) << "not in the task dialog";
 }
