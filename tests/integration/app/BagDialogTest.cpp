@@ -141,7 +141,9 @@ TEST_F(BagDialogTest, EachTileButtonUsesRefillsOrOpensThePurchase) {
     EXPECT_EQ(player()->getEnergy(), c.energyAfter);
     EXPECT_EQ(item->getCountLabel()->getString(), std::to_string(c.countAfter)) << "the tile follows";
     EXPECT_EQ(shown.ids().size() - purchasesBefore, c.purchase ? 1u : 0u);
-    if (c.purchase) EXPECT_EQ(shown.subjects().back(), c.prop);
+    if (c.purchase) {
+      EXPECT_EQ(shown.subjects().back(), c.prop);
+    }
     dialogs()->closeAll();
     advance(0.5f);
   }
