@@ -4,14 +4,17 @@
 // the current level, buys a gas barrel there (30 diamonds left) and uses it,
 // then the can from the bag (bag_session.script); then a second launch on the same data folder finds all of it as it was left
 // (bag_restart.script). The screenshots of every dialog are compared with the
-// ones a person checked (expected/bag_<language>/), and the settings store is
-// read after each launch.
+// ones a person checked (expected/bag_<language>/), the player's numbers are
+// checked after each step ("game status"), and the settings store is read
+// after each launch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
@@ -50,6 +53,20 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
       e2e::expectLooksAsChecked(_dir + "/" + shot, HERE + "expected/bag_" + GetParam() + "/" + shot);
   }
 
+  // The run's "status:" lines ("gold 60, energy 5, props a=1 b=0, cars ..."),
+  // each holding its words ("gold 60", "gas_primary=1") whole.
+  void expectStatus(const std::string& log, const std::vector<std::vector<std::string>>& steps) {
+    const std::vector<std::string> lines = e2e::statusLines(_dir + "/" + log);
+    ASSERT_EQ(lines.size(), steps.size()) << e2e::lastLines(_dir + "/" + log);
+    for (size_t i = 0; i < steps.size(); ++i)
+      for (const std::string& word : steps[i]) {
+        const std::string line = " " + lines[i] + " ";
+        const size_t at = line.find(" " + word);
+        const char after = at == std::string::npos ? '?' : line[at + 1 + word.size()];
+        EXPECT_TRUE(after == ' ' || after == ',') << word << " in step " << i << ": " << lines[i];
+      }
+  }
+
   std::string _dir;
 };
 }  // namespace
@@ -57,12 +74,17 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
 TEST_P(MapDialogsE2E, DialogsOfTheMapWorkAndLookAsCheckedAcrossARestart) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   _dir = mkdtemp(tmpl);
-  ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << "see " << _dir << "/log1.txt";
+  ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << e2e::lastLines(_dir + "/log1.txt");
+  expectStatus("log1.txt", {{"gold 60"},                                          // level 1 won
+                            {"gold 70", "gas_primary=1"},                         // the share's reward
+                            {"gold 30", "energy 3", "gas_intermediate=0"},        // a barrel bought, used
+                            {"gold 30", "energy 4", "gas_primary=0"}});           // the can, from the bag
   compare({"tasks.png", "tasks_claimed.png", "tasks_main.png", "gas_empty.png", "gas_purchase.png",
            "gas_flying.png", "bag_detail.png", "bag_used.png"});
   expectRecord("after the first launch");
 
-  ASSERT_TRUE(launch("bag_restart.script", "log2.txt")) << "see " << _dir << "/log2.txt";
+  ASSERT_TRUE(launch("bag_restart.script", "log2.txt")) << e2e::lastLines(_dir + "/log2.txt");
+  expectStatus("log2.txt", {{"gold 30", "energy 4", "gas_primary=0"}});  // no second pay
   compare({"restart_tasks.png", "restart_bag.png", "restart_gas.png"});
   expectRecord("after the second launch");
 
