@@ -122,10 +122,12 @@ TEST_P(TaskDialogTest, AClaimPaysOnceEvenTappedAgainDuringItsFlight) {
 }
 
 TEST_P(TaskDialogTest, RewardsSitNinetyApartGoldFirstAndFlyToEqualParts) {
-  // The share task pays 10 diamonds and a gas can; give it a hammer too.
+  // The share task pays 10 diamonds and a gas can; give it a hammer too, and
+  // a prop this catalogue does not know (newer content), which has no icon to show.
   Task* share = task("daily_share_1");
   ASSERT_NE(share, nullptr);
   share->setRewardProp("hammer", 2);
+  share->setRewardProp("hover_board", 1);
   player()->setGrossValue("shareCount", 1, false);
   TaskDialog* dialog = openTasks();
   auto* cell = row(dialog, "daily_share_1");
