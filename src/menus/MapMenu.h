@@ -79,6 +79,11 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
   JellyButton* getShopButton() const { return _shopButton.get(); }
   ShrinkButton* getGoldSlot() const { return _goldSlot.get(); }
+  JellyButton* getTaskButton() const { return _taskButton.get(); }
+  JellyButton* getBagButton() const { return _bagButton.get(); }
+  ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
+  // The gas display (the energy icon) in world coordinates: where gas flies to.
+  engine::Vec2 getGasDisplayPosition() const;
 
  private:
   void _buildPlayerPanel();
