@@ -51,6 +51,8 @@ struct BadArgs {
   std::vector<const char*> args;
   const char* mentions;
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineErrors : public ::testing::TestWithParam<BadArgs> {};
 
