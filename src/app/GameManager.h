@@ -46,7 +46,9 @@ class GameManager {
   bool isInMatch() const;
   void quit();
   void share(std::function<void()> onShared);
-  // The device's back key: the pause dialog in a match, the quit notice otherwise.
+  // The device's back key: over a dialog, what a tap outside it would do;
+  // otherwise the pause dialog in a match that is still being played, the
+  // quit notice outside a match.
   void onBackKey();
   void _onAcceleration(const engine::Acceleration& acceleration);
   void _onContentChecked(engine::HttpResponse* response);

@@ -460,6 +460,8 @@ engine::Vec2 HUD::getTargetNodePosition() const {
 
 void HUD::_onPauseBtnTaped(engine::Vec2 position) {
   if (!_touchEnabled) return;
+  // A match won, lost or turning its moves into bonuses has nothing to pause.
+  if (GameLevel::getInstance()->isOver()) return;
   Tutorial* tutorial = Singleton<Tutorial>::getInstance();
   if (tutorial->isActive() && tutorial->getOverlay() && tutorial->getOverlay()->getParent()) return;
   // At (0, 0) like every dialog the match opens; the tap's position is not used.

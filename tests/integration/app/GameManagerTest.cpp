@@ -1,9 +1,10 @@
 // The game manager's own work around the launch: the picture set chosen from
 // the frame width, the frame-rate estimate, the dialog layer following the
-// tilt, and the back key on the map and in a match.
+// tilt, and the back key on the map, in a match and over dialogs.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -26,11 +27,14 @@
 #include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
+#include "match/HUD.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
+#include "ui/SignInSheet.h"
+#include "ui/WarningDialog.h"
 
 using engine::Director;
 
@@ -126,4 +130,183 @@ TEST_F(GameManagerTest, TheBackKeyAsksBeforeQuittingOnTheMapAndPausesAMatch) {
   EXPECT_NE(dynamic_cast<PauseDialog*>(topDialog()), nullptr) << "in a match it opens the pause dialog";
   EXPECT_TRUE(GameLevel::getInstance()->isPaused());
   EXPECT_EQ(quits, 1);
+}
+
+namespace {
+void pressBack() { Java_com_zel_gummyrace_Utils_onBackKeyDown(nullptr, nullptr); }
+Dialog* dialog(DialogManager::DialogID id) { return Singleton<DialogManager>::getInstance()->getDialog(id); }
+bool onScreen(DialogManager::DialogID id) { return dialog(id) && dialog(id)->getParent(); }
+}  // namespace
+
+TEST_F(GameManagerTest, TheBackKeyOverADialogDoesWhatATapOutsideWouldDo) {
+  toTheMap();
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  struct Case {
+    const char* name;
+    DialogManager::DialogID id;
+    bool closes;
+  } cases[] = {
+      {"settings", DialogManager::SETTINGS_DIALOG, true},
+      {"guest warning", DialogManager::GUEST_WARNING_DIALOG, true},
+      {"quit notice (waits for its answer)", DialogManager::QUIT_WARNING_DIALOG, false},
+      {"update notice (waits for its answer)", DialogManager::UPDATE_WARNING_DIALOG, false},
+      {"win (modal)", DialogManager::WIN_DIALOG, false},
+      {"lose (modal)", DialogManager::LOSE_DIALOG, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(dialog(c.id), nullptr);
+    dialogs->show(c.id, engine::Vec2(0, 0), nullptr);
+    advance(0.5f);
+    pressBack();
+    advance(0.5f);
+    EXPECT_EQ(dialogs->getShownCount(), c.closes ? 0u : 1u) << "nothing is stacked over it";
+    EXPECT_EQ(onScreen(c.id), !c.closes);
+    EXPECT_FALSE(c.id != DialogManager::QUIT_WARNING_DIALOG && onScreen(DialogManager::QUIT_WARNING_DIALOG));
+    dialogs->closeAll();
+    advance(0.5f);
+  }
+
+  // The desktop's sign-in sheet lies over everything: back cancels it.
+  int answers = 0;
+  bool cancelled = false;
+  SignInSheet::show(SocialSdk::FACEBOOK, {}, [&](std::optional<SocialSdkDesktop::SignIn> got) {
+    ++answers;
+    cancelled = !got;
+  });
+  ASSERT_NE(SignInSheet::current(), nullptr);
+  pressBack();
+  advance(0.5f);
+  EXPECT_EQ(SignInSheet::current(), nullptr);
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(dialogs->getShownCount(), 0u);
+
+  // Two dialogs: back closes the top one only, as a tap outside would.
+  dialogs->show(DialogManager::SETTINGS_DIALOG, engine::Vec2(0, 0), nullptr);
+  dialogs->show(DialogManager::GUEST_WARNING_DIALOG, engine::Vec2(0, 0), nullptr);
+  advance(0.5f);
+  pressBack();
+  advance(0.5f);
+  EXPECT_FALSE(onScreen(DialogManager::GUEST_WARNING_DIALOG));
+  EXPECT_TRUE(onScreen(DialogManager::SETTINGS_DIALOG));
+  pressBack();
+  advance(0.5f);
+  EXPECT_EQ(dialogs->getShownCount(), 0u);
+  pressBack();  // nothing left: the map's own answer
+  advance(0.5f);
+  EXPECT_TRUE(onScreen(DialogManager::QUIT_WARNING_DIALOG));
+
+  // In a match: back pauses, back again closes the pause dialog and play resumes.
+  dialogs->closeAll();
+  Singleton<Tutorial>::getInstance()->finish();
+  Singleton<LevelManager>::getInstance()->setLevelIdToLoad(0);
+  menu()->switchToState("gaming", false);
+  advance(2.0f);
+  ASSERT_TRUE(gm()->isInMatch());
+  if (onScreen(DialogManager::LEVEL_TARGET_DESC_DIALOG)) {
+    pressBack();  // the goal description closes as a tap outside closes it
+    advance(0.5f);
+    EXPECT_FALSE(onScreen(DialogManager::LEVEL_TARGET_DESC_DIALOG));
+  }
+  EXPECT_FALSE(GameLevel::getInstance()->isPaused());
+  pressBack();
+  advance(0.5f);
+  EXPECT_TRUE(onScreen(DialogManager::PAUSE_DIALOG));
+  EXPECT_TRUE(GameLevel::getInstance()->isPaused());
+  pressBack();
+  advance(0.5f);
+  EXPECT_FALSE(onScreen(DialogManager::PAUSE_DIALOG));
+  EXPECT_FALSE(GameLevel::getInstance()->isPaused());
+}
+
+TEST_F(GameManagerTest, OnceAMatchIsDecidedTheBackKeyNeitherPausesNorWarnsAndGasIsTakenOnce) {
+  toTheMap();
+  Player* player = Singleton<Player>::getInstance();
+  GameLevel* level = GameLevel::getInstance();
+  auto startLevel = [&]() {
+    if (state() != "map") {
+      menu()->switchToState("map", false);
+      advance(2.0f);
+    }
+    Singleton<Tutorial>::getInstance()->finish();
+    Singleton<LevelManager>::getInstance()->setLevelIdToLoad(0);
+    menu()->switchToState("gaming", false);
+    advance(2.0f);
+    Singleton<DialogManager>::getInstance()->closeAll();  // the goal description
+    advance(0.5f);
+    ASSERT_TRUE(gm()->isInMatch());
+    ASSERT_FALSE(level->isOver());
+  };
+  auto pressBackTwiceThenTryPause = [&]() {
+    pressBack();
+    advance(0.3f);
+    pressBack();
+    advance(0.3f);
+    HUD::getInstance()->_onPauseBtnTaped(engine::Vec2(0, 0));  // the pause button's own path
+    advance(0.5f);
+  };
+
+  // Lost: the loss takes its one gas point, and nothing after it takes another.
+  startLevel();
+  const int gas = player->getEnergy();
+  ASSERT_GE(gas, 2);
+  level->setRemaining(0);
+  advance(2.5f);
+  ASSERT_TRUE(level->hasLost());
+  ASSERT_TRUE(onScreen(DialogManager::LOSE_DIALOG));
+  EXPECT_EQ(player->getEnergy(), gas - 1);
+  pressBackTwiceThenTryPause();
+  EXPECT_FALSE(onScreen(DialogManager::PAUSE_DIALOG));
+  EXPECT_FALSE(onScreen(DialogManager::LOSE_GAS_WARNING_DIALOG));
+  EXPECT_EQ(topDialog(), dialog(DialogManager::LOSE_DIALOG));
+  EXPECT_EQ(player->getEnergy(), gas - 1);
+
+  // Won: no pause, no warning, no gas.
+  startLevel();
+  const int gasBeforeWin = player->getEnergy();
+  level->startAwardMode();
+  for (int i = 0; i < 600 && !level->hasWon(); ++i) advance(0.05f);
+  ASSERT_TRUE(level->hasWon());
+  advance(0.5f);
+  pressBackTwiceThenTryPause();
+  EXPECT_FALSE(onScreen(DialogManager::PAUSE_DIALOG));
+  EXPECT_FALSE(onScreen(DialogManager::LOSE_GAS_WARNING_DIALOG));
+  EXPECT_EQ(topDialog(), dialog(DialogManager::WIN_DIALOG));
+  EXPECT_EQ(player->getEnergy(), gasBeforeWin);
+
+  // Paused while still playing, then decided under the pause dialog (the
+  // award mode starts once the board settles): "Quit" leaves without the
+  // warning and without taking gas.
+  startLevel();
+  const int gasBeforeQuit = player->getEnergy();
+  pressBack();
+  advance(0.5f);
+  auto* pause = dynamic_cast<PauseDialog*>(topDialog());
+  ASSERT_NE(pause, nullptr);
+  level->startAwardMode();
+  ASSERT_TRUE(level->isOver());
+  tapAt(LayoutUtil::worldPosition(pause->getQuitButton()->getSprite()));
+  advance(0.5f);
+  EXPECT_FALSE(onScreen(DialogManager::LOSE_GAS_WARNING_DIALOG));
+  advance(2.0f);
+  EXPECT_EQ(state(), "map");
+  EXPECT_EQ(player->getEnergy(), gasBeforeQuit);
+
+  // Still playing: "Quit" warns, and confirming takes exactly one point.
+  startLevel();
+  const int gasBeforeWarnedQuit = player->getEnergy();
+  pressBack();
+  advance(0.5f);
+  pause = dynamic_cast<PauseDialog*>(topDialog());
+  ASSERT_NE(pause, nullptr);
+  tapAt(LayoutUtil::worldPosition(pause->getQuitButton()->getSprite()));
+  advance(0.5f);
+  auto* warning = dynamic_cast<WarningDialog*>(topDialog());
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(onScreen(DialogManager::LOSE_GAS_WARNING_DIALOG));
+  tapAt(LayoutUtil::worldPosition(warning->getYesButton()->getSprite()));
+  advance(2.0f);
+  EXPECT_EQ(state(), "map");
+  EXPECT_EQ(player->getEnergy(), gasBeforeWarnedQuit - 1);
 }
