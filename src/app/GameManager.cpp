@@ -120,6 +120,9 @@ void GameManager::launch() {
   auto* director = Director::getInstance();
   director->setAnimationInterval(1.0 / 60.0);
   director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
+  // Phone screens fill and crop; a window of another shape (a desktop's)
+  // shows the whole design with bars, so that no button is cut away.
+  director->setCropRange(PHONE_MIN_ASPECT, PHONE_MAX_ASPECT);
   const float frameWidth = director->getFrameSize().width;
   ensureResourceRoot();
   auto* files = FileUtils::getInstance();

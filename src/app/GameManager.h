@@ -24,6 +24,10 @@ class GameManager {
   static constexpr float DESIGN_WIDTH = 1228.0f;
   static constexpr float DESIGN_HEIGHT = 2048.0f;
   static constexpr float SMALL_WIDTH = 307.0f;
+  // The shapes of phone screens (width / height), from 9:21 to 3:4: these fill
+  // the screen and crop; narrower or wider frames show the whole design.
+  static constexpr float PHONE_MIN_ASPECT = 9.0f / 21.0f;
+  static constexpr float PHONE_MAX_ASPECT = 3.0f / 4.0f;
   static constexpr int CONTENT_CHECK_TIMEOUT = 10;
   static constexpr const char* SCHEDULE_KEY = "gm_schedule";
 

@@ -71,6 +71,25 @@ TEST_F(GameManagerTest, ThePictureSetFollowsTheFrameWidth) {
   }
 }
 
+TEST_F(GameManagerTest, PhoneScreensFillAndCropWhileOtherWindowsShowTheWholeDesign) {
+  Director* director = Director::getInstance();
+  director->setFrameSize(900, 700);
+  GameManager::launch();
+  struct Case {
+    float width, height;
+    bool whole;  // the whole design area shows, between bars
+  } cases[] = {{900, 700, true},  {450, 1100, true},  {614, 1024, false},
+               {768, 1024, false}, {900, 2100, false}, {1080, 2400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+    director->setFrameSize(c.width, c.height);
+    const engine::Rect visible = director->getVisibleRect();
+    const engine::Rect viewport = director->getViewport();
+    EXPECT_EQ(visible.equals(engine::Rect(0, 0, 1228, 2048)), c.whole || c.width * 2048 == c.height * 1228);
+    EXPECT_EQ(viewport.size.width < c.width || viewport.size.height < c.height, c.whole);
+  }
+}
+
 TEST_F(GameManagerTest, TheFrameRateEstimateFollowsDropsAtOnceAndRecoversSlowly) {
   GameManager* manager = gm();  // starts its one-second timer
   EXPECT_FLOAT_EQ(manager->getFrameRate(), 60.0f);
