@@ -244,6 +244,9 @@ TEXTS = [
     ("update warning", "A new version of Gummy Race is ready. Update now?", "《果冻赛车》有新版本啦，现在更新吗？"),
     ("Welcome", "Welcome", "欢迎"),
     ("quit warning", "Do you really want to leave Gummy Race?", "确定要退出《果冻赛车》吗？"),
+    # sharing from a desktop: the link goes on the clipboard
+    ("Link copied to the clipboard", "Link copied to the clipboard", "链接已复制到剪贴板"),
+    ("The link could not be copied", "The link could not be copied", "链接复制失败"),
 ]
 
 # The text form of the gas timer and the level label are built in code; the
