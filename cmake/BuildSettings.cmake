@@ -24,6 +24,11 @@ if(_gr_identity_len LESS 16)
   message(FATAL_ERROR "GUMMYRACE_DEV_IDENTITY_KEY must be at least 16 bytes, got ${_gr_identity_len}")
 endif()
 
+string(LENGTH "${GUMMYRACE_BILLING_PUBLIC_KEY}" _gr_billing_key_len)
+if(_gr_billing_key_len GREATER 0 AND NOT _gr_billing_key_len EQUAL 392)
+  message(WARNING "GUMMYRACE_BILLING_PUBLIC_KEY should be the 392-character base64 key, got ${_gr_billing_key_len} characters")
+endif()
+
 set(GR_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${GR_GENERATED_DIR}/GeneratedBuildSettings.h @ONLY)

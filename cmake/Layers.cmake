@@ -15,6 +15,7 @@ set(GR_LAYERS
   ui
   player
   items
+  commerce
   match
   menus
   dialogs

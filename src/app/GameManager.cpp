@@ -54,6 +54,7 @@
 #include "net/ResVersionRequest.h"
 #include "net/ResVersionResponse.h"
 #include "render/JellySimulation.h"
+#include "commerce/Payment.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
@@ -147,6 +148,7 @@ void GameManager::init() {
   Device::setAccelerometerEnabled(true);
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
+  Singleton<Payment>::getInstance()->init();
   if (_hasFixedSeed)
     MatchRandom::seed(_fixedSeed);
   else

@@ -1,6 +1,8 @@
 #include "app/ScriptedPlay.h"
 
+#include <climits>
 #include <cstdlib>
+#include <sstream>
 
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -15,6 +17,14 @@
 #include "match/LevelManager.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
+#include "match/HUD.h"
+#include "match/HudPropButton.h"
+#include "commerce/Payment.h"
+#include "dialogs/PropPurchaseDialog.h"
+#include "dialogs/ShopDialog.h"
+#include "items/Prop.h"
+#include "items/PropsManager.h"
+#include "player/Player.h"
 
 using engine::Director;
 
@@ -46,6 +56,13 @@ bool ScriptedPlay::command(const std::string& words) {
     return true;
   }
   if (words.rfind("level ", 0) == 0) return _openLevel(words.substr(6));
+  if (words == "shop" || words.rfind("shop ", 0) == 0) return _openShop(words.size() > 5 ? words.substr(5) : "props");
+  if (words.rfind("buy ", 0) == 0) return _buy(words.substr(4));
+  if (words.rfind("use ", 0) == 0) return _useProp(words.substr(4));
+  if (words == "status") {
+    _logStatus();
+    return true;
+  }
   GR_LOGE("scripted play: unknown command '%s'", words.c_str());
   return false;
 }
@@ -67,6 +84,99 @@ bool ScriptedPlay::_openLevel(const std::string& number) {
   Singleton<LevelManager>::getInstance()->setLevelIdToLoad(static_cast<unsigned>(n - 1));
   menu->switchToState("gaming", false);
   return true;
+}
+
+bool ScriptedPlay::_openShop(const std::string& tab) {
+  if (tab != "cars" && tab != "props" && tab != "diamond") {
+    GR_LOGE("scripted play: 'shop %s': the tabs are cars, props and diamond", tab.c_str());
+    return false;
+  }
+  FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu");
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  if (!menu || menu->getCurrentStateName() != "map" || dialogs->getCurrent()) {
+    GR_LOGE("scripted play: 'shop' opens the shop from the map with no dialog up");
+    return false;
+  }
+  Dialog* shop = dialogs->show(DialogManager::SHOP_DIALOG, engine::Vec2(0, 0), nullptr);
+  if (!shop) return false;
+  shop->setSubject(tab);
+  return true;
+}
+
+bool ScriptedPlay::_buy(const std::string& what) {
+  std::istringstream in(what);
+  std::string name, count, extra;
+  in >> name >> count >> extra;
+  char* end = nullptr;
+  const long pack = std::strtol(name.c_str(), &end, 10);
+  if (!name.empty() && *end == '\0') {
+    if (!count.empty() || pack < 1 || pack > ShopDialog::DiamondTableViewCell::getNumberOfCells()) {
+      GR_LOGE("scripted play: 'buy %s': the diamond packs are 1 to %d", what.c_str(),
+              ShopDialog::DiamondTableViewCell::getNumberOfCells());
+      return false;
+    }
+    if (Singleton<Payment>::getInstance()->isPurchasing()) {
+      GR_LOGE("scripted play: 'buy %s' while another purchase runs", what.c_str());
+      return false;
+    }
+    return ShopDialog::DiamondTableViewCell::purchase(static_cast<int>(pack - 1));
+  }
+  long quantity = 1;
+  if (!count.empty()) {
+    quantity = std::strtol(count.c_str(), &end, 10);
+    if (*end != '\0' || quantity < 1 || quantity > INT_MAX) quantity = 0;
+  }
+  auto* props = Singleton<PropsManager>::getInstance();
+  const Prop* prop = props->getProp(name.c_str());
+  if (!prop) prop = props->getCarProp(name.c_str());
+  if (!prop || quantity < 1 || !extra.empty()) {
+    GR_LOGE("scripted play: 'buy %s' is not 'buy N', 'buy PROP' or 'buy PROP COUNT'", what.c_str());
+    return false;
+  }
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  auto* dialog = dynamic_cast<PropPurchaseDialog*>(dialogs->getCurrent());
+  if (!dialog || dialog->getProp() != prop) {
+    dialog = dynamic_cast<PropPurchaseDialog*>(
+        dialogs->show(DialogManager::PROP_PURCHASE_DIALOG, engine::Vec2(0, 0), nullptr));
+    if (!dialog || dialogs->getCurrent() != dialog) {
+      GR_LOGE("scripted play: 'buy %s': the purchase dialog cannot come up", what.c_str());
+      return false;
+    }
+    dialog->setProp(prop);
+  }
+  if (dialog->isBusy()) {
+    GR_LOGE("scripted play: 'buy %s' while the last purchase is still celebrated", what.c_str());
+    return false;
+  }
+  dialog->setQuantity(static_cast<int>(quantity));
+  dialog->confirm();
+  return true;
+}
+
+bool ScriptedPlay::_useProp(const std::string& name) {
+  HUD* hud = HUD::getInstance();
+  if (!Singleton<GameManager>::getInstance()->isInMatch()) {
+    GR_LOGE("scripted play: 'use %s' outside a match", name.c_str());
+    return false;
+  }
+  for (size_t i = 0; i < hud->getPropButtons().size(); ++i)
+    if (hud->getPropButtons()[i]->getPropName() == name) {
+      hud->pressPropButton(i);
+      return true;
+    }
+  GR_LOGE("scripted play: 'use %s': the match has no button for it", name.c_str());
+  return false;
+}
+
+void ScriptedPlay::_logStatus() const {
+  Player* player = Singleton<Player>::getInstance();
+  std::string line = "status: gold " + std::to_string(player->getGold()) + ", energy " +
+                     std::to_string(player->getEnergy()) + ", props";
+  for (const auto& entry : player->getProps()) line += " " + entry.first + "=" + std::to_string(entry.second);
+  line += ", cars";
+  for (int colour = 1; colour <= 5; ++colour)
+    line += " " + std::to_string(colour) + "=" + player->getActiveCar(static_cast<JellyType>(colour));
+  GR_LOG("%s", line.c_str());
 }
 
 bool ScriptedPlay::_canStartChain() const {

@@ -5,6 +5,19 @@
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
 // through the menus and dialogs around it.
+//
+// Purchases, as their buttons would make them:
+//   "shop [cars|props|diamond]"  opens the shop from the map (on Props unless told)
+//   "buy N"                      buys diamond pack N (1 = 100 ... 6 = 8000) as its
+//                                shop row does: through Payment and the billing
+//                                sandbox (its sheet, or GUMMYRACE_BILLING_SANDBOX)
+//   "buy PROP [COUNT]"           buys COUNT (default 1) of a prop or a car with
+//                                diamonds in the purchase dialog, which opens for it
+//                                when it is not up already and stays open after
+//   "use PROP"                   in a match, presses that prop's button on the HUD (a
+//                                prop that needs cells then waits for taps on them)
+//   "status"                     logs the player's diamonds, gas, props and active
+//                                cars in one "status:" line (for a script's checks)
 #pragma once
 #include <string>
 #include <utility>
@@ -25,6 +38,10 @@ class ScriptedPlay {
 
  private:
   bool _openLevel(const std::string& number);
+  bool _openShop(const std::string& tab);
+  bool _buy(const std::string& what);
+  bool _useProp(const std::string& name);
+  void _logStatus() const;
   bool _canStartChain() const;
 
   bool _on = false;

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "app/GameManager.h"
+#include "bridge/BillingSandbox.h"
+#include "commerce/Payment.h"
+#include "core/Localization.h"
 #include "bridge/SocialSdkDesktop.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
@@ -129,6 +132,23 @@ class MenuCurtain : public MatchEnvironment {
   }
 };
 
+// The desktop's payment sheet names the product and its price as the shop
+// shows them. A WeChat payment carries the server's text, not a product id:
+// it is for the item being bought.
+BillingSandbox::SheetTexts sandboxSheetTexts(const std::string& productId) {
+  auto* texts = Singleton<Localization>::getInstance();
+  Payment::Item item = Payment::itemForProduct(productId);
+  if (item == Payment::ITEM_NONE) item = Singleton<Payment>::getInstance()->getItem();
+  BillingSandbox::SheetTexts t;
+  t.heading = texts->getLocalizedString("Sandbox payment");
+  t.product = Payment::title(item);
+  t.price = Payment::priceText(item);
+  t.pay = texts->getLocalizedString("Pay");
+  t.cancel = texts->getLocalizedString("Cancel");
+  t.note = texts->getLocalizedString("sandbox_note");
+  return t;
+}
+
 CloseDialogsOnSwitch g_stateSwitch;
 PlayerAccount g_account;
 LaunchNotices g_notices;
@@ -154,6 +174,7 @@ void StartupWiring::install() {
   // the automatic login of the cached account.
   LoginMenu::setAuthHandler(PlayerLogin::getAuthCallback);
   Singleton<GameManager>::getInstance()->setAutoLogin(PlayerLogin::autoLogin);
+  BillingSandbox::setTexts(sandboxSheetTexts);
   // The desktop's social logins ask for the name on the game's own sheet.
   SocialSdkDesktop::setSignInSheet(SignInSheet::show);
 }
@@ -170,5 +191,6 @@ void StartupWiring::uninstall() {
   MatchEnvironment::install(nullptr);
   LoginMenu::setAuthHandler(nullptr);
   Singleton<GameManager>::getInstance()->setAutoLogin(nullptr);
+  BillingSandbox::setTexts(nullptr);
   SocialSdkDesktop::setSignInSheet(nullptr);
 }

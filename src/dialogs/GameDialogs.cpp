@@ -5,9 +5,12 @@
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/PropCarDialog.h"
+#include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/QuitWarningDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/ShopDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
@@ -15,6 +18,9 @@
 
 namespace GameDialogs {
 void registerAll(DialogManager& m) {
+  m.registerDialog(DialogManager::PROP_PURCHASE_DIALOG, new PropPurchaseDialog());
+  m.registerDialog(DialogManager::PROP_CAR_DIALOG, new PropCarDialog());
+  m.registerDialog(DialogManager::SHOP_DIALOG, new ShopDialog());
   m.registerDialog(DialogManager::SETTINGS_DIALOG, new SettingsDialog());
   m.registerDialog(DialogManager::PAUSE_DIALOG, new PauseDialog());
   m.registerDialog(DialogManager::LEVEL_TARGET_DESC_DIALOG, new LevelTargetDescDialog());

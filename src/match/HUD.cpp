@@ -29,6 +29,8 @@
 #include "match/TutorialTileLayer.h"
 #include "match/MatchRandom.h"
 #include "match/EffectPool.h"
+#include "match/HudPropButton.h"
+#include "ui/ShrinkButton.h"
 
 namespace {
 constexpr float DESIGN_W = 1228.0f;
@@ -143,28 +145,14 @@ void HUD::init() {
   styleHudText(_goalLabel.get(), 3);
   _root->addChild(_goalLabel);
 
-  // Pause button: shrinks while pressed and reports when the press animation ends.
-  _pauseButton = Sprite::createWithSpriteFrameName("hud_btn_pause.png");
+  // Pause button: shrinks while pressed and acts when the press animation ends.
+  _pauseButton = std::make_unique<ShrinkButton>("hud_btn_pause.png", _root.get());
   _pauseButton->setPosition(_pos(0.95f, 0.9f));
-  _root->addChild(_pauseButton);
-  _pauseListener = engine::EventListenerTouchOneByOne::create();
-  _pauseListener->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-    engine::Sprite* b = _pauseButton.get();
-    if (!b->getParent()) return false;
-    const engine::Vec2 p = b->getParent()->convertToNodeSpace(t->getLocation());
-    if (!b->getBoundingBox().containsPoint(p)) return false;
-    const engine::Vec2 where = t->getLocation();
-    b->stopAllActions();
-    b->runAction(engine::Sequence::create(
-        {engine::ScaleTo::create(0.05f, 0.9f), engine::CallFunc::create([this, where] {
-           Singleton<Analytics>::getInstance()->onEvent("hud_pause_btn_click");
-           if (GameLevel::getInstance()->isTouchAllowed()) _onPauseBtnTaped(where);
-         }),
-         engine::ScaleTo::create(0.05f, 1.0f)}));
-    return true;
-  };
-  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-      _pauseListener, _pauseButton.get());
+  ShrinkButton* pause = _pauseButton.get();
+  _pauseButton->addShrinkCallback(PAUSE_CALLBACK, [this, pause] {
+    Singleton<Analytics>::getInstance()->onEvent("hud_pause_btn_click");
+    if (GameLevel::getInstance()->isTouchAllowed()) _onPauseBtnTaped(pause->getTouchDownPos());
+  });
 
   _shuffleText = Label::create(matchText("SHUFFLING"), "Verdana-Bold", 90);
   _shuffleText->setPosition(_designPos(0.67f, 0.8f));
@@ -337,7 +325,9 @@ void HUD::update(float dt, bool force) {
       gl->startAwardMode();
   }
   if (!_inited) return;
-  if (!_propEntries.empty()) _refreshPropCounts();
+  // The player's stock reaches the buttons through its listeners; counts
+  // from elsewhere are read each frame.
+  if (_propHooks.propCount) _refreshPropCounts();
   const int limit = static_cast<int>(gl->getRemaining());
   if (force || limit != _shownLimit) {
     _shownLimit = limit;
@@ -464,9 +454,7 @@ void HUD::_onPauseBtnTaped(engine::Vec2 position) {
   if (GameLevel::getInstance()->isOver()) return;
   Tutorial* tutorial = Singleton<Tutorial>::getInstance();
   if (tutorial->isActive() && tutorial->getOverlay() && tutorial->getOverlay()->getParent()) return;
-  // At (0, 0) like every dialog the match opens; the tap's position is not used.
-  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, engine::Vec2(0, 0),
-                                                nullptr);
+  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, position, nullptr);
 }
 
 // --- prop buttons -------------------------------------------------------------------
@@ -498,131 +486,72 @@ HUD::PropHooks HUD::_activeProps() const {
   return h;
 }
 
-void HUD::_selectPropBtn(size_t index, bool selected) {
-  if (_propSelected[index] && !selected) {
-    const PropHooks h = _activeProps();
-    if (h.endSelectingCell) h.endSelectingCell();
-  }
-  _propSelected[index] = selected;
-  _propMarks[index]->setVisible(selected);
-}
-
 void HUD::_unselectAllPropBtn() {
-  for (size_t i = 0; i < _propButtons.size(); ++i) _selectPropBtn(i, false);
+  for (auto& b : _propButtons) b->select(false);
 }
 
 void HUD::_refreshPropCounts() {
-  const PropHooks h = _activeProps();
-  for (size_t i = 0; i < _propEntries.size(); ++i) {
-    const int n = h.propCount ? h.propCount(_propEntries[i].name) : 1;
-    if (n < 0 || n == _propCounts[i]) continue;
-    _propCounts[i] = n;
-    _propNumbers[i]->setString(n == 0 ? std::string("+") : std::to_string(n));
-  }
+  for (auto& b : _propButtons) b->update();
 }
 
+engine::Label* HUD::getPropNumberLabel(size_t index) const { return _propButtons[index]->getNumberLabel(); }
+
+bool HUD::isPropSelected(size_t index) const { return _propButtons[index]->isSelected(); }
+
 void HUD::_createPropBtn(const PropEntry& prop, engine::Vec2 position) {
-  auto button = engine::Sprite::createWithSpriteFrameName(prop.icon);
+  const PropHooks h = _activeProps();
+  // Hooks that leave a part out mean: one in stock, nothing to take, no pick to end.
+  HudPropButton::Stock stock;
+  stock.count = h.propCount ? h.propCount : [](const std::string&) { return 1; };
+  stock.takeUnit = h.takeUnit ? h.takeUnit : [](const std::string&) {};
+  stock.endSelectingCell = h.endSelectingCell ? h.endSelectingCell : [] {};
+  auto button = std::make_unique<HudPropButton>(prop.name, prop.icon, _propButtonsNode.get(), std::move(stock));
   button->setPosition(position);
-  _propButtonsNode->addChild(button);
-  button->setPositionY(button->getContentSize().height);
-  const engine::Size bs = button->getContentSize();
-  auto number = engine::Label::create("", "Verdana-Bold", 40, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
-                                      engine::TextVAlignment::CENTER);
-  number->setPosition(engine::Vec2{0.95f * bs.width, 0.05f * bs.height});
-  styleHudText(number.get(), 4);
-  button->addChild(number);
-  auto mark = engine::Label::create("V", "Verdana-Bold", 60, engine::Size{0, 0}, engine::TextHAlignment::CENTER,
-                                    engine::TextVAlignment::CENTER);
-  mark->setPosition(engine::Vec2{0.5f * bs.width, 1.3f * bs.height});
-  styleHudText(mark.get(), 4);
-  mark->setVisible(false);
-  button->addChild(mark);
+  button->setPositionY(button->getSprite()->getContentSize().height);
   const size_t index = _propButtons.size();
-  _propButtons.push_back(button);
+  button->_useHandler = [this, index] { return _useProp(index); };
+  _propButtons.push_back(std::move(button));
   _propEntries.push_back(prop);
-  _propSelected.push_back(false);
-  _propNumbers.push_back(number);
-  _propMarks.push_back(mark);
-  _propCounts.push_back(-1);
-  auto listener = engine::EventListenerTouchOneByOne::create();
-  engine::Sprite* raw = button.get();
-  auto inside = [raw](engine::Touch* t) {
-    if (!raw->getParent()) return false;
-    return raw->getBoundingBox().containsPoint(raw->getParent()->convertToNodeSpace(t->getLocation()));
-  };
-  listener->onTouchBegan = [raw, inside](engine::Touch* t, engine::Event*) {
-    if (!inside(t)) return false;
-    raw->setScale(0.9f);
-    return true;
-  };
-  listener->onTouchEnded = [this, raw, index, inside](engine::Touch* t, engine::Event*) {
-    raw->setScale(1.0f);
-    if (inside(t)) pressPropButton(index);
-  };
-  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, raw);
-  _propListeners.push_back(listener);
 }
 
 bool HUD::pressPropButton(size_t index) {
-  if (index >= _propEntries.size()) return false;
+  if (index >= _propButtons.size()) return false;
+  return _propButtons[index]->press();
+}
+
+bool HUD::_useProp(size_t index) {
   const PropEntry prop = _propEntries[index];
   const PropHooks h = _activeProps();
-  Singleton<Analytics>::getInstance()->onEvent("hud_prop_btn_click_" + prop.name);
-  _refreshPropCounts();
-  if (_propCounts[index] == 0) {
-    // None left: offer to buy some, with the match held meanwhile. A match
-    // already held (the goal description popping in) stays held for whoever
-    // held it.
-    GameLevel* gl = GameLevel::getInstance();
-    const bool heldAlready = gl->isPaused();
-    gl->pause();
-    auto release = [gl, heldAlready] {
-      if (!heldAlready) gl->resume();
-    };
-    Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
-                                                  engine::Vec2(0, 0), release);
-    return false;
-  }
-  bool used = false;
+  HudPropButton* button = _propButtons[index].get();
   if (prop.cellsToPick == 0) {
     _unselectAllPropBtn();
-    used = h.useProp ? h.useProp(prop.name) : false;
-  } else if (_propSelected[index]) {
+    return h.useProp ? h.useProp(prop.name) : false;
+  }
+  if (button->isSelected()) {
     _unselectAllPropBtn();
     detachNode(_overlay.get());
     _touchEnabled = true;
-  } else {
-    _unselectAllPropBtn();
-    _selectPropBtn(index, true);
-    if (!_overlay->getParent()) _overlayParent->addChild(_overlay);
-    _touchEnabled = false;
-    if (h.startSelectingCell)
-      h.startSelectingCell(prop.name, prop.cellsToPick, [this] {
-        for (size_t i = 0; i < _propSelected.size(); ++i) {
-          _propSelected[i] = false;
-          _propMarks[i]->setVisible(false);
-        }
-        detachNode(_overlay.get());
-        _touchEnabled = true;
-      });
+    return false;
   }
-  if (used && h.takeUnit) h.takeUnit(prop.name);
-  _refreshPropCounts();
-  return used;
+  _unselectAllPropBtn();
+  button->select(true);
+  if (!_overlay->getParent()) _overlayParent->addChild(_overlay);
+  _touchEnabled = false;
+  if (h.startSelectingCell)
+    h.startSelectingCell(prop.name, prop.cellsToPick, [this] {
+      // The pick has ended: unselecting asks to end it again, which does nothing.
+      _unselectAllPropBtn();
+      detachNode(_overlay.get());
+      _touchEnabled = true;
+    });
+  // The unit is the cell pick's to take, once the prop has acted.
+  return false;
 }
 
 void HUD::_updatePropsBtns() {
-  for (auto& l : _propListeners)
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(l.get());
-  _propListeners.clear();
-  _propButtonsNode->removeAllChildren();
   _propButtons.clear();
+  _propButtonsNode->removeAllChildren();
   _propEntries.clear();
-  _propSelected.clear();
-  _propNumbers.clear();
-  _propMarks.clear();
-  _propCounts.clear();
   const PropHooks h = _activeProps();
   if (!h.inMatchProps) return;
   const std::vector<PropEntry> props = h.inMatchProps(GameLevel::getInstance()->isTimeMode());

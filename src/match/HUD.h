@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -15,8 +17,9 @@ class Node;
 class Sprite;
 class Label;
 class ProgressTimer;
-class EventListenerTouchOneByOne;
 }
+class HudPropButton;
+class ShrinkButton;
 
 class HUD {
  public:
@@ -46,6 +49,7 @@ class HUD {
   };
 
   static HUD* getInstance();
+  static constexpr const char* PAUSE_CALLBACK = "hud_btn_pause_callback";
   HUD();
   ~HUD();
 
@@ -93,12 +97,14 @@ class HUD {
   engine::Node* getRoot() const { return _root.get(); }
   engine::Node* getOverlay() const { return _overlay.get(); }
   engine::Node* getPropButtonsNode() const { return _propButtonsNode.get(); }
-  const std::vector<engine::RefPtr<engine::Sprite>>& getPropButtons() const { return _propButtons; }
+  const std::vector<std::unique_ptr<HudPropButton>>& getPropButtons() const { return _propButtons; }
   // Presses the i-th prop button (what a tap on it does); true when a unit
   // of the prop was used.
   bool pressPropButton(size_t index);
-  engine::Label* getPropNumberLabel(size_t index) const { return _propNumbers[index].get(); }
-  bool isPropSelected(size_t index) const { return _propSelected[index]; }
+  engine::Label* getPropNumberLabel(size_t index) const;
+  bool isPropSelected(size_t index) const;
+  ShrinkButton* getPauseButton() const { return _pauseButton.get(); }
+  // Opens the pause dialog from `position` ((0, 0): from the centre).
   void _onPauseBtnTaped(engine::Vec2 position);
 
  private:
@@ -115,8 +121,7 @@ class HUD {
   bool _inited = false;
   bool _touchEnabled = false;
   engine::RefPtr<engine::Node> _root;
-  engine::RefPtr<engine::Sprite> _pauseButton;
-  engine::RefPtr<engine::EventListenerTouchOneByOne> _pauseListener;
+  std::unique_ptr<ShrinkButton> _pauseButton;
   engine::RefPtr<engine::Node> _targetNode;
   engine::RefPtr<engine::Node> _propButtonsNode;
   engine::RefPtr<engine::Node> _overlayParent;
@@ -142,16 +147,12 @@ class HUD {
   int _shownLimit = 0;
   std::vector<CheerUp> _cheerUps;
   std::vector<CheerUp> _cheerUpsChinese;
-  std::vector<engine::RefPtr<engine::Sprite>> _propButtons;
+  std::vector<std::unique_ptr<HudPropButton>> _propButtons;
   std::vector<PropEntry> _propEntries;
-  std::vector<bool> _propSelected;
-  std::vector<engine::RefPtr<engine::Label>> _propNumbers;
-  std::vector<engine::RefPtr<engine::Label>> _propMarks;
-  std::vector<int> _propCounts;
   PropHooks _activeProps() const;
-  void _selectPropBtn(size_t index, bool selected);
+  // What the i-th button's use handler does; true when the prop took effect.
+  bool _useProp(size_t index);
   void _refreshPropCounts();
-  std::vector<engine::RefPtr<engine::EventListenerTouchOneByOne>> _propListeners;
   PropHooks _propHooks;
   // Pulses of the limit, score and goal lines and the two bars' rises, advanced
   // by update() so they follow the match's clock.

@@ -192,8 +192,8 @@ void MapMenu::_buildPlayerPanel() {
   ShrinkButton* gold = _goldSlot.get();
   _goldSlot->addShrinkCallback("diamond_up_callback", [gold]() {
     report("map_diamond_btn_click");
-    Dialog* shop = showDialog(DialogManager::SHOP_DIALOG, gold->getTouchDownPos());
-    (void)shop;  // the shop opens on its diamonds page once it exists
+    if (Dialog* shop = showDialog(DialogManager::SHOP_DIALOG, gold->getTouchDownPos()))
+      shop->setSubject("diamond");
   });
   ShrinkButton* energy = _energySlot.get();
   _energySlot->addShrinkCallback("energy_up_callback", [energy]() {

@@ -76,6 +76,8 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   engine::Label* getStarsLabel() const { return _starsLabel.get(); }
   engine::Sprite* getGoldIcon() const { return _goldIcon.get(); }
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
+  JellyButton* getShopButton() const { return _shopButton.get(); }
+  ShrinkButton* getGoldSlot() const { return _goldSlot.get(); }
 
  private:
   void _buildPlayerPanel();

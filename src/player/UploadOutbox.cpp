@@ -104,8 +104,10 @@ std::vector<UploadOutbox::Entry> UploadOutbox::load(const std::string& username)
   if (text.empty()) return entries;
   Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  auto list = doc.IsObject() ? doc.FindMember("uploads") : doc.MemberEnd();
-  if (doc.HasParseError() || !doc.IsObject() || list == doc.MemberEnd() || !list->value.IsArray()) {
+  // Member lookups are only defined on an object, so the shape is checked first.
+  const bool isObject = !doc.HasParseError() && doc.IsObject();
+  const auto list = isObject ? doc.FindMember("uploads") : Document::MemberIterator();
+  if (!isObject || list == doc.MemberEnd() || !list->value.IsArray()) {
     GR_LOGE("the upload outbox of an account is damaged; its uploads are dropped");
     return entries;
   }

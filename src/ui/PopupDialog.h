@@ -40,6 +40,7 @@ class PopupDialog : public Dialog {
   void setModal(bool modal) { _modal = modal; }
   bool isModal() const { return _modal; }
   int getPopStyle() const { return _popStyle; }
+  const engine::Vec2& getShowPosition() const { return _showPosition; }
   engine::Sprite* getBackground() const { return _background.get(); }
   engine::Sprite* getTitlePlate() const { return _titlePlate.get(); }
   engine::Label* getTitleLabel() const { return _titleLabel.get(); }

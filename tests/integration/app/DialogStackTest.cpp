@@ -84,9 +84,7 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
   auto* gm = Singleton<GameManager>::getInstance();
   dialogs()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
   for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
-                  DialogManager::BAG_DIALOG, DialogManager::PROP_PURCHASE_DIALOG,
-                  DialogManager::PROP_CAR_DIALOG, DialogManager::SHOP_DIALOG,
-                  DialogManager::ACCOUNT_DIALOG, DialogManager::ADS_DIALOG,
+                  DialogManager::BAG_DIALOG, DialogManager::ACCOUNT_DIALOG, DialogManager::ADS_DIALOG,
                   DialogManager::LAST_LEVEL_DIALOG, DialogManager::SPONSOR_DIALOG,
                   DialogManager::NONE_DIALOG}) {
     EXPECT_EQ(show(id), nullptr) << "id " << id;
@@ -96,7 +94,8 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
-  for (auto id : {DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
+  for (auto id : {DialogManager::PROP_PURCHASE_DIALOG, DialogManager::PROP_CAR_DIALOG,
+                  DialogManager::SHOP_DIALOG, DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
                   DialogManager::LEVEL_TARGET_DESC_DIALOG, DialogManager::WIN_DIALOG,
                   DialogManager::LOSE_DIALOG, DialogManager::LOSE_GAS_WARNING_DIALOG,
                   DialogManager::GUEST_WARNING_DIALOG,

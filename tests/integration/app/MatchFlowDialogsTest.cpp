@@ -33,6 +33,10 @@
 #include "services/Audio.h"
 #include "ui/LayoutUtil.h"
 #include "match/HUD.h"
+#include "match/HudPropButton.h"
+#include "dialogs/PropPurchaseDialog.h"
+#include "items/PropsManager.h"
+#include "engine/scene/Label.h"
 #include "ui/ShrinkButton.h"
 
 using engine::Vec2;
@@ -310,8 +314,9 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   props.propCount = [](const std::string&) { return 0; };
   hud->setPropHooks(props);
   hud->init();
-  ASSERT_EQ(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::PROP_PURCHASE_DIALOG), nullptr)
-      << "the purchase dialog came: hold this test to a dialog id that is still missing";
+  // A build without the purchase dialog.
+  Singleton<DialogManager>::getInstance()->unregisterDialog(DialogManager::PROP_PURCHASE_DIALOG);
+  ASSERT_EQ(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::PROP_PURCHASE_DIALOG), nullptr);
   hud->pressPropButton(0);
   advance(0.3f);
   EXPECT_FALSE(GameLevel::getInstance()->isPaused());
@@ -333,4 +338,52 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   advance(0.3f);
   EXPECT_TRUE(closed);
   hud->setPropHooks(HUD::PropHooks());
+}
+
+// The HUD's buttons as a player presses them: a prop at none offers that prop
+// for sale with the match held, counts follow the player's stock as it
+// changes, and the pause dialog opens from the pause button.
+TEST_F(MatchFlowDialogsTest, PropButtonsAndThePauseButtonOpenTheirDialogsFromWhereTheyArePressed) {
+  auto* props = Singleton<PropsManager>::getInstance();
+  props->prepareLocal(true);
+  props->init();
+  // On screen, as in the game.
+  GameLevel::getInstance()->setMatchLayer(Singleton<GameManager>::getInstance()->getMatchLayer());
+  playTo(0);
+  advance(3.0f);  // the board settles (the goal description, not there, comes and goes)
+  HUD* hud = HUD::getInstance();
+  size_t hammer = hud->getPropButtons().size();
+  for (size_t i = 0; i < hud->getPropButtons().size(); ++i)
+    if (hud->getPropButtons()[i]->getPropName() == "hammer") hammer = i;
+  ASSERT_LT(hammer, hud->getPropButtons().size());
+  HudPropButton* button = hud->getPropButtons()[hammer].get();
+  EXPECT_EQ(button->getNumberLabel()->getString(), "+");
+
+  const Vec2 at = LayoutUtil::worldPosition(button->getSprite());
+  tap(at);
+  advance(0.3f);
+  auto* purchase = dynamic_cast<PropPurchaseDialog*>(top());
+  ASSERT_NE(purchase, nullptr);
+  EXPECT_EQ(purchase->getProp(), props->getProp("hammer"));
+  EXPECT_EQ(purchase->getShowPosition(), at);
+  EXPECT_TRUE(GameLevel::getInstance()->isPaused());
+  Singleton<DialogManager>::getInstance()->closeCurrent();
+  advance(0.3f);
+  EXPECT_FALSE(GameLevel::getInstance()->isPaused());
+
+  // Bought elsewhere (the shop, the bag): the button shows it at once.
+  Singleton<Player>::getInstance()->setPropNum("hammer", 3, false);
+  EXPECT_EQ(button->getNumberLabel()->getString(), "3");
+  Singleton<Player>::getInstance()->setPropNum("hammer", 0, false);
+  EXPECT_EQ(button->getNumberLabel()->getString(), "+");
+
+  ShrinkButton* pause = hud->getPauseButton();
+  const Vec2 pausedAt = LayoutUtil::worldPosition(pause->getSprite());
+  touchDown(pausedAt);
+  advance(0.1f);
+  touchUp(pausedAt);
+  advance(0.3f);
+  auto* pauseDialog = dynamic_cast<PauseDialog*>(top());
+  ASSERT_NE(pauseDialog, nullptr);
+  EXPECT_EQ(pauseDialog->getShowPosition(), pausedAt);
 }

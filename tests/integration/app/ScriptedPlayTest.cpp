@@ -17,6 +17,8 @@
 #include "core/Singleton.h"
 #include "ui/DialogManager.h"
 #include "dialogs/LoseDialog.h"
+#include "dialogs/PropPurchaseDialog.h"
+#include "dialogs/ShopDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/io/FileUtils.h"
 #include "engine/app/Director.h"
@@ -93,4 +95,55 @@ TEST_F(ScriptedPlayTest, OpensALevelByNumberAndPlaysItWithTheTutorialPending) {
   for (int second = 0; second < 10 && GameLevel::getInstance()->getMovesMade() == 0; ++second) advance(1.0f);
   EXPECT_GT(GameLevel::getInstance()->getMovesMade(), 0);
   autoplay()->command("autoplay off");
+}
+
+// The purchase commands do what their buttons do; words they do not take are
+// refused with nothing bought.
+TEST_F(ScriptedPlayTest, BuysPacksAndPropsOpensTheShopAndUsesAPropInAMatch) {
+  ::setenv("GUMMYRACE_BILLING_SANDBOX", "paid", 1);
+  GameManager::launch();
+  for (int i = 0; i < 600 && !Singleton<GameManager>::getInstance()->isStarted(); ++i) advance(0.02f);
+  advance(1.0f);
+  Singleton<Player>::getInstance()->loginWithGuest();
+  advance(1.5f);
+  ASSERT_EQ(menu()->getCurrentStateName(), "map");
+  Player* player = Singleton<Player>::getInstance();
+  ASSERT_EQ(player->getGold(), 60);
+
+  for (const char* bad : {"buy", "buy 0", "buy 7", "buy 3 2", "buy hammer 0", "buy hammer two", "buy hammer 1 1",
+                          "buy rocket", "shop bag", "use hammer"})
+    EXPECT_FALSE(autoplay()->command(bad)) << bad;
+  advance(1.0f);
+  EXPECT_EQ(player->getGold(), 60);
+  EXPECT_EQ(topDialog(), nullptr);
+
+  ASSERT_TRUE(autoplay()->command("buy 3"));  // 550 diamonds, paid in the sandbox
+  for (int i = 0; i < 100 && player->getGold() == 60; ++i) advance(0.05f);
+  EXPECT_EQ(player->getGold(), 610);
+  advance(1.0f);  // the spinner goes
+
+  ASSERT_TRUE(autoplay()->command("shop diamond"));
+  advance(0.5f);
+  auto* shop = dynamic_cast<ShopDialog*>(topDialog());
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->getType(), ShopDialog::TYPE_DIAMOND);
+  EXPECT_FALSE(autoplay()->command("shop")) << "one dialog at a time";
+
+  ASSERT_TRUE(autoplay()->command("buy shuffle 3"));
+  auto* purchase = dynamic_cast<PropPurchaseDialog*>(topDialog());
+  ASSERT_NE(purchase, nullptr);
+  EXPECT_EQ(player->getPropNum("shuffle"), 3);
+  EXPECT_EQ(player->getGold(), 610 - 3 * 20);
+  EXPECT_FALSE(autoplay()->command("buy shuffle")) << "still celebrating the last one";
+  Singleton<DialogManager>::getInstance()->closeAll();
+  advance(3.0f);
+
+  ASSERT_TRUE(autoplay()->command("level 2"));
+  advance(4.0f);
+  Singleton<DialogManager>::getInstance()->closeAll();  // the level's goal
+  advance(2.0f);
+  ASSERT_TRUE(autoplay()->command("use shuffle"));
+  EXPECT_EQ(player->getPropNum("shuffle"), 2);
+  EXPECT_FALSE(autoplay()->command("use pass_level")) << "no button for it in a match";
+  ::unsetenv("GUMMYRACE_BILLING_SANDBOX");
 }

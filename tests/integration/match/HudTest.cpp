@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/HUD.h"
+#include "match/HudPropButton.h"
 #include "match/ScoreBoard.h"
 
 namespace {
@@ -73,9 +74,9 @@ TEST_F(MatchTest, PropRowSharesTheWidth) {
   HUD* hud = HUD::getInstance();
   ASSERT_EQ(hud->getPropButtons().size(), 3u);
   const float w = 1228.0f;
-  EXPECT_NEAR(hud->getPropButtons()[0]->getPositionX(), w / 6, 0.01f);
-  EXPECT_NEAR(hud->getPropButtons()[1]->getPositionX(), w / 2, 0.01f);
-  EXPECT_NEAR(hud->getPropButtons()[2]->getPositionX(), 5 * w / 6, 0.01f);
+  EXPECT_NEAR(hud->getPropButtons()[0]->getSprite()->getPositionX(), w / 6, 0.01f);
+  EXPECT_NEAR(hud->getPropButtons()[1]->getSprite()->getPositionX(), w / 2, 0.01f);
+  EXPECT_NEAR(hud->getPropButtons()[2]->getSprite()->getPositionX(), 5 * w / 6, 0.01f);
   EXPECT_TRUE(hud->pressPropButton(0));  // no cells to pick: applied at once
   EXPECT_EQ(used, std::vector<std::string>{"PropShuffle"});
   EXPECT_FALSE(hud->pressPropButton(2));  // cells to pick: the overlay comes up

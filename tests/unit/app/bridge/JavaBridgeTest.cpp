@@ -149,22 +149,28 @@ TEST(JavaBridge, BillingSandboxReportsTheConfiguredOutcomeThroughTheExports) {
   Billing::setInstance(std::unique_ptr<Billing>(sandbox));
 
   struct Case {
-    const char* env;  // null: unset
-    int expected;
+    const char* env;
+    int expected;  // kNoAnswer: nothing is reported
   };
-  const Case cases[] = {{nullptr, 0}, {"-2", -2}, {"5", 5}, {"0", 0}, {"paid", -1}, {"", 0}};
+  constexpr int kNoAnswer = 1000;
+  // Without a screen to show the sheet on, the sheet's turn is a failed payment.
+  const Case cases[] = {{"paid", 0},      {"cancelled", -2}, {"failed", -1}, {"-2", -2},
+                        {"5", 5},         {"0", 0},          {"free", -1},   {"12abc", -1},
+                        {"none", kNoAnswer}, {"", -1},       {"sheet", -1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.env ? c.env : "(unset)");
-    if (c.env)
-      ::setenv("GUMMYRACE_BILLING_OUTCOME", c.env, 1);
-    else
-      ::unsetenv("GUMMYRACE_BILLING_OUTCOME");
+    SCOPED_TRACE(c.env);
+    ::setenv("GUMMYRACE_BILLING_SANDBOX", c.env, 1);
     google.codes.clear();
     wechat.codes.clear();
     ASSERT_TRUE(JavaBridge::callStaticVoidMethod(kUtils, "purchaseByGooglePlay", "(Ljava/lang/String;)V",
                                                  "com.zel.gummyrace.2"));
     ASSERT_TRUE(JavaBridge::callStaticVoidMethod(kUtils, "wxPay", "(Ljava/lang/String;)V", "prepay"));
     sandbox->waitForPending();
+    if (c.expected == kNoAnswer) {
+      EXPECT_TRUE(google.codes.empty());
+      EXPECT_TRUE(wechat.codes.empty());
+      continue;
+    }
     ASSERT_EQ(google.codes.size(), 1u);
     ASSERT_EQ(wechat.codes.size(), 1u);
     EXPECT_EQ(google.codes[0].first, c.expected);
@@ -172,6 +178,21 @@ TEST(JavaBridge, BillingSandboxReportsTheConfiguredOutcomeThroughTheExports) {
     // Like the phone, the outcome arrives on a thread of its own.
     EXPECT_NE(google.codes[0].second, std::this_thread::get_id());
   }
+  // A code set by a test wins over the variable.
+  sandbox->setOutcome(-2);
+  google.codes.clear();
+  sandbox->purchaseByGooglePlay("com.zel.gummyrace.0");
+  sandbox->waitForPending();
+  ASSERT_EQ(google.codes.size(), 1u);
+  EXPECT_EQ(google.codes[0].first, -2);
+  ::unsetenv("GUMMYRACE_BILLING_SANDBOX");
+
+  // The WeChat path on a desktop: billing reported unavailable.
+  EXPECT_TRUE(JavaBridge::callStaticBoolMethod(kUtils, "isGooglePlayBillingEnabled", "()Z"));
+  ::setenv("GUMMYRACE_BILLING_GOOGLE_PLAY", "0", 1);
+  EXPECT_FALSE(JavaBridge::callStaticBoolMethod(kUtils, "isGooglePlayBillingEnabled", "()Z"));
+  ::unsetenv("GUMMYRACE_BILLING_GOOGLE_PLAY");
+
   Billing::setInstance(nullptr);
   Exports::setGooglePlayBillingHandler(nullptr);
   Exports::setWXPayHandler(nullptr);
