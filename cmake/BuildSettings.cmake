@@ -14,6 +14,23 @@ set(GUMMYRACE_BILLING_PUBLIC_KEY "" CACHE STRING "Billing public key (base64 RSA
 set(GUMMYRACE_VERSION_CODE "1" CACHE STRING "Version code")
 set(GUMMYRACE_CHANNEL "desktop" CACHE STRING "Publishing channel")
 
+# A release build talks to a server off this machine only over https (with
+# the peer's certificate and host name checked); plain http elsewhere is for
+# development and must be asked for.
+option(GUMMYRACE_ALLOW_INSECURE_SERVER
+       "Allow a plain-http game server off the loopback address in a release build (development only)" OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/ServerAddress.cmake)
+gr_server_address_problem("${GUMMYRACE_SERVER_URL}" _gr_server_problem)
+if(_gr_server_problem AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT GUMMYRACE_ALLOW_INSECURE_SERVER)
+  message(FATAL_ERROR "GUMMYRACE_SERVER_URL '${GUMMYRACE_SERVER_URL}': ${_gr_server_problem} "
+                      "(or set GUMMYRACE_ALLOW_INSECURE_SERVER=ON for a development build)")
+endif()
+if(GUMMYRACE_ALLOW_INSECURE_SERVER OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(GR_BUILD_ALLOW_INSECURE_SERVER 1)
+else()
+  set(GR_BUILD_ALLOW_INSECURE_SERVER 0)
+endif()
+
 string(LENGTH "${GUMMYRACE_SHARED_SECRET}" _gr_secret_len)
 if(NOT _gr_secret_len EQUAL 20)
   message(FATAL_ERROR "GUMMYRACE_SHARED_SECRET must be 20 bytes, got ${_gr_secret_len}")

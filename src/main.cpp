@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/GameEntry.h"
@@ -15,7 +16,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
-#include "engine/scene/ParticleBurst.h"
 
 int main(int argc, char** argv) {
   engine::CommandLineOptions options;
@@ -39,10 +39,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!options.serverUrl.empty()) BuildSettings::setServerUrl(options.serverUrl);
-  if (options.hasSeed) {
-    srand48(long(options.seed));
-    engine::ParticleBurst::setDefaultSeed(uint32_t(options.seed));
+  if (!options.serverUrl.empty()) {
+    std::string problem;
+    if (BuildSettings::acceptedServerUrl(options.serverUrl, problem).empty()) {
+      std::fprintf(stderr, "gummyrace: --server '%s': %s\n", options.serverUrl.c_str(), problem.c_str());
+      return 2;
+    }
+    BuildSettings::setServerUrl(options.serverUrl);
   }
   if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
   if (!options.dataDir.empty()) {
@@ -59,5 +62,8 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  return engine::runOnPlatform(app);
+  const int status = engine::runOnPlatform(app);
+  // The store is checkpointed and closed: its file alone holds the record.
+  engine::UserDefault::destroyInstance();
+  return status;
 }

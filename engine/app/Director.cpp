@@ -31,7 +31,6 @@ Director* Director::getInstanceIfExists() { return g_director; }
 void Director::reset() {
   Director* d = g_director;
   Stage* stage = Stage::getIfExists();
-  if (!d && !stage) return;
   // 1. The scene goes while the director still answers: nodes unschedule themselves.
   if (stage && stage->runningScene()) {
     RefPtr<Scene> s = std::move(stage->runningScene());

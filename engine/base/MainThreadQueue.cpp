@@ -25,4 +25,11 @@ size_t MainThreadQueue::pending() const {
   std::lock_guard<std::mutex> lock(_mutex);
   return _tasks.size();
 }
+void MainThreadQueue::clear() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    dropped.swap(_tasks);
+  }
+}
 }  // namespace engine

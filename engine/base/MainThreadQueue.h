@@ -16,6 +16,8 @@ class MainThreadQueue {
   // while draining run on the next drain. Returns how many ran.
   size_t drain();
   size_t pending() const;
+  // Drops every task not yet run, without running it.
+  void clear();
 
  private:
   mutable std::mutex _mutex;

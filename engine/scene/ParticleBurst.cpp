@@ -7,7 +7,7 @@
 
 namespace engine {
 namespace {
-uint32_t g_defaultSeed = 12345;
+uint32_t g_defaultSeed = ParticleBurst::DEFAULT_SEED;
 uint32_t g_created = 0;
 }  // namespace
 

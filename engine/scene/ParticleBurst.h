@@ -43,7 +43,9 @@ class ParticleBurst : public Node {
   void setAutoRemoveOnFinish(bool r) { _autoRemove = r; }
   bool isAutoRemoveOnFinish() const { return _autoRemove; }
   void setSeed(uint32_t seed) { _rng.seed(seed); }
+  // Also restarts the count of bursts made, which each burst's stream mixes in.
   static void setDefaultSeed(uint32_t seed);
+  static constexpr uint32_t DEFAULT_SEED = 12345;
 
   // Emits a new burst (dropping particles still alive).
   void resetSystem();

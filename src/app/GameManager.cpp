@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
 
 #include "bridge/Exports.h"
 #include "core/FSM.h"
@@ -32,6 +31,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/GameEntry.h"
@@ -39,6 +39,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "items/PropsManager.h"
@@ -46,7 +47,7 @@
 #include "items/TaskManager.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "core/Localization.h"
@@ -127,6 +128,9 @@ void GameManager::launch() {
   const float frameWidth = director->getFrameSize().width;
   ensureResourceRoot();
   auto* files = FileUtils::getInstance();
+  // Before anything reads or writes the data folder: it is made private to
+  // the player, and what interrupted writes left behind goes.
+  files->tidyWritableDirectory();
   files->addSearchPath(std::string("res/") + pictureFolderFor(frameWidth));
   director->setContentScaleFactor(contentScaleFor(frameWidth));
   files->addSearchPath("res");
@@ -137,7 +141,10 @@ void GameManager::launch() {
   gm->ready();
 }
 
-void GameManager::enterBackground() { Director::getInstance()->pause(); }
+void GameManager::enterBackground() {
+  Director::getInstance()->pause();
+  UserDefault::checkpointIfOpen();
+}
 void GameManager::enterForeground() { Director::getInstance()->resume(); }
 
 void GameManager::init() {
@@ -149,10 +156,15 @@ void GameManager::init() {
   Singleton<Audio>::getInstance()->init();
   Singleton<Player>::getInstance()->init();
   Singleton<Payment>::getInstance()->init();
-  if (_hasFixedSeed)
-    MatchRandom::seed(_fixedSeed);
-  else
+  // The one place the random sources are seeded: a scripted run's fixed seed
+  // sets the rules', the looks' and the particle bursts' at once, so the run
+  // replays exactly; otherwise the rules' source takes the time.
+  if (_hasFixedSeed) {
+    Random::seed(_fixedSeed);
+    ParticleBurst::setDefaultSeed(_fixedSeed);
+  } else {
     srand48(static_cast<long>(std::time(nullptr)));
+  }
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();
   Singleton<FSMManager>::getInstance()->addFSM("menu", new MenuFSM());
@@ -238,21 +250,12 @@ void GameManager::_onContentChecked(HttpResponse* response) {
 }
 
 void GameManager::_applyServerContent(const ResVersionResponse& answer) {
-  // A store takes the server's text only when it is usable; the others keep
-  // their working copies.
-  auto isJsonObject = [](const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
-  };
-  if (!answer.getServerLocalizationData().empty())
-    Singleton<Localization>::getInstance()->updateFromServer(answer.getServerLocalizationData());
-  if (isJsonObject(answer.getServerLevelData()))
-    Singleton<LevelManager>::getInstance()->updateFromServer(answer.getServerLevelData());
-  if (isJsonObject(answer.getServerPropsData()))
-    Singleton<PropsManager>::getInstance()->updateFromServer(answer.getServerPropsData());
-  if (isJsonObject(answer.getServerTasksData()))
-    Singleton<TaskManager>::getInstance()->updateFromServer(answer.getServerTasksData());
+  // Each store takes the server's text only when its own check accepts all of
+  // it; the others keep their working copies.
+  ContentStore::applyServerTexts({{Singleton<Localization>::getInstance(), answer.getServerLocalizationData()},
+                                  {Singleton<LevelManager>::getInstance(), answer.getServerLevelData()},
+                                  {Singleton<PropsManager>::getInstance(), answer.getServerPropsData()},
+                                  {Singleton<TaskManager>::getInstance(), answer.getServerTasksData()}});
 }
 
 void GameManager::start() {
@@ -263,11 +266,26 @@ void GameManager::start() {
 }
 
 void GameManager::update(float) {
+  _watchTheStore();
   const float fps = static_cast<float>(Director::getInstance()->getFrameRate());
   if (_frameRate > fps)
     _frameRate = fps;
   else
     _frameRate = 0.005f * fps + 0.995f * _frameRate;
+}
+
+void GameManager::_watchTheStore() {
+  UserDefault* store = UserDefault::getInstance();
+  // Once writes have settled the log goes into the main file.
+  store->checkpointIfSettled();
+  if (store->canSave()) {
+    _toldCannotSave = false;
+    return;
+  }
+  if (_toldCannotSave || !_started) return;
+  _toldCannotSave = true;  // the store has logged why
+  Singleton<ToastUtil>::getInstance()->makeToast(
+      Singleton<Localization>::getInstance()->getLocalizedString("Progress cannot be saved"), 6.0f);
 }
 
 bool GameManager::isInMatch() const {

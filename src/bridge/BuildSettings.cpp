@@ -1,8 +1,10 @@
 #include "bridge/BuildSettings.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "GeneratedBuildSettings.h"
+#include "engine/base/Log.h"
 
 namespace {
 std::string fromEnv(const char* name, const char* fallback) {
@@ -16,9 +18,54 @@ std::string& serverOverride() {
 }  // namespace
 
 namespace BuildSettings {
+std::string serverAddressProblem(const std::string& url) {
+  std::string lower = url;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.rfind("https://", 0) == 0 && lower.size() > 8) return "";
+  if (lower.rfind("http://", 0) != 0) return "it is neither an https:// nor an http:// address";
+  std::string authority = lower.substr(7, lower.find_first_of("/?#", 7) - 7);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority = authority.substr(at + 1);
+  std::string host;
+  if (!authority.empty() && authority[0] == '[') {
+    host = authority.substr(1, authority.find(']') - 1);
+  } else {
+    host = authority.substr(0, authority.rfind(':'));
+  }
+  if (host == "localhost" || host == "::1") return "";
+  // 127.0.0.0/8: four dotted numbers, the first 127.
+  int parts = 0;
+  bool numeric = host.rfind("127.", 0) == 0;
+  for (size_t i = 0; numeric && i <= host.size(); ++i) {
+    if (i == host.size() || host[i] == '.') {
+      ++parts;
+      numeric = i > 0 && host[i - 1] != '.';
+    } else {
+      numeric = std::isdigit(static_cast<unsigned char>(host[i])) != 0;
+    }
+  }
+  if (numeric && parts == 4) return "";
+  return "plain http to " + host + ", which is not this machine: use https";
+}
+
+bool allowsInsecureServer() { return GR_BUILD_ALLOW_INSECURE_SERVER != 0; }
+
+std::string acceptedServerUrl(const std::string& url, std::string& problem) {
+  problem = allowsInsecureServer() ? std::string() : serverAddressProblem(url);
+  return problem.empty() ? url : std::string();
+}
+
 std::string serverUrl() {
   if (!serverOverride().empty()) return serverOverride();
-  return fromEnv("GUMMYRACE_SERVER_URL", GR_BUILD_SERVER_URL);
+  const std::string fromEnvironment = fromEnv("GUMMYRACE_SERVER_URL", GR_BUILD_SERVER_URL);
+  std::string problem;
+  if (acceptedServerUrl(fromEnvironment, problem).empty()) {
+    static bool logged = false;
+    if (!logged) GR_LOGE("GUMMYRACE_SERVER_URL '%s' ignored: %s", fromEnvironment.c_str(), problem.c_str());
+    logged = true;
+    return GR_BUILD_SERVER_URL;
+  }
+  return fromEnvironment;
 }
 std::string shareUrl() { return fromEnv("GUMMYRACE_SHARE_URL", GR_BUILD_SHARE_URL); }
 std::string sharedSecret() {

@@ -17,4 +17,14 @@ std::string channel();            // GUMMYRACE_CHANNEL
 
 // Overrides a value for the rest of the process (command-line --server).
 void setServerUrl(const std::string& url);
+
+// Why a game server address is not fit for a release build: "" for https,
+// and for plain http to the loopback address (127.0.0.0/8, localhost, [::1]);
+// otherwise the reason. A release build takes no other address, from the
+// build or from an override, unless it was built to allow it (development
+// builds, GUMMYRACE_ALLOW_INSECURE_SERVER).
+std::string serverAddressProblem(const std::string& url);
+bool allowsInsecureServer();
+// `url` when this build may use it, else "" with the reason in `problem`.
+std::string acceptedServerUrl(const std::string& url, std::string& problem);
 }  // namespace BuildSettings

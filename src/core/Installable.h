@@ -10,6 +10,15 @@
 // Main thread only.
 #pragma once
 
+// Every interface that has had an implementation installed, so that a test
+// can put them all back to neutral at once (the next case starts unwired).
+class InstalledInterfaces {
+ public:
+  using Uninstall = void (*)();
+  static void uninstallAll();
+  static void note(Uninstall uninstall);
+};
+
 template <class Interface>
 class Installable {
  public:
@@ -20,10 +29,14 @@ class Installable {
     return installed ? *installed : neutral();
   }
   // The implementation stays the caller's; null goes back to the neutral one.
-  static void install(Interface* implementation) { slot() = implementation; }
+  static void install(Interface* implementation) {
+    slot() = implementation;
+    if (implementation) InstalledInterfaces::note(&uninstall);
+  }
   static bool isInstalled() { return slot() != nullptr; }
 
  private:
+  static void uninstall() { slot() = nullptr; }
   static Interface*& slot() {
     static Interface* installed = nullptr;
     return installed;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
@@ -85,7 +86,7 @@ void LoseDialog::onShow(const Vec2& position) {
   Singleton<Audio>::getInstance()->playLose();
 
   const auto& frames = emojiFrames(Singleton<Localization>::getInstance()->isChinese());
-  size_t index = static_cast<size_t>(static_cast<double>(lrand48()) / 2147483648.0 * frames.size());
+  size_t index = static_cast<size_t>(Random::cosmeticUniform() * static_cast<float>(frames.size()));
   if (index >= frames.size()) index = frames.size() - 1;
   _emojiFrame = frames[index];
   _emoji->setSpriteFrame(_emojiFrame);

@@ -90,6 +90,7 @@ void PauseDialog::_leave(bool restart) {
       // settled its own cost.
       if (!GameLevel::getInstance()->isOver()) {
         auto* player = Singleton<Player>::getInstance();
+        Player::Transaction together;  // the gas given up and the counters of the match
         player->decreaseEnergy(1, true);
         player->syncGross();
       }

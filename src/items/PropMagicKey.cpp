@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "items/ItemClasses.h"
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "items/MatchAccess.h"
 #include "core/Localization.h"
@@ -24,7 +25,7 @@ bool PropMagicKey::use(CellObject* first, CellObject* second) const {
   // Draw among the five ordinary colours until it differs from the old one.
   JellyType colour = JELLY_NONE;
   do {
-    colour = static_cast<JellyType>(lrand48() % 5 + 1);
+    colour = static_cast<JellyType>(Random::lrand() % 5 + 1);
   } while (colour == current);
   return match.changeJellyTypeAtCell(first, 0.2f, colour);
 }

@@ -8,11 +8,6 @@
 #include "player/Player.h"
 
 namespace {
-// Clear-batch tracking lives for the whole run and is never persisted.
-int g_lastClearId = -1;
-int g_clearedInBatch = 0;
-std::function<std::string()> g_dateSource;
-
 const char* const kColourWords[] = {"red", "yellow", "blue", "white", "orange"};
 
 void add(Player* player, const std::string& key, int n) {
@@ -84,18 +79,18 @@ void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const
   updateClass("TaskCollectColor");
   if (clearId == -1) return;
 
-  if (clearId == g_lastClearId) {
-    g_clearedInBatch += count;
+  if (clearId == _lastClearId) {
+    _clearedInBatch += count;
   } else {
-    g_lastClearId = clearId;
-    g_clearedInBatch = count;
+    _lastClearId = clearId;
+    _clearedInBatch = count;
   }
-  if (g_clearedInBatch > player->getGrossValue("maxJellyClearedOnce")) {
-    player->setGrossValue("maxJellyClearedOnce", g_clearedInBatch, false);
+  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnce")) {
+    player->setGrossValue("maxJellyClearedOnce", _clearedInBatch, false);
     updateClass("TaskNumClearedOnce");
   }
-  if (g_clearedInBatch > player->getGrossValue("maxJellyClearedOnceDaily")) {
-    player->setGrossValue("maxJellyClearedOnceDaily", g_clearedInBatch, false);
+  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnceDaily")) {
+    player->setGrossValue("maxJellyClearedOnceDaily", _clearedInBatch, false);
     updateClass("TaskNumClearedOnce");
   }
 }
@@ -138,13 +133,15 @@ void TaskAssist::notifyShared() const {
 
 void TaskAssist::notifyLogin() const {
   Player* player = Singleton<Player>::getInstance();
-  const int today = std::atoi(TaskAssist::today().c_str());
+  const int today = std::atoi(this->today().c_str());
   const int stored = player->getGrossValue("dailyTaskRefreshDate");
   if (stored == 0) {
     player->setGrossValue("dailyTaskRefreshDate", today, true);
     return;
   }
   if (stored == today) return;
+  // The new date, the cleared daily counters and the tasks go in together.
+  Player::Transaction together;
   player->setGrossValue("dailyTaskRefreshDate", today, true);
   _resetDailyGross();
   TaskManager* tasks = Singleton<TaskManager>::getInstance();
@@ -158,8 +155,4 @@ void TaskAssist::_resetDailyGross() const {
   for (const auto& key : dailyResetKeys()) player->setGrossValue(key, 0, false);
 }
 
-void TaskAssist::setDateSource(std::function<std::string()> source) {
-  g_dateSource = std::move(source);
-}
-
-std::string TaskAssist::today() { return g_dateSource ? g_dateSource() : Util::getFormattedDate(); }
+std::string TaskAssist::today() const { return _dateSource ? _dateSource() : Util::getFormattedDate(); }

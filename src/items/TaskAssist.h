@@ -29,6 +29,13 @@ class TaskAssist {
   void _addPlayerGrossDataKey(const std::string& key) const;
 
   // Today's local date as eight digits; replaceable so tests can pick the day.
-  static void setDateSource(std::function<std::string()> source);
-  static std::string today();
+  void setDateSource(std::function<std::string()> source) { _dateSource = std::move(source); }
+  std::string today() const;
+
+ private:
+  // The clear batch being counted (one release of a chain). Kept for the
+  // whole run and never persisted.
+  mutable int _lastClearId = -1;
+  mutable int _clearedInBatch = 0;
+  std::function<std::string()> _dateSource;
 };

@@ -10,10 +10,6 @@
 #include "match/JellyObject.h"
 #include "match/MatchSupport.h"
 
-namespace {
-constexpr int AVATAR = 6;
-}
-
 BonusIndicatorPool* BonusIndicatorPool::getInstance() { return Singleton<BonusIndicatorPool>::getInstance(); }
 
 BonusIndicatorPool::BonusIndicatorPool() : EffectPool(CAPACITY) {
@@ -83,7 +79,7 @@ void BonusIndicatorPool::update(float dt) {
         done.sprite->stopAllActions();
         recycle(done.sprite);
         JellyObject* j = done.cell->jelly;
-        if (j && static_cast<int>(j->getType()) != AVATAR) j->setBonusType(done.bonus);
+        if (j && j->getType() != JELLY_AVATAR) j->setBonusType(done.bonus);
         done.cell->setTempBlock(false, -1.0f);
         matchPlaySound(MatchSound::BONUS_SET);
         continue;

@@ -19,15 +19,14 @@ engine::RefPtr<engine::Node> BonusSweepPool::_createObject() {
 }
 
 bool BonusSweepPool::getObject(BonusType type, engine::Vec2 p) {
-  const int b = static_cast<int>(type);
-  if (b != 1 && b != 2) return false;
+  if (type != BONUS_ROW && type != BONUS_COLUMN) return false;
   if (_free.size() < 2) return false;
   engine::Director* d = engine::Director::getInstance();
   const engine::Vec2 o = d->getVisibleOrigin();
   const engine::Size s = d->getVisibleSize();
   engine::Vec2 to[2];
   float rot[2];
-  if (b == 1) {
+  if (type == BONUS_ROW) {
     to[0] = engine::Vec2{o.x - 0.1f * s.width, p.y};
     rot[0] = 90.0f;
     to[1] = engine::Vec2{o.x + 1.1f * s.width, p.y};
@@ -44,7 +43,7 @@ bool BonusSweepPool::getObject(BonusType type, engine::Vec2 p) {
     layer->addChild(sprite);
     sprite->setPosition(p);
     sprite->setRotation(rot[i]);
-    const float dist = b == 1 ? std::fabs(to[i].x - p.x) : std::fabs(to[i].y - p.y);
+    const float dist = type == BONUS_ROW ? std::fabs(to[i].x - p.x) : std::fabs(to[i].y - p.y);
     _runs.push_back(Run{sprite, p, to[i], 0.0f, dist / SPEED});
   }
   matchPlaySound(MatchSound::BONUS_SWEEP);

@@ -73,7 +73,7 @@ void CellChain::updateBonusChain() {
     // A shield holds its bonus back: it neither fires nor shows a preview (which
     // would also become its award direction and play a sweep when it goes later).
     if (c->jelly->isShielded()) continue;
-    if (static_cast<int>(c->jelly->getBonusType()) != 0) {
+    if (c->jelly->getBonusType() != BONUS_NONE) {
       _work.push_back(c);
       lastBonus = c;
     }
@@ -82,22 +82,22 @@ void CellChain::updateBonusChain() {
   if (_work.empty()) return;
   CellObject* last = _cells.back();
   if (lastBonus != last) {
-    lastBonus->jelly->setComboSelectBonusType(BonusType(0));
+    lastBonus->jelly->setComboSelectBonusType(BONUS_NONE);
     if (last->jelly) last->jelly->setComboSelectBonusType(lastBonus->jelly->getBonusType());
     _work.erase(std::find(_work.begin(), _work.end(), lastBonus));
     _work.push_back(last);
   }
   for (size_t i = 0; i < _work.size(); ++i) {
     CellObject* w = _work[i];
-    const bool row = w->jelly && static_cast<int>(w->jelly->getComboSelectBonusType()) == 1;
+    const bool row = w->jelly && w->jelly->getComboSelectBonusType() == BONUS_ROW;
     for (int k = 0; k < (row ? GameLevel::FIELD_W : GameLevel::FIELD_H); ++k) {
       CellObject* c = row ? gl->getCell(k, w->y) : gl->getCell(w->x, k);
       if (!c || !c->jelly) continue;
-      if (static_cast<int>(c->jelly->getBonusType()) == 0 || c->jelly->isShielded()) continue;
+      if (c->jelly->getBonusType() == BONUS_NONE || c->jelly->isShielded()) continue;
       if (c == lastBonus) continue;
       if (std::find(_work.begin(), _work.end(), c) != _work.end()) continue;
       _work.push_back(c);
-      c->jelly->setComboSelectBonusType(BonusType(row ? 2 : 1));
+      c->jelly->setComboSelectBonusType(row ? BONUS_COLUMN : BONUS_ROW);
     }
   }
 }

@@ -9,7 +9,7 @@
 #include "match/MatchSupport.h"
 #include "core/Singleton.h"
 #include "items/TaskAssist.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/Level.h"
 #include "match/BonusSweepPool.h"
 #include "match/ExplosionAnimationPool.h"
@@ -17,7 +17,6 @@
 
 namespace {
 int g_cellsCreated = 0;
-constexpr int AVATAR = 6;
 }  // namespace
 
 int CellObject::createdCount() { return g_cellsCreated; }
@@ -86,7 +85,7 @@ void CellObject::setBlock(int newHp, bool net, bool hidden) {
     if (!anyColour) level = nullptr;  // no colour to draw from: take any rather than loop forever
     int color = 0;
     do {
-      color = static_cast<int>(MatchRandom::lrand() % 5 + 1);
+      color = static_cast<int>(Random::lrand() % 5 + 1);
     } while (level && !(color < static_cast<int>(level->colors.size()) && level->colors[color]));
     netColor = JellyType(color);
     if (jelly) {
@@ -197,13 +196,13 @@ void CellObject::_clearCell(bool spread) {
     const engine::Vec2 pos = getPosInStage();
     if (static_cast<int>(netColor) != 0) {
       ExplosionAnimationPool::getInstance()->getObject(pos);
-    } else if (static_cast<int>(jelly->getType()) == AVATAR) {
+    } else if (jelly->getType() == JELLY_AVATAR) {
       if (jelly->isShielded()) ExplosionAnimationPool::getInstance()->getObject(pos);
     } else if (jelly->isShielded()) {
       ExplosionAnimationPool::getInstance()->getObject(pos);
     } else {
       tryPlayScoreAnimation();
-      if (static_cast<int>(jelly->getAwardBonusType()) != 0)
+      if (jelly->getAwardBonusType() != BONUS_NONE)
         BonusSweepPool::getInstance()->getObject(jelly->getAwardBonusType(), jelly->getBodyPosition());
       ExplosionAnimationPool::getInstance()->getObject(pos);
       Singleton<TaskAssist>::getInstance()->notifyJellyCleared(jelly->getType(), 1,

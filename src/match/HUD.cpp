@@ -27,7 +27,7 @@
 #include "match/MatchSupport.h"
 #include "match/Tutorial.h"
 #include "match/TutorialTileLayer.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/EffectPool.h"
 #include "match/HudPropButton.h"
 #include "ui/ShrinkButton.h"
@@ -415,7 +415,7 @@ void HUD::showCheerUp() {
   if (!_inited) return;
   if (isAttached(_shuffleText.get()) || isAttached(_victoryText.get()) || isAttached(_cheerText.get())) return;
   const std::vector<CheerUp>& list = matchIsChinese() ? _cheerUpsChinese : _cheerUps;
-  size_t i = static_cast<size_t>(MatchRandom::cosmeticUniform() * static_cast<float>(list.size()));
+  size_t i = static_cast<size_t>(Random::cosmeticUniform() * static_cast<float>(list.size()));
   if (i >= list.size()) i = list.size() - 1;
   _cheerText->setString(list[i].text);
   _cheerText->setSystemFontSize(list[i].fontSize);

@@ -19,11 +19,10 @@
 #include "items/Prop.h"
 #include "items/PropsManager.h"
 #include "player/Player.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 
 namespace {
 int g_jelliesCreated = 0;
-constexpr int AVATAR = 6;
 constexpr float LEAVE_DURATION = 0.3f;
 
 void scaleToSize(engine::Node* node, float w, float h) {
@@ -93,11 +92,17 @@ JellyObject::~JellyObject() { delete _tween; }
 engine::Node* JellyObject::getBody() const { return _body.get(); }
 
 namespace {
-std::string g_carFrames[7];
-bool g_carFramesRead = false;
+// The car frame of each colour, read from the player's record once and again
+// when a level starts. One for the run, like the record it copies.
+struct CarFrames {
+  std::string names[7];
+  bool read = false;
+};
+CarFrames& carFrames() { return *Singleton<CarFrames>::getInstance(); }
 }  // namespace
 
 void JellyObject::refreshCarFrames() {
+  std::string (&names)[7] = carFrames().names;
   Player* player = Singleton<Player>::getInstance();
   PropsManager* props = Singleton<PropsManager>::getInstance();
   for (int t = 1; t <= 5; ++t) {
@@ -106,24 +111,24 @@ void JellyObject::refreshCarFrames() {
     const std::string& car = player->getActiveCar(JellyType(t));
     const Prop* prop = props->getCarProp(car.c_str());
     std::string name = prop ? prop->getIcon() : std::string();
-    g_carFrames[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
+    names[t] = name.empty() ? std::string("jelly_placeholder.png") : name;
   }
-  g_carFrames[AVATAR] = "avatar.png";
-  g_carFramesRead = true;
+  names[JELLY_AVATAR] = "avatar.png";
+  carFrames().read = true;
 }
 
 const std::string& JellyObject::getJellySpriteFrameName(JellyType type) {
   static const std::string none;
   const int t = static_cast<int>(type);
   if (t < 1 || t > 5) return none;
-  if (!g_carFramesRead) refreshCarFrames();
-  return g_carFrames[t];
+  if (!carFrames().read) refreshCarFrames();
+  return carFrames().names[t];
 }
 
 const std::string& JellyObject::_bodyFrameName() const {
-  if (!g_carFramesRead) refreshCarFrames();
+  if (!carFrames().read) refreshCarFrames();
   const int t = static_cast<int>(_type);
-  return g_carFrames[(t >= 1 && t <= AVATAR) ? t : 1];
+  return carFrames().names[(t >= 1 && t <= JELLY_AVATAR) ? t : 1];
 }
 
 void JellyObject::setBodyPosition(engine::Vec2 p) {
@@ -148,13 +153,13 @@ void JellyObject::reset() {
   _shielded = false;
   _moveCount = 0;
   _selected = false;
-  _bonusType = BonusType(0);
+  _bonusType = BONUS_NONE;
   setNet(false);
   setShield(false);
   detachNode(_body.get());
   detachNode(_ring.get());
-  setComboSelectBonusType(BonusType(0));
-  _awardBonusType = BonusType(0);
+  setComboSelectBonusType(BONUS_NONE);
+  _awardBonusType = BONUS_NONE;
   detachNode(_marker.get());
   _ring->stopAllActions();
   // Going back to stock: the bar's fade-out would never be advanced there.
@@ -227,12 +232,11 @@ void JellyObject::setBonusType(BonusType type) {
   if (type == _bonusType) return;
   _bonusType = type;
   playJellyIdleAnimation();
-  const int b = static_cast<int>(type);
-  if (b == 1 || b == 2) {
+  if (type == BONUS_ROW || type == BONUS_COLUMN) {
     if (!_marker->getParent()) _body->addChild(_marker.get());
     const engine::Size cs = _body->getContentSize();
     _marker->setPosition(engine::Vec2{cs.width * 0.5f, cs.height * 0.5f});
-    const float angle = b == 1 ? 0.0f : 90.0f;
+    const float angle = type == BONUS_ROW ? 0.0f : 90.0f;
     _marker->setRotation(angle);
     _turnMarker(angle);
   } else {
@@ -242,25 +246,23 @@ void JellyObject::setBonusType(BonusType type) {
 
 void JellyObject::setComboSelectBonusType(BonusType type) {
   if (type == _previewBonusType) return;
-  const int b = static_cast<int>(type);
   GameLevel* gl = GameLevel::getInstance();
-  if (b == 1 || b == 2) {
+  if (type == BONUS_ROW || type == BONUS_COLUMN) {
     if (!_previewBar->getParent()) gl->getLayer(MatchLayer::Preview)->addChild(_previewBar.get());
     _fadeBar(255, 0.1f, false);
     const float cx = _cell ? static_cast<float>(_cell->x) : 0.0f;
     const float cy = _cell ? static_cast<float>(_cell->y) : 0.0f;
-    if (b == 1) {
+    if (type == BONUS_ROW) {
       _previewBar->setPosition(gl->gridToStage(3.5f, cy));
       _previewBar->setRotation(0.0f);
     } else {
       _previewBar->setPosition(gl->gridToStage(cx, 3.5f));
       _previewBar->setRotation(90.0f);
     }
-    _turnMarker(b == 1 ? 0.0f : 90.0f);
+    _turnMarker(type == BONUS_ROW ? 0.0f : 90.0f);
   } else {
     if (_previewBar->getParent()) _fadeBar(0, 0.4f, true);
-    const int own = static_cast<int>(_bonusType);
-    if (own != 0) _turnMarker(own == 1 ? 0.0f : 90.0f);
+    if (_bonusType != BONUS_NONE) _turnMarker(_bonusType == BONUS_ROW ? 0.0f : 90.0f);
   }
   _previewBonusType = type;
 }
@@ -282,7 +284,7 @@ void JellyObject::unselect() {
   detachNode(_ring.get());
   _ring->stopAllActions();
   _awardBonusType = _previewBonusType;
-  setComboSelectBonusType(BonusType(0));
+  setComboSelectBonusType(BONUS_NONE);
 }
 
 void JellyObject::setNet(bool on) {
@@ -309,9 +311,10 @@ void JellyObject::playBody(float x, float y, Force kind, float duration) {
   _forceCountdown = kind == FORCE_NONE ? 0.0f : duration;
 }
 
+// The idle wobble is only for the looks: its draws never shift the board's.
 void JellyObject::playJellyIdleAnimation() {
-  const float r1 = static_cast<float>(MatchRandom::lrandUniform());
-  const float r2 = static_cast<float>(MatchRandom::lrandUniform());
+  const float r1 = Random::cosmeticUniform();
+  const float r2 = Random::cosmeticUniform();
   playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
 }
 
@@ -325,13 +328,13 @@ void JellyObject::moveTo(engine::Vec2 point, bool linear) {
   const float dy = point.y - _bodyPos.y;
   if (std::sqrt(dx * dx + dy * dy) < 1.0f) duration = 0.01f;
   _tween->start(_bodyPos, point, duration, linear);
-  if (static_cast<int>(_type) != AVATAR) playBody(0.0f, 1.0f, FORCE_DIRECTION, 0.0f);
+  if (_type != JELLY_AVATAR) playBody(0.0f, 1.0f, FORCE_DIRECTION, 0.0f);
 }
 
 void JellyObject::stopMove() {
   _moving = false;
   _idleTime = 0.0f;
-  if (static_cast<int>(_type) != AVATAR) {
+  if (_type != JELLY_AVATAR) {
     playBody(0.0f, 0.0f, FORCE_NONE, 0.0f);
     return;
   }
@@ -367,7 +370,7 @@ void JellyObject::update(float dt) {
   if (!_moving) {
     _idleTime += dt;
     if (_idleTime >= 0.5f) _moveCount = 0;
-    if (MatchRandom::lrandUniform() < 0.0001) playJellyIdleAnimation();
+    if (Random::cosmeticUniform() < 0.0001f) playJellyIdleAnimation();
   } else {
     _tween->update(dt, this);
   }

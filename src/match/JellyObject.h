@@ -122,9 +122,9 @@ class JellyObject {
   engine::RefPtr<engine::Sprite> _ring;
   engine::RefPtr<engine::Sprite> _marker;
   engine::RefPtr<engine::Sprite> _previewBar;
-  BonusType _bonusType = BonusType(0);
-  BonusType _previewBonusType = BonusType(0);
-  BonusType _awardBonusType = BonusType(0);
+  BonusType _bonusType = BONUS_NONE;
+  BonusType _previewBonusType = BONUS_NONE;
+  BonusType _awardBonusType = BONUS_NONE;
 
   engine::Vec2 _bodyPos{0, 0};
   bool _netShown = false;

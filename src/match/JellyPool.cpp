@@ -9,11 +9,7 @@
 #include "match/Level.h"
 #include "match/MatchSupport.h"
 #include "player/Player.h"
-#include "match/MatchRandom.h"
-
-namespace {
-constexpr int AVATAR = 6;
-}
+#include "core/Random.h"
 
 JellyPool* JellyPool::getInstance() { return Singleton<JellyPool>::getInstance(); }
 
@@ -55,7 +51,7 @@ JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyTyp
   int t = static_cast<int>(type);
   if (!(enabled(t) && getStockCount(JellyType(t)) > 0) && !anyUsable) return nullptr;
   for (;;) {
-    if (t == 0) t = static_cast<int>(MatchRandom::lrand() % 5 + 1);
+    if (t == 0) t = static_cast<int>(Random::lrand() % 5 + 1);
     if (enabled(t) && getStockCount(JellyType(t)) > 0) break;
     t = 0;
   }
@@ -64,8 +60,8 @@ JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyTyp
   stack.pop();
   _inUse.push_back(piece);
   piece->init(cell, point);
-  if (static_cast<double>(shieldChance) > MatchRandom::lrandUniform()) piece->setIsShielded(true);
-  if (t == AVATAR) {
+  if (static_cast<double>(shieldChance) > Random::lrandUniform()) piece->setIsShielded(true);
+  if (t == JELLY_AVATAR) {
     engine::Texture2D* picture = Singleton<Player>::getInstance()->getAvatar();
     if (picture) {
       piece->resetBodyTexture(picture);

@@ -12,7 +12,7 @@ struct MatchData {
   std::vector<CellObject*> cells;
   CellObject* origin = nullptr;
   float baseDelay = 0.0f;
-  BonusType bonusType = BonusType(0);
-  BonusType parentBonusType = BonusType(0);
+  BonusType bonusType = BONUS_NONE;
+  BonusType parentBonusType = BONUS_NONE;
   int depth = 0;
 };

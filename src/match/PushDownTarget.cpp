@@ -3,7 +3,7 @@
 #include "match/GameLevel.h"
 #include "match/Level.h"
 #include "match/MatchSupport.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 
 PushDownTarget::PushDownTarget(int a) : amount(a) {
   icon = "avatar.png";
@@ -32,7 +32,7 @@ void PushDownTarget::onTargetPush() {
 
 void PushDownTarget::_tryToActive() {
   if (waiting > 0) return;
-  const double r = MatchRandom::lrandUniform();
+  const double r = Random::lrandUniform();
   const int batch = (r < 0.02 && released < amount - 1) ? 2 : 1;
   waiting = batch;
   released += batch;

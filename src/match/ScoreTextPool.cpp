@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/Label.h"
 #include "match/GameLevel.h"
-#include "match/MatchRandom.h"
+#include "core/Random.h"
 #include "match/HUD.h"
 
 ScoreTextPool* ScoreTextPool::getInstance() { return Singleton<ScoreTextPool>::getInstance(); }
@@ -40,8 +40,8 @@ engine::Label* ScoreTextPool::getObject(engine::Vec2 position, int points) {
   label->setPosition(position);
   gl->getLayer(MatchLayer::Hud)->addChild(label);
   const float c = static_cast<float>(gl->getCellSize());
-  const float r1 = MatchRandom::cosmeticUniform();
-  const float r2 = MatchRandom::cosmeticUniform();
+  const float r1 = Random::cosmeticUniform();
+  const float r2 = Random::cosmeticUniform();
   const engine::Vec2 hop{position.x + c / 2.0f * (2.0f * r1 - 1.0f), position.y + c * (0.5f * r2 + 0.5f)};
   _flights.push_back(Flight{label, points, position, hop, HUD::getInstance()->getScoreLabelPosition(), 0.0f});
   return label;

@@ -24,10 +24,6 @@
 using namespace engine;
 
 namespace {
-// Tilt filter state, kept for the whole run.
-float g_tiltX = 0;
-float g_tiltY = 0;
-
 Vec2 design(float x, float y) {
   return LayoutUtil::makePos(x, y, LayoutUtil::POS_RELATIVE, LayoutUtil::RELATIVE_TO_DESIGN, false);
 }
@@ -211,10 +207,10 @@ void LoginMenu::onHide() {
 }
 
 void LoginMenu::_onAcceleration(const Acceleration& a) {
-  g_tiltX = 0.1f * static_cast<float>(a.x) + 0.9f * g_tiltX;
-  g_tiltY = 0.1f * static_cast<float>(a.y) + 0.9f * g_tiltY;
+  _tiltX = 0.1f * static_cast<float>(a.x) + 0.9f * _tiltX;
+  _tiltY = 0.1f * static_cast<float>(a.y) + 0.9f * _tiltY;
   const float margin = (_background->getScale() - 1.0f) * 0.5f;
-  const float ox = std::clamp(0.15f * g_tiltX, -margin, margin);
-  const float oy = std::clamp(2.0f * g_tiltY * margin, -margin, margin);
+  const float ox = std::clamp(0.15f * _tiltX, -margin, margin);
+  const float oy = std::clamp(2.0f * _tiltY * margin, -margin, margin);
   _background->setPosition(design(0.5f - ox, 0.5f - oy));
 }

@@ -51,4 +51,7 @@ class LoginMenu : public MenuObject {
   std::unique_ptr<ShrinkButton> _guestButton;
   engine::RefPtr<engine::Sprite> _background;
   engine::RefPtr<engine::Sprite> _title;
+  // The tilt filter, kept while the menu lives (the whole run in the game).
+  float _tiltX = 0;
+  float _tiltY = 0;
 };

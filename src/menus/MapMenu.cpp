@@ -41,9 +41,8 @@ std::string text(const char* key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
 }
 void report(const char* event) { Singleton<Analytics>::getInstance()->onEvent(event); }
-Dialog* showDialog(int id, const Vec2& where) {
-  return Singleton<DialogManager>::getInstance()->show(static_cast<DialogManager::DialogID>(id),
-                                                       where, nullptr);
+Dialog* showDialog(DialogManager::DialogID id, const Vec2& where) {
+  return Singleton<DialogManager>::getInstance()->show(id, where, nullptr);
 }
 }  // namespace
 
@@ -123,7 +122,7 @@ MapMenu::~MapMenu() {
 
 std::unique_ptr<JellyButton> MapMenu::_makeSideButton(const char* frame, float y,
                                                       const char* callback, const char* event,
-                                                      int dialogId) {
+                                                      DialogManager::DialogID dialogId) {
   std::unique_ptr<JellyButton> button(new JellyButton(frame, _sprite.get()));
   button->setPosition(LayoutUtil::makePos(0.87f, y));
   button->setScale(0.9f);

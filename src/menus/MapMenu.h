@@ -9,6 +9,7 @@
 
 #include "player/Player.h"
 #include "menus/MenuObject.h"
+#include "ui/DialogManager.h"
 
 namespace engine {
 class EventListenerTouchAllAtOnce;
@@ -86,7 +87,7 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   std::unique_ptr<ShrinkButton> _makeSlot(float x, engine::Sprite* icon, engine::Label* label,
                                           bool withPlus);
   std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback,
-                                               const char* event, int dialogId);
+                                               const char* event, DialogManager::DialogID dialogId);
   void _drag(const engine::Vec2& location);
   void _nudgeLockedLevelAt(const engine::Vec2& location);
   static void _pulse(engine::Node* icon);

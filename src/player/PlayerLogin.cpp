@@ -1,6 +1,7 @@
 #include "player/PlayerLogin.h"
 
 #include "core/Singleton.h"
+#include "bridge/SocialSdk.h"
 #include "core/Util.h"
 #include "engine/base/Log.h"
 #include "player/PlayerEvents.h"
@@ -23,8 +24,6 @@ void toast(const std::string& text, float seconds) {
 
 constexpr int kSsoTimeout = 20;
 constexpr int kPwdTimeout = 30;
-constexpr int kStatusOk = 200;
-constexpr int kStatusCancelled = 2009;
 
 std::string entry(const std::map<std::string, std::string>& data, const char* key) {
   auto it = data.find(key);
@@ -42,8 +41,8 @@ void getAuthCallback(int platform, int status, std::map<std::string, std::string
   const std::string avatar = entry(data, "iconurl");
   const std::string genderText = entry(data, "gender");
 
-  if (status != kStatusOk) {
-    if (status != kStatusCancelled) {
+  if (status != SocialSdk::STATUS_OK) {
+    if (status != SocialSdk::STATUS_ENDED) {
       toast(Singleton<Localization>::getInstance()->getLocalizedString(
                       "Please check network connection"),
                   3.0f);
@@ -51,7 +50,9 @@ void getAuthCallback(int platform, int status, std::map<std::string, std::string
     spinnerOff();
     return;
   }
-  const int type = platform == 1 ? 2 : platform == 11 ? 1 : 0;
+  const int type = platform == SocialSdk::WECHAT     ? Player::LOGIN_WECHAT
+                   : platform == SocialSdk::FACEBOOK ? Player::LOGIN_FACEBOOK
+                                                     : Player::LOGIN_GUEST;
   const int gender = !genderText.empty() && genderText[0] == 'm' ? 1 : 0;
   SSOLoginRequest req(type, entry(data, "uid"), entry(data, "accessToken"), nick, avatar, gender);
   Singleton<HttpHelper>::getInstance()->request(

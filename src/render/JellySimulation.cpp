@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Random.h"
+
 namespace {
 
 std::vector<JellySimulation*>& playingList() {
@@ -64,7 +66,8 @@ void JellySimulation::play(float x, float y, FORCE_TYPE type, float duration) {
   auto& list = playingList();
   if (static_cast<int>(list.size()) >= getMaxPlayingJelly()) {
     long n = static_cast<long>(list.size());
-    long pick = randomSource() ? randomSource()(n) : lrand48() % n;
+    long pick = randomSource() ? randomSource()(n)
+                               : static_cast<long>(Random::cosmeticUniform() * static_cast<float>(n));
     list[static_cast<size_t>(std::clamp(pick, 0L, n - 1))]->stop();
   }
   _playing = true;

@@ -63,7 +63,8 @@ class JellySimulation {
   // Where the frame-rate estimate comes from (the game manager's); the
   // default reports 60. An empty function restores the default.
   static void setFrameRateSource(std::function<float()> source);
-  // Picks a random index in [0, n) for eviction; default lrand48() % n.
+  // Picks a random index in [0, n) for eviction; by default a draw of the
+  // looks' random source (core/Random.h), never of the rules'.
   static void setRandomSource(std::function<long(long n)> source);
 
   // Folds one accelerometer sample (in g) into the low-pass state shared by

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/Random.h"
+
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 
@@ -9,7 +11,8 @@ using namespace engine;
 
 namespace {
 const char* const JIGGLE_KEY = "jiggle_schedule";
-float uniformRandom() { return static_cast<float>(lrand48()) / 2147483648.0f; }
+// The wobble is only for the looks: it never draws from the rules' source.
+float uniformRandom() { return Random::cosmeticUniform(); }
 }  // namespace
 
 JiggleButton::JiggleButton(const std::string& frameName, Node* parent)

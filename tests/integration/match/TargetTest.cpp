@@ -151,16 +151,29 @@ TEST_F(MatchTest, AvatarsEnterOpenColumnsAndLeaveAtTheBottom) {
 
 TEST_F(MatchTest, AvatarsAreReleasedInBatchesUpToTheAmount) {
   startRows(runRows(), 2, 3, 30);
-  PushDownTarget t(3);
-  EXPECT_GE(t.waiting, 1);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_LE(t.released, 3);
-    t.waiting = 0;  // every waiting avatar has entered and been pushed
-    t.onTargetPush();
+  // Each seed plays the target out: the avatars waiting enter the top row,
+  // then each is pushed out at the bottom. A batch of two comes with a 2 %
+  // chance, so enough seeds see both sizes.
+  int pairs = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    GameLevel::seedRandom(seed);
+    PushDownTarget t(3);
+    int entered = 0;
+    for (int round = 0; round < 10 && !t.isComplete(); ++round) {
+      int batch = 0;
+      while (t.getExactJellyType(3, 0) == JELLY_AVATAR) ++batch;
+      ASSERT_GE(batch, 1);
+      ASSERT_LE(batch, 2);
+      if (batch == 2) ++pairs;
+      entered += batch;
+      for (int i = 0; i < batch; ++i) t.onTargetPush();
+    }
+    EXPECT_TRUE(t.isComplete());
+    EXPECT_EQ(entered, 3);  // never more than the amount
+    EXPECT_EQ(t.getExactJellyType(3, 0), JELLY_NONE);  // complete: no more avatars
   }
-  EXPECT_TRUE(t.isComplete());
-  EXPECT_LE(t.released, 3);
-  EXPECT_EQ(t.getExactJellyType(3, 0), JELLY_NONE);  // complete: no more avatars
+  EXPECT_GT(pairs, 0);
 }
 
 TEST_F(MatchTest, ChineseDescriptions) {

@@ -13,6 +13,8 @@
 #include "match/BonusIndicatorPool.h"
 #include "match/EffectPool.h"
 #include "match/HUD.h"
+#include "match/JellyObject.h"
+#include "ui/JiggleButton.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -276,14 +278,57 @@ TEST_F(MatchTest, SameSeedReplaysTheSameMatch) {
   EXPECT_TRUE(std::get<3>(a));
 }
 
-TEST_F(MatchTest, PlayCreatesNoCellJellyOrEffectObject) {
+// The looks draw from a source of their own: a seeded match deals the same
+// boards whether or not buttons jiggle, jellies wobble and praise shows
+// between its frames.
+TEST_F(MatchTest, TheLooksNeverShiftTheBoardsDraws) {
+  JiggleButton button("tile.png");
+  auto play = [&](bool looks) {
+    start(levelString(layoutFromRows(deadRows()), 4, 100000, 0, 1000, 2000, 3000, 12), 42);
+    std::vector<std::string> boards;
+    for (int frame = 0; frame < 20000 && !gl()->hasWon() && !gl()->hasLost(); ++frame) {
+      if (looks) {
+        button._jiggle(true);
+        for (int x = 0; x < 8; ++x)
+          for (int y = 0; y < 8; ++y)
+            if (cell(x, y)->jelly) jelly(x, y)->playJellyIdleAnimation();
+        HUD::getInstance()->showCheerUp();
+      }
+      const auto chain = gl()->isTouchAllowed() ? driver.findChain() : std::vector<std::pair<int, int>>();
+      if (!chain.empty()) {
+        driver.drag(chain);
+        std::string board;
+        for (int x = 0; x < 8; ++x)
+          for (int y = 0; y < 8; ++y) board += static_cast<char>('0' + type(x, y));
+        boards.push_back(board + " score " + std::to_string(gl()->getScore()));
+      }
+      driver.step(1);
+    }
+    EXPECT_TRUE(gl()->hasLost());
+    return boards;
+  };
+  const std::vector<std::string> plain = play(false);
+  EXPECT_EQ(plain.size(), 12u);
+  EXPECT_EQ(play(true), plain);
+}
+
+// The counts run for the whole process: they are taken before the fixture
+// builds the match scene.
+class MatchObjects : public MatchTest {
+ protected:
+  const int cellsBefore = CellObject::createdCount();
+  const int jelliesBefore = JellyObject::createdCount();
+  const int effectsBefore = EffectPool::createdCount();
+};
+
+TEST_F(MatchObjects, PlayCreatesNoCellJellyOrEffectObject) {
   startRows(runRows(), 4, 100000, 15);
   const int cells = CellObject::createdCount();
   const int jellies = JellyObject::createdCount();
   const int effects = EffectPool::createdCount();
-  EXPECT_EQ(cells, 64);
-  EXPECT_EQ(jellies, 540);
-  EXPECT_EQ(effects, 64 + 64 + 128 + 5 + 20 + 64);
+  EXPECT_EQ(cells - cellsBefore, 64);
+  EXPECT_EQ(jellies - jelliesBefore, 540);
+  EXPECT_EQ(effects - effectsBefore, 64 + 64 + 128 + 5 + 20 + 64);
   driver.playToEnd(300);
   EXPECT_EQ(CellObject::createdCount(), cells);
   EXPECT_EQ(JellyObject::createdCount(), jellies);

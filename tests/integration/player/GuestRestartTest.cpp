@@ -81,7 +81,7 @@ TEST(GuestRestartStage, Run) {
   if (!stage || !dir) GTEST_SKIP() << "runs only as a stage of GuestRestart";
   Env env(true, dir);
   Player* player = Env::player();
-  TaskAssist::setDateSource([] { return std::string("20240305"); });
+  Singleton<TaskAssist>::getInstance()->setDateSource([] { return std::string("20240305"); });
 
   if (std::string(stage) == "cut") {
     static KillOnGas killer;

@@ -132,7 +132,7 @@ TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
       R"("tasks":"{\"tasks\":[{\"m_share\":2}]}","gross":"{\"gross\":[{\"shareCount\":4}]}",)"
       R"("active_car_1":"car_mustang"})");
   Player* player = Env::player();
-  player->login(1, "acc1", "pw1", "tok1", "Nick", "", 1);
+  player->login(Player::LOGIN_FACEBOOK, "acc1", "pw1", "tok1", "Nick", "", 1);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
   EXPECT_EQ(states[0], "menu:map");
   EXPECT_EQ(player->getGold(), 120);
@@ -166,7 +166,7 @@ TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
 TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Player* player = Env::player();
-  player->login(2, "acc2", "pw", "tok", "N", "", 0);
+  player->login(Player::LOGIN_WECHAT, "acc2", "pw", "tok", "N", "", 0);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
   ASSERT_TRUE(player->isLoggedIn());
 
@@ -178,10 +178,35 @@ TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
   EXPECT_EQ(player->getLastLoginUser(), "");
 }
 
+// Answers are delivered on the main thread later; a record destroyed in the
+// meantime (a test starting fresh) is neither touched nor made again.
+TEST_F(RequestFrame, AnswersThatArriveAfterTheRecordIsGoneTouchNothing) {
+  auto settle = [] {
+    return pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; });
+  };
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
+  Env::player()->login(Player::LOGIN_FACEBOOK, "acc5", "pw", "tok", "N", "", 0);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+
+  // A refused upload would log the account out.
+  server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
+  Env::player()->setGold(50, true);
+  Singleton<Player>::destroyInstance();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(Singleton<Player>::getInstanceIfExists(), nullptr);
+
+  // A download would fill the record and enter the map.
+  Env::player()->login(Player::LOGIN_FACEBOOK, "acc5", "pw", "tok", "N", "", 0);
+  Singleton<Player>::destroyInstance();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(Singleton<Player>::getInstanceIfExists(), nullptr);
+  EXPECT_EQ(states, std::vector<std::string>{"menu:map"});
+}
+
 TEST_F(RequestFrame, AccountSyncSendsOnlyTheChangedCounters) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Player* player = Env::player();
-  player->login(1, "acc3", "pw", "tok", "N", "", 0);
+  player->login(Player::LOGIN_FACEBOOK, "acc3", "pw", "tok", "N", "", 0);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
   // The "gross" texts the server received, in arrival order.
   auto grossTexts = [&] {
@@ -224,7 +249,7 @@ TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
   server.reply("/pic/me.png",
                std::string(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2 - 1));
   Player* player = Env::player();
-  player->login(1, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
+  player->login(Player::LOGIN_FACEBOOK, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
   ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
   EXPECT_EQ(player->getAvatar()->getPixelsWide(), 2);
   // The picture request is a plain GET: no signature.
@@ -274,8 +299,8 @@ namespace {
 TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"200002"})");
   Player* player = Env::player();
-  player->login(2, "acc5", "pw", "tok", "N", "", 0);
-  player->login(1, "other", "pw2", "tok2", "M", "", 1);  // ignored while loading
+  player->login(Player::LOGIN_WECHAT, "acc5", "pw", "tok", "N", "", 0);
+  player->login(Player::LOGIN_FACEBOOK, "other", "pw2", "tok2", "M", "", 1);  // ignored while loading
   EXPECT_EQ(player->getUsername(), "acc5");
   EXPECT_TRUE(toastsSeen.spinning);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
@@ -299,7 +324,7 @@ namespace {
 // player and the fixture, which must both still be there.
 TEST_F(RequestFrame, AnswersStillOnTheirWayAtTheEndAreDeliveredSafely) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":3,"energy":2})");
-  Env::player()->login(1, "acc6", "pw", "tok", "N", "", 1);
+  Env::player()->login(Player::LOGIN_FACEBOOK, "acc6", "pw", "tok", "N", "", 1);
   AdConfigRequest req;
   sendAdConfig(req, 10);
   EXPECT_GT(engine::HttpClient::getInstance()->pendingCount(), 0u);
@@ -312,7 +337,7 @@ namespace {
 TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Player* player = Env::player();
-  player->login(1, "acc7", "pw", "tok", "N", "", 1);
+  player->login(Player::LOGIN_FACEBOOK, "acc7", "pw", "tok", "N", "", 1);
   ASSERT_TRUE(pumpUntil([&] {
     return std::find(states.begin(), states.end(), "menu:map") != states.end();
   }));
@@ -321,7 +346,7 @@ TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"100001"})");
   player->setGold(50, true);  // its refusal is on the way
   player->logout();
-  player->login(2, "acc8", "pw", "tok8", "M", "", 0);  // its download is on the way
+  player->login(Player::LOGIN_WECHAT, "acc8", "pw", "tok8", "M", "", 0);  // its download is on the way
   player->logout();
   player->loginWithGuest();
   ASSERT_TRUE(pumpUntil([&] { return engine::HttpClient::getInstance()->pendingCount() == 0; }));

@@ -63,6 +63,12 @@ TEST(ClassRegistry, AskingForAnotherFamilyCreatesNothing) {
 }
 
 TEST(ClassRegistry, ALaterRegistrationReplacesTheEarlierOne) {
+  // The registry lives for the whole process: the entry is put back after.
+  const ClassFactory original = Class::_classFactories.at("RegTestGadgetA");
+  struct Restore {
+    ClassFactory entry;
+    ~Restore() { Class::registerClass("RegTestGadgetA", entry); }
+  } restore{original};
   ClassFactory f;
   f.create = []() -> void* { return static_cast<regtest::Gadget*>(new RegTestGadgetB()); };
   f.family = &typeid(regtest::Gadget);

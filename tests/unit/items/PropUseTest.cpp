@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "core/Random.h"
 #include "items/MatchAccess.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
@@ -117,7 +118,7 @@ TEST_F(PropUse, CellPropsNeedTheirCells) {
 }
 
 TEST_F(PropUse, MagicKeyNeverKeepsTheColour) {
-  srand48(7);
+  Random::seed(7);
   for (int old = 1; old <= 5; ++old) {
     match.jellyType = static_cast<JellyType>(old);
     match.colours.clear();

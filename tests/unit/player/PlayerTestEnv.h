@@ -75,7 +75,7 @@ class Env {
 
   // Logs in as a guest on this device's store (first start grants the
   // starter record).
-  void loginGuest() { player()->login(0, "guest", "", "", "Guest", "", -1); }
+  void loginGuest() { player()->login(Player::LOGIN_GUEST, "guest", "", "", "Guest", "", -1); }
 
   int now = 1000000;
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/Random.h"
+
 namespace {
 
 struct CountingOwner : JellySimulation::Owner {
@@ -145,7 +147,7 @@ TEST_F(JellySimulationTest, ThirdPlayerAt24FpsEvictsOneOfTheTwo) {
 
 TEST_F(JellySimulationTest, DefaultEvictionPicksAmongPlayers) {
   JellySimulation::setFrameRateSource([] { return 24.0f; });
-  srand48(7);
+  Random::seed(7);
   std::vector<std::unique_ptr<JellySimulation>> sims;
   for (int i = 0; i < 6; ++i) {
     sims.push_back(std::make_unique<JellySimulation>());

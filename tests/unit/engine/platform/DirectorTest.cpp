@@ -15,6 +15,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Application.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
 
@@ -61,6 +62,15 @@ TEST_F(DirectorTest, FrameRateIsMeasuredFromFrameTimes) {
   EXPECT_NEAR(d->getFrameRate(), 30, 0.5);
   for (int i = 0; i < 60; ++i) d->mainLoop(1 / 60.f);
   EXPECT_NEAR(d->getFrameRate(), 60, 0.5);
+}
+
+// Frames loaded before any frame loop existed (tools, tests) go too.
+TEST_F(DirectorTest, ResetEmptiesTheFrameCacheEvenWithoutADirector) {
+  ASSERT_EQ(Director::getInstanceIfExists(), nullptr);
+  SpriteFrameCache::getInstance()->addSpriteFrame(
+      SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 4, 4)).get(), "left.png");
+  Director::reset();
+  EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("left.png"), nullptr);
 }
 
 TEST_F(DirectorTest, ReplacedSceneExitsAtTheNextFrame) {

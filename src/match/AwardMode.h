@@ -1,0 +1,34 @@
+#pragma once
+// The end of a won level: the bonuses still on the board, and up to ten of the
+// moves left turned into bonuses that fly onto random jellies, all fire in one
+// sweep once the last has landed; each scores a bonus.
+#include <vector>
+
+#include "engine/base/Types.h"
+
+class CellObject;
+class MatchBoard;
+
+class AwardMode {
+ public:
+  explicit AwardMode(MatchBoard& board);
+
+  // Picks the award cells. For a level limited by moves each whole move left
+  // becomes a bonus flown from `from` (the first ten; the rest are only
+  // counted down), taking `remaining` down with it.
+  void start(bool timed, float& remaining, engine::Vec2 from);
+  // Counts down to the sweep; true on the frame it runs, with the seconds its
+  // clearing takes in `clearing`.
+  bool update(float dt, float& clearing);
+  bool isClearPending() const { return _clearTimer >= 0.0f; }
+  void reset();
+
+ private:
+  float _sweep();
+
+  MatchBoard& _board;
+  float _clearTimer = -1.0f;
+  std::vector<CellObject*> _cells;
+  std::vector<CellObject*> _candidates;
+  std::vector<CellObject*> _taken;
+};

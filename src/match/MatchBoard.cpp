@@ -1,0 +1,293 @@
+#include "match/MatchBoard.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "match/CellObject.h"
+#include "match/JellyObject.h"
+#include "match/JellyPool.h"
+#include "match/LevelTarget.h"
+#include "core/Random.h"
+
+MatchBoard::~MatchBoard() {
+  for (auto& col : _cells)
+    for (CellObject* c : col) delete c;
+}
+
+void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize) {
+  _visibleOrigin = visibleOrigin;
+  _cellSize = static_cast<int>((visibleSize.width - 2.0f * OFFSET_X) / W);
+  _cells.assign(W, std::vector<CellObject*>(H, nullptr));
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) _cells[x][y] = new CellObject(x, y);
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      auto tile = engine::Sprite::createWithSpriteFrameName("tile.png");
+      tile->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+      tile->setPosition(gridToStage(static_cast<float>(x), static_cast<float>(y)));
+      const engine::Size cs = tile->getContentSize();
+      const float side = 0.98f * static_cast<float>(_cellSize);
+      if (cs.width > 0) tile->setScaleX(side / cs.width);
+      if (cs.height > 0) tile->setScaleY(side / cs.height);
+      _tiles.push_back(tile);
+    }
+}
+
+engine::Vec2 MatchBoard::gridToStage(float x, float y) const {
+  const float s = static_cast<float>(_cellSize);
+  return engine::Vec2{static_cast<float>(OFFSET_X) + (x + 0.5f) * s + _visibleOrigin.x,
+                      static_cast<float>(OFFSET_Y) + (static_cast<float>(H) - y - 0.5f) * s + _visibleOrigin.y};
+}
+
+CellObject* MatchBoard::getCell(int x, int y) const {
+  if (x < 0 || y < 0 || x >= W || y >= H || _cells.empty()) return nullptr;
+  return _cells[x][y];
+}
+
+CellObject* MatchBoard::cellAt(engine::Vec2 p) const {
+  const float s = static_cast<float>(_cellSize);
+  if (s <= 0) return nullptr;
+  const float fx = (p.x - OFFSET_X - _visibleOrigin.x) / s;
+  const float fy = (p.y - OFFSET_Y - _visibleOrigin.y) / s;
+  // Far off the board (or not a number): no cell, and no out-of-range cast.
+  if (!(fx > -2.0f && fx < W + 1.0f && fy > -2.0f && fy < H + 1.0f)) return nullptr;
+  const int col = static_cast<int>(fx);
+  const int row = 7 - static_cast<int>(fy);
+  if (col < 0 || row < 0 || col >= W || row >= H) return nullptr;
+  return _cells[col][row];
+}
+
+int MatchBoard::cellCode(const std::string& layout, int x, int y) {
+  const size_t i = static_cast<size_t>(2 * (x * H + y));
+  return i < layout.size() ? layout[i] - '0' : 0;
+}
+
+int MatchBoard::jellyCode(const std::string& layout, int x, int y) {
+  const size_t i = static_cast<size_t>(2 * (x * H + y) + 1);
+  return i < layout.size() ? layout[i] - '0' : 0;
+}
+
+void MatchBoard::reset(engine::Node* tileLayer) {
+  forEachCell([](CellObject* c) { c->reset(); });
+  tileLayer->removeAllChildren();
+}
+
+void MatchBoard::generateCells(const std::string& layout) {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      CellObject* c = _cells[x][y];
+      switch (cellCode(layout, x, y)) {
+        case 1: c->setBlock(0, false, false); break;
+        case 2: c->setBlock(1, false, false); break;
+        case 3: c->setBlock(2, false, false); break;
+        case 4: c->setBlock(0, true, false); break;
+        case 5: c->setMark(1); break;
+        case 6: c->setMark(2); break;
+        case 7: c->setBlock(0, false, true); break;
+        default: break;
+      }
+      if (jellyCode(layout, x, y) == 6) c->setBlock(0, true, false);
+    }
+}
+
+void MatchBoard::generateTiles(const std::string& layout, engine::Node* tileLayer) {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y)
+      if (cellCode(layout, x, y) != 7) tileLayer->addChild(_tiles[x * H + y]);
+}
+
+void MatchBoard::placeShields(const std::string& layout) {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y)
+      if (cellCode(layout, x, y) == 8 && _cells[x][y]->jelly) _cells[x][y]->jelly->setIsShielded(true);
+}
+
+int MatchBoard::addJellys(const std::string& layout, bool generated, float shieldRate, LevelTarget* target) {
+  int added = 0;
+  for (int x = 0; x < W; ++x) {
+    bool covered = false;
+    for (int y = 0; y < H; ++y) {
+      CellObject* c = _cells[x][y];
+      if (c->jelly || c->isBlock()) {
+        if (generated) break;
+        covered = true;
+        continue;
+      }
+      const int code = generated ? 0 : jellyCode(layout, x, y);
+      int entryRow = -2;
+      if (covered) {
+        if (code == 0) continue;
+        entryRow = y;
+      }
+      JellyType type = generated ? (target ? target->getExactJellyType(x, static_cast<float>(y)) : JELLY_NONE)
+                                 : JellyType(code);
+      JellyObject* j = JellyPool::getInstance()->getObject(
+          c, gridToStage(static_cast<float>(x), static_cast<float>(entryRow)), type, shieldRate);
+      if (!j) continue;
+      if (entryRow != y) j->moveTo(gridToStage(static_cast<float>(x), static_cast<float>(y)), false);
+      c->setJellyObject(j);
+      ++added;
+    }
+  }
+  return added;
+}
+
+int MatchBoard::pushJellys() {
+  int moved = 0;
+  for (int x = 0; x < W; ++x) {
+    for (int y = H - 1; y >= 0; --y) {
+      CellObject* c = _cells[x][y];
+      if (c->isBlock() || c->jelly) continue;
+      for (int yy = y - 1; yy >= 0; --yy) {
+        CellObject* above = _cells[x][yy];
+        if (above->isBlock() || above->clearTimer > 0.0f) break;
+        if (!above->jelly || above->jelly->isMoving()) continue;
+        JellyObject* j = above->jelly;
+        j->moveTo(c->getPosInStage(), false);
+        above->setJellyObject(nullptr);
+        c->setJellyObject(j);
+        ++moved;
+        break;
+      }
+    }
+  }
+  for (int x = 0; x < W; ++x) {
+    bool covered = false;
+    for (int y = 0; y < H; ++y) {
+      CellObject* c = _cells[x][y];
+      if (c->isBlock()) {
+        covered = true;
+        continue;
+      }
+      if (c->jelly) {
+        covered = false;
+        continue;
+      }
+      if (!covered) continue;
+      const double r = Random::lrandUniform();
+      const int order[2] = {r > 0.5 ? x + 1 : x - 1, r > 0.5 ? x - 1 : x + 1};
+      for (int sx : order) {
+        CellObject* src = getCell(sx, y - 1);
+        if (!src || !src->jelly || src->netColor != JELLY_NONE || src->jelly->isMoving() ||
+            src->clearTimer > 0.0f || src->isBlock())
+          continue;
+        JellyObject* j = src->jelly;
+        j->moveTo(c->getPosInStage(), true);
+        src->setJellyObject(nullptr);
+        c->setJellyObject(j);
+        ++moved;
+        break;
+      }
+    }
+  }
+  return moved;
+}
+
+bool MatchBoard::isValidForMatch(const CellObject* cell) const {
+  if (!cell || !cell->jelly) return false;
+  return isPlayableJellyType(cell->jelly->getType()) && !cell->jelly->isMoving() && !(cell->clearTimer > 0.0f) &&
+         !(cell->changeTimer > 0.0f);
+}
+
+int MatchBoard::matchZoneCount(int x, int y, int limit, CellObject** out) const {
+  CellObject* start = getCell(x, y);
+  if (!start || !isValidForMatch(start)) return 0;
+  const JellyType type = start->jelly->getType();
+  bool queued[W * H] = {};
+  CellObject* queue[W * H];
+  int head = 0, tail = 0, found = 0;
+  queue[tail++] = start;
+  queued[x * H + y] = true;
+  while (head < tail) {
+    CellObject* c = queue[head++];
+    out[found++] = c;
+    if (limit >= 0 && found >= limit) break;
+    for (int j = 0; j < 9; ++j) {
+      const int nx = c->x + (j % 3) - 1;
+      const int ny = c->y + (j / 3) - 1;
+      CellObject* n = getCell(nx, ny);
+      if (!n || queued[nx * H + ny] || !isValidForMatch(n) || n->jelly->getType() != type) continue;
+      queued[nx * H + ny] = true;
+      queue[tail++] = n;
+    }
+  }
+  return found;
+}
+
+std::vector<CellObject*> MatchBoard::matchZone(int x, int y, int limit) const {
+  CellObject* buf[W * H];
+  const int n = matchZoneCount(x, y, limit, buf);
+  return std::vector<CellObject*>(buf, buf + n);
+}
+
+bool MatchBoard::hasPossibleChain() const {
+  CellObject* buf[W * H];
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y)
+      if (matchZoneCount(x, y, MIN_CHAIN, buf) == MIN_CHAIN) return true;
+  return false;
+}
+
+void MatchBoard::fillBonusGroup(CellObject* cell, BonusType type, std::vector<CellObject*>& out) const {
+  out.clear();
+  BonusType t = type;
+  if (t == BONUS_NONE) t = cell->jelly ? cell->jelly->getComboSelectBonusType() : BONUS_NONE;
+  if (t == BONUS_ROW) {
+    for (int x = 0; x < W; ++x) out.push_back(_cells[x][cell->y]);
+  } else if (t == BONUS_COLUMN) {
+    for (int y = 0; y < H; ++y) out.push_back(_cells[cell->x][y]);
+  }
+}
+
+void MatchBoard::resetPreviewBonuses() {
+  forEachCell([](CellObject* c) {
+    if (c->jelly) c->jelly->setComboSelectBonusType(BONUS_NONE);
+  });
+}
+
+void MatchBoard::shuffleColours() {
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      const float delay = static_cast<float>(Random::lrandUniform());
+      changeJellyTypeAtCell(_cells[x][y], delay, JELLY_NONE);
+    }
+}
+
+bool MatchBoard::swapCells(CellObject* a, CellObject* b) {
+  if (a == b || !isValidForMatch(a) || !isValidForMatch(b)) return false;
+  JellyObject* ja = a->jelly;
+  JellyObject* jb = b->jelly;
+  ja->moveTo(b->getPosInStage(), false);
+  jb->moveTo(a->getPosInStage(), false);
+  a->setJellyObject(jb);
+  b->setJellyObject(ja);
+  return true;
+}
+
+bool MatchBoard::changeJellyTypeAtCell(CellObject* cell, float delay, JellyType type) {
+  if (!isValidForMatch(cell)) return false;
+  cell->prepareToChangeType(delay, type);
+  return true;
+}
+
+bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
+  bool busy = false;
+  anyEmpty = false;
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) {
+      CellObject* c = _cells[x][y];
+      c->update(dt);
+      if (!c->jelly && !c->isBlock()) anyEmpty = true;
+      if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f))
+        busy = true;
+    }
+  return busy;
+}
+
+bool MatchBoard::isStill() const {
+  for (const auto& col : _cells)
+    for (CellObject* c : col) {
+      if (c->clearTimer > 0.0f || c->changeTimer > 0.0f || c->crackTimer > 0.0f || c->tempBlock) return false;
+      if (c->jelly && (c->jelly->isMoving() || c->jelly->isLeaving())) return false;
+    }
+  return true;
+}
