@@ -8,6 +8,7 @@
 #include "items/PropsManager.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
+#include "ui/DialogText.h"
 #include "ui/DialogManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -183,11 +184,18 @@ void HUD::init() {
   _propIcon = Sprite::create();
   _propIcon->setPosition(_pos(0.3f, 0.9f));
   _overlay->addChild(_propIcon);
-  _propDesc = Label::create("prop desc", "Helvetica", 40);
+  // The description has the top line from 0.4 to the right margin, wrapping
+  // onto a second line or shrinking when it needs to.
+  {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    _propDesc = Label::create("prop desc", "Helvetica", DESC_FONT_SIZE,
+                              engine::Size{(HINT_RIGHT - 0.4f) * visible.width, DESC_HEIGHT * visible.height},
+                              engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+  }
   _propDesc->setAnchorPoint(engine::Vec2{0.0f, 0.5f});
   _propDesc->setPosition(_pos(0.4f, 0.9f));
   _overlay->addChild(_propDesc);
-  _hintLabel = Label::create("HINT", "Verdana-Bold", 80);
+  _hintLabel = Label::create("HINT", "Verdana-Bold", HINT_FONT_SIZE);
   _hintLabel->setPosition(_pos(0.5f, 0.8f));
   _overlay->addChild(_hintLabel);
   _overlayParent = _root;
@@ -431,11 +439,25 @@ void HUD::setPropHint(const std::string& iconFrame, const std::string& descripti
   if (!iconFrame.empty()) {
     _propIcon->setSpriteFrame(iconFrame);
     _propDesc->setString(description);
+    DialogText::fitArea(_propDesc.get(), DESC_FONT_SIZE);
   }
   _hintLabel->setString(text);
+  _placeHint();
   _hintLabel->stopAllActions();
   _hintLabel->setScale(0.0f);
   _hintLabel->runAction(engine::EaseOut::create(engine::ScaleTo::create(0.2f, 1.0f), 2.0f));
+}
+
+// The hint shares the moves line with the counter: it takes the part right
+// of the counter up to the right margin, centred there, shrunk to fit.
+void HUD::_placeHint() {
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+  const engine::Vec2 at = _limitLabel->getPosition();
+  const float counterRight = at.x + (1.0f - _limitLabel->getAnchorPoint().x) * _limitLabel->getContentSize().width;
+  const float left = counterRight + HINT_GAP * visible.width;
+  const float right = _pos(HINT_RIGHT, 0.0f).x;
+  DialogText::fitWidth(_hintLabel.get(), HINT_FONT_SIZE, std::max(0.0f, right - left));
+  _hintLabel->setPosition(engine::Vec2{(left + right) / 2, at.y});
 }
 
 engine::Vec2 HUD::getScoreLabelPosition() const {
