@@ -54,6 +54,15 @@ void styleHudText(engine::Label* label, int rim) {
   label->setTextColor(HUD_TEXT);
   label->enableOutline(HUD_RIM, rim);
 }
+
+// The slide-in words (praise, the victory, the shuffle notice) cross the light
+// sky and clouds: golden, with a heavy rim and a drop shadow, so they stand out.
+const engine::Color4B SLIDE_IN_TEXT{255, 214, 64, 255};
+void styleSlideInText(engine::Label* label) {
+  label->setTextColor(SLIDE_IN_TEXT);
+  label->enableOutline(HUD_RIM, 8);
+  label->enableShadow(engine::Color4B{30, 10, 50, 160}, engine::Vec2{0, -7});
+}
 }  // namespace
 
 HUD* HUD::getInstance() { return Singleton<HUD>::getInstance(); }
@@ -157,13 +166,13 @@ void HUD::init() {
 
   _shuffleText = Label::create(matchText("SHUFFLING"), "Verdana-Bold", 90);
   _shuffleText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_shuffleText.get(), 5);
+  styleSlideInText(_shuffleText.get());
   _victoryText = Label::create(matchText("VICTORY") + "!", "Verdana-Bold", 90);
   _victoryText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_victoryText.get(), 5);
+  styleSlideInText(_victoryText.get());
   _cheerText = Label::create("Awesome!", "Verdana-Bold", 90);
   _cheerText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_cheerText.get(), 5);
+  styleSlideInText(_cheerText.get());
 
   // Cell-pick overlay: darkens everything but the board.
   _overlay = engine::Node::create();
