@@ -9,6 +9,7 @@
 #include <vector>
 
 
+#include "bridge/AdSdk.h"
 #include "bridge/Exports.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -17,6 +18,7 @@
 #include "app/MenuFSM.h"
 #include "app/ScriptedPlay.h"
 #include "app/StartupWiring.h"
+#include "commerce/AD.h"
 #include "dialogs/Share.h"
 #include "bridge/SocialSdk.h"
 #include "bridge/BuildSettings.h"
@@ -162,6 +164,7 @@ void GameManager::init() {
   if (_hasFixedSeed) {
     Random::seed(_fixedSeed);
     ParticleBurst::setDefaultSeed(_fixedSeed);
+    Singleton<AD>::getInstance()->seed(_fixedSeed);
   } else {
     srand48(static_cast<long>(std::time(nullptr)));
   }
@@ -196,6 +199,8 @@ void GameManager::_buildScene() {
   Singleton<MenuManager>::getInstance()->setLayers(_menuLayer.get(), _topLayer.get());
   Singleton<Tutorial>::getInstance()->setLayer(_tutorialLayer.get());
   ToastUtil::setLayer(_toastLayer.get());
+  // The desktop's placeholder ads draw over everything, as a phone's ads do.
+  AdSdk::getInstance()->setViewParent(_topLayer.get());
 }
 
 void GameManager::_wireCollaborators() {

@@ -26,6 +26,8 @@
 #include "items/Prop.h"
 #include "items/PropsManager.h"
 #include "player/Player.h"
+#include "menus/MapMenu.h"
+#include "menus/MenuManager.h"
 
 using engine::Director;
 
@@ -132,7 +134,10 @@ bool ScriptedPlay::_updatePending(float dt) {
     if (p.step == 1) tap(400, 922);
   } else {
     if (p.step == 0 && !_openLevel(p.level)) p.step = 1;
-    if (p.step == 1) tap(100, 100);
+    if (p.step == 0 && dialogs->getCurrent() == dialogs->getDialog(DialogManager::LAST_LEVEL_DIALOG))
+      p.step = 1;  // the entry after the last level: its notice, no goal panel to close
+    else if (p.step == 1)
+      tap(100, 100);
   }
   if (++p.step == 2) _pending.pop_front();
   _reschedule();
@@ -143,15 +148,22 @@ bool ScriptedPlay::_openLevel(const std::string& number) {
   char* end = nullptr;
   const long n = std::strtol(number.c_str(), &end, 10);
   const unsigned amount = Singleton<LevelManager>::getInstance()->getLevelAmount();
-  // The last record is the closing placeholder, not a level to play.
-  if (end == number.c_str() || *end != '\0' || n < 1 || amount == 0 || n > long(amount) - 1) {
-    GR_LOGE("scripted play: 'level %s' is not a level from 1 to %d", number.c_str(), int(amount) - 1);
+  // The last record is the closing placeholder: its number opens what its
+  // entry on the map opens.
+  if (end == number.c_str() || *end != '\0' || n < 1 || amount == 0 || n > long(amount)) {
+    GR_LOGE("scripted play: 'level %s' is not a level from 1 to %d", number.c_str(), int(amount));
     return false;
   }
   FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu");
   if (!menu || menu->getCurrentStateName() != "map" || Singleton<DialogManager>::getInstance()->getCurrent()) {
     GR_LOGE("scripted play: 'level' opens a level from the map with no dialog up");
     return false;
+  }
+  if (n == long(amount)) {
+    auto* map = dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP));
+    if (!map) return false;
+    map->_onLevelTapped(static_cast<int>(n - 1), engine::Vec2(0, 0));
+    return true;
   }
   Singleton<LevelManager>::getInstance()->setLevelIdToLoad(static_cast<unsigned>(n - 1));
   menu->switchToState("gaming", false);

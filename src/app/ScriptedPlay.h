@@ -8,8 +8,9 @@
 // N and closes its goal panel (both tap as a player would, a second after
 // the screen is up, so a script need not know how long the start takes);
 // "quit when idle S" ends the run once nothing has been waiting or left to
-// draw for S seconds; "level N"
-// opens level N from the map, locked or not, as its button would. Autoplay acts
+// draw for S seconds; "level N" opens level N from the map, locked or not, as
+// its button would (the number after the last level opens the notice of its
+// placeholder). Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
 // through the menus and dialogs around it.

@@ -11,6 +11,16 @@ std::string fromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return (v && *v) ? std::string(v) : std::string(fallback);
 }
+// A whole number from `low` to `high` in the variable, else the fallback.
+int intFromEnv(const char* name, long low, long high, int fallback) {
+  const char* v = std::getenv(name);
+  if (v && *v) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end && *end == '\0' && n >= low && n <= high) return static_cast<int>(n);
+  }
+  return fallback;
+}
 std::string& serverOverride() {
   static std::string s;
   return s;
@@ -78,9 +88,14 @@ std::string devIdentityKey() {
   // As short a key as the server refuses falls back to the build value.
   return k.size() >= 16 ? k : std::string(GR_BUILD_DEV_IDENTITY_KEY);
 }
+std::string adAppId() { return fromEnv("GUMMYRACE_AD_APP_ID", GR_BUILD_AD_APP_ID); }
 std::string adBannerId() { return fromEnv("GUMMYRACE_AD_BANNER_ID", GR_BUILD_AD_BANNER_ID); }
 std::string adInterstitialId() {
   return fromEnv("GUMMYRACE_AD_INTERSTITIAL_ID", GR_BUILD_AD_INTERSTITIAL_ID);
+}
+int adBannerRate() { return intFromEnv("GUMMYRACE_AD_BANNER_RATE", 0, 100, GR_BUILD_AD_BANNER_RATE); }
+int adInterstitialRate() {
+  return intFromEnv("GUMMYRACE_AD_INTERSTITIAL_RATE", 0, 100, GR_BUILD_AD_INTERSTITIAL_RATE);
 }
 std::string billingPublicKey() {
   return fromEnv("GUMMYRACE_BILLING_PUBLIC_KEY", GR_BUILD_BILLING_PUBLIC_KEY);

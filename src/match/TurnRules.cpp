@@ -149,8 +149,10 @@ void TurnRules::showLevelTargetDesc() {
     Tutorial* tutorial = Singleton<Tutorial>::getInstance();
     if (tutorial->isActive() && match->getLevelIndex() == 0) tutorial->show(1);
   };
-  Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
-                                                engine::Vec2(0, 0), std::move(onClose));
+  // Without the dialog (a match run on its own) play starts at once.
+  if (!Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
+                                                     engine::Vec2(0, 0), onClose))
+    onClose();
 }
 
 void TurnRules::pause() {

@@ -191,8 +191,12 @@ class DamagedFiles : public ::testing::TestWithParam<bool> {
     GameRun run = runGame(data, here("guest_login.script"), env);
     ++runs;
     ASSERT_TRUE(run.exited && run.status == 0) << (run.timedOut ? "timed out" : "crashed") << "\n" << run.log;
-    if (mustSayCannotSave) EXPECT_NE(run.log.find("cannot be saved"), std::string::npos) << run.log;
-    if (!mayMoveAside) EXPECT_EQ(storesMovedAside(data).size(), 0u);
+    if (mustSayCannotSave) {
+      EXPECT_NE(run.log.find("cannot be saved"), std::string::npos) << run.log;
+    }
+    if (!mayMoveAside) {
+      EXPECT_EQ(storesMovedAside(data).size(), 0u);
+    }
     EXPECT_EQ(leftovers(data).size(), 0u);
     // Once the cause is gone, the next start finds everything that had a good copy.
     if (!env.empty() || mustSayCannotSave) {
@@ -273,7 +277,9 @@ TEST_P(DamagedFiles, TheWholeFolder) {
     ++runs;
     lock.reset();
     ASSERT_TRUE(run.exited && run.status == 0) << (run.timedOut ? "timed out" : "crashed") << "\n" << run.log;
-    if (!(dirty && d.savesWhenKilled)) EXPECT_NE(run.log.find("cannot be saved"), std::string::npos) << run.log;
+    if (!(dirty && d.savesWhenKilled)) {
+      EXPECT_NE(run.log.find("cannot be saved"), std::string::npos) << run.log;
+    }
     // The player still sees the progress: the store's values were read.
     EXPECT_EQ(run.log.find("first start"), std::string::npos);
     EXPECT_EQ(storesMovedAside(data).size(), 0u);

@@ -176,7 +176,7 @@ std::vector<std::string> filesIn(const std::string& data, Pred pred) {
 inline std::vector<std::string> leftovers(const std::string& data) {
   return filesIn(data, [](const std::string& n) {
     return engine::FileUtils::isLeftoverTemporaryName(n) || n.find(".tmp-") != std::string::npos ||
-           n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0;
+           (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0);
   });
 }
 

@@ -42,7 +42,9 @@ TEST(JsonTest, NestingIsCappedAndNeverOverflowsTheStack) {
     Json::ParseResult r = Json::parse(doc, c.text);
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.tooDeep, c.tooDeep);
-    if (!c.ok) EXPECT_TRUE(doc.IsNull());
+    if (!c.ok) {
+      EXPECT_TRUE(doc.IsNull());
+    }
   }
   rapidjson::Document doc;
   ASSERT_TRUE(Json::parse(doc, std::string("{\"version\":3,\"levels\":[\"a\",\"b\"]}")));

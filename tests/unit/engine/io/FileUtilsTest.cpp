@@ -270,7 +270,9 @@ TEST_F(FileUtilsTest, TidyingTheDataFolderRemovesLeftoversAndMakesItPrivate) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FileUtils::isLeftoverTemporaryName(std::filesystem::path(c.name).filename().string()), c.leftover);
     EXPECT_EQ(std::filesystem::exists(data + c.name), !c.leftover);
-    if (!c.leftover) EXPECT_EQ(modeOf(data + c.name), 0600u);
+    if (!c.leftover) {
+      EXPECT_EQ(modeOf(data + c.name), 0600u);
+    }
   }
   EXPECT_EQ(fu()->getStringFromFile(data + "levels.json"), "levels");
   EXPECT_EQ(modeOf(dir.path() + "data"), 0700u);

@@ -303,7 +303,9 @@ TEST_F(UserDefaultTest, ADamagedStoreComesBackFromItsBackupOrWhatCanStillBeRead)
     for (int i = 0; i < 200; ++i) {
       const std::string v = ud()->getStringForKey("k" + std::to_string(i), "");
       if (v.empty()) continue;
-      if (c.backup) EXPECT_EQ(v, std::string(100, 'a' + i % 26));
+      if (c.backup) {
+        EXPECT_EQ(v, std::string(100, 'a' + i % 26));
+      }
       ++kept;
     }
     EXPECT_GE(kept, c.atLeast);
