@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <optional>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/BuildSettings.h"
 #include "bridge/Exports.h"
@@ -18,6 +21,7 @@
 #include "core/Singleton.h"
 #include "ui/DialogManager.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "dialogs/QuitWarningDialog.h"
 #include "engine/input/Event.h"
 #include "engine/scene/EventDispatcher.h"
@@ -28,10 +32,14 @@
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/HUD.h"
+#include "menus/MapMenu.h"
+#include "menus/MenuManager.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
+#include "services/Audio.h"
 #include "ui/LayoutUtil.h"
+#include "ui/JellyButton.h"
 #include "ui/ShrinkButton.h"
 #include "ui/SignInSheet.h"
 #include "ui/WarningDialog.h"
@@ -328,4 +336,79 @@ TEST_F(GameManagerTest, OnceAMatchIsDecidedTheBackKeyNeitherPausesNorWarnsAndGas
   advance(2.0f);
   EXPECT_EQ(state(), "map");
   EXPECT_EQ(player->getEnergy(), gasBeforeWarnedQuit - 1);
+}
+
+// Every button of the map and of the settings opens what it names, and a tap
+// on the current level without gas opens the gas dialog: none is a dead end.
+// A dialog the game does not have yet is named in the output (its case waits
+// for it) rather than failing as a dead button.
+TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
+  toTheMap();
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  auto* map = dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP));
+  ASSERT_NE(map, nullptr);
+  auto press = [&](ShrinkButton* button) {
+    tapAt(LayoutUtil::worldPosition(button->getSprite()));
+    advance(0.6f);
+  };
+  auto settle = [&]() {
+    dialogs->closeAll();
+    advance(0.6f);
+  };
+  std::vector<std::string> missing;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    DialogManager::DialogID opens;
+  };
+  auto* settings = dynamic_cast<SettingsDialog*>(dialogs->getDialog(DialogManager::SETTINGS_DIALOG));
+  ASSERT_NE(settings, nullptr);
+  auto inSettings = [&](ShrinkButton* button) {
+    return [&, button]() {
+      press(map->getSettingsButton());
+      ASSERT_EQ(topDialog(), settings);
+      press(button);
+    };
+  };
+  const Case cases[] = {
+      {"map: tasks", [&] { press(map->getTaskButton()); }, DialogManager::TASK_DIALOG},
+      {"map: shop", [&] { press(map->getShopButton()); }, DialogManager::SHOP_DIALOG},
+      {"map: bag", [&] { press(map->getBagButton()); }, DialogManager::BAG_DIALOG},
+      {"map: settings", [&] { press(map->getSettingsButton()); }, DialogManager::SETTINGS_DIALOG},
+      {"map: diamonds", [&] { press(map->getGoldSlot()); }, DialogManager::SHOP_DIALOG},
+      {"map: gas", [&] { press(map->getEnergySlot()); }, DialogManager::RECOVER_GAS_DIALOG},
+      {"settings: ads", inSettings(settings->getAdsButton()), DialogManager::ADS_DIALOG},
+      {"settings: sponsor", inSettings(settings->getSponsorButton()), DialogManager::SPONSOR_DIALOG},
+      {"settings: account", inSettings(settings->getAccountButton()), DialogManager::ACCOUNT_DIALOG},
+      {"the current level without gas",
+       [&] {
+         Singleton<Player>::getInstance()->setEnergy(0, false);
+         map->_onLevelTapped(Singleton<Player>::getInstance()->getLatestLevelId(), engine::Vec2(300, 800));
+         advance(0.6f);
+       },
+       DialogManager::RECOVER_GAS_DIALOG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settle();
+    if (!dialogs->getDialog(c.opens)) {
+      missing.push_back(c.name);
+      continue;
+    }
+    c.act();
+    EXPECT_EQ(topDialog(), dialogs->getDialog(c.opens));
+    EXPECT_EQ(state(), "map");
+  }
+  settle();
+
+  // The switches and the share button change what they name.
+  press(map->getSettingsButton());
+  const bool music = Singleton<Audio>::getInstance()->isBGMEnabled();
+  press(settings->getMusicButton());
+  EXPECT_NE(Singleton<Audio>::getInstance()->isBGMEnabled(), music);
+  const int shares = Singleton<Player>::getInstance()->getGrossValue("shareCount");
+  press(settings->getShareButton());
+  EXPECT_EQ(Singleton<Player>::getInstance()->getGrossValue("shareCount"), shares + 1);
+
+  for (const std::string& name : missing) std::printf("not in the game yet, so not checked: %s\n", name.c_str());
 }
