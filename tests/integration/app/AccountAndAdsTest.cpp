@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameObservers.h"
@@ -217,7 +219,14 @@ TEST_F(AccountAndAdsTest, AtFullRateEveryDialogOffTheMatchShowsThePlaceholderBan
   launch();
   login(0, "Guest");
   ASSERT_TRUE(Singleton<AD>::getInstance()->isInitialised());
-  advance(0.5f);
+  // The rates come with the server's answer, which takes real time to arrive
+  // however fast the frames are stepped.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Singleton<AD>::getInstance()->getBannerRate() != 1.0f &&
+         std::chrono::steady_clock::now() < deadline) {
+    advance(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ASSERT_FLOAT_EQ(Singleton<AD>::getInstance()->getBannerRate(), 1.0f);
   auto* dialogs = Singleton<DialogManager>::getInstance();
   int tried = 0;
