@@ -81,9 +81,9 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
   JellyButton* getShopButton() const { return _shopButton.get(); }
   ShrinkButton* getGoldSlot() const { return _goldSlot.get(); }
-  ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
   JellyButton* getTaskButton() const { return _taskButton.get(); }
   JellyButton* getBagButton() const { return _bagButton.get(); }
+  ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
 
  private:
   void _buildPlayerPanel();
