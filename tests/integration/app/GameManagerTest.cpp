@@ -34,6 +34,7 @@
 #include "match/HUD.h"
 #include "menus/MapMenu.h"
 #include "menus/MenuManager.h"
+#include "menus/TransitionMenu.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
@@ -251,10 +252,19 @@ TEST_F(GameManagerTest, OnceAMatchIsDecidedTheBackKeyNeitherPausesNorWarnsAndGas
   toTheMap();
   Player* player = Singleton<Player>::getInstance();
   GameLevel* level = GameLevel::getInstance();
+  // A menu switch asked for while the curtain of the last one is still up is
+  // dropped, and an advertisement before leaving a match (drawn at random)
+  // holds that curtain back, so each start waits for it to be down.
+  auto curtainDown = [&]() {
+    TransitionMenu* curtain = Singleton<MenuManager>::getInstance()->getTransition();
+    for (int i = 0; i < 200 && curtain && curtain->isPlaying(); ++i) advance(0.05f);
+  };
   auto startLevel = [&]() {
+    curtainDown();
     if (state() != "map") {
       menu()->switchToState("map", false);
       advance(2.0f);
+      curtainDown();
     }
     Singleton<Tutorial>::getInstance()->finish();
     Singleton<LevelManager>::getInstance()->setLevelIdToLoad(0);
