@@ -80,6 +80,9 @@ bool ScriptedPlay::command(const std::string& words) {
     _reschedule();
     return true;
   }
+  // The map's dialogs first: "use" there is the gas dialog's or the bag's.
+  bool ran = false;
+  if (_dialogs.command(words, ran)) return ran;
   if (words == "shop" || words.rfind("shop ", 0) == 0) return _openShop(words.size() > 5 ? words.substr(5) : "props");
   if (words.rfind("buy ", 0) == 0) return _buy(words.substr(4));
   if (words.rfind("use ", 0) == 0) return _useProp(words.substr(4));

@@ -13,7 +13,9 @@
 // placeholder). Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
-// through the menus and dialogs around it.
+// through the menus and dialogs around it. The commands for the gas, task and
+// bag dialogs (give, gas, open, tab, claim, and "use" while the gas dialog or
+// the bag is up) are ScriptedDialogs'.
 //
 // Purchases, as their buttons would make them:
 //   "shop [cars|props|diamond]"  opens the shop from the map (on Props unless told)
@@ -34,6 +36,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/ScriptedDialogs.h"
 
 class ScriptedPlay {
  public:
@@ -79,4 +83,5 @@ class ScriptedPlay {
   float _quitWhenIdle = 0;
   float _idle = 0;
   float _wait = 0;
+  ScriptedDialogs _dialogs;
 };

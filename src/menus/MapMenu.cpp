@@ -266,6 +266,8 @@ void MapMenu::setMapOffsetV(float v) {
   _updateLevelBtnsPos();
 }
 
+Vec2 MapMenu::getGasDisplayPosition() const { return LayoutUtil::worldPosition(_energyIcon.get()); }
+
 void MapMenu::_onLevelTapped(int index, const Vec2& where) {
   if (index + 1 == static_cast<int>(levels()->getLevelAmount())) {
     showDialog(DialogManager::LAST_LEVEL_DIALOG, where);

@@ -84,6 +84,8 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   JellyButton* getTaskButton() const { return _taskButton.get(); }
   JellyButton* getBagButton() const { return _bagButton.get(); }
   ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
+  // The gas display (the energy icon) in world coordinates: where gas flies to.
+  engine::Vec2 getGasDisplayPosition() const;
 
  private:
   void _buildPlayerPanel();

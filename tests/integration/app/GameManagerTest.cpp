@@ -350,8 +350,6 @@ TEST_F(GameManagerTest, OnceAMatchIsDecidedTheBackKeyNeitherPausesNorWarnsAndGas
 
 // Every button of the map and of the settings opens what it names, and a tap
 // on the current level without gas opens the gas dialog: none is a dead end.
-// A dialog the game does not have yet is named in the output (its case waits
-// for it) rather than failing as a dead button.
 TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
   toTheMap();
   auto* dialogs = Singleton<DialogManager>::getInstance();
@@ -365,7 +363,6 @@ TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
     dialogs->closeAll();
     advance(0.6f);
   };
-  std::vector<std::string> missing;
   struct Case {
     const char* name;
     std::function<void()> act;
@@ -401,10 +398,7 @@ TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settle();
-    if (!dialogs->getDialog(c.opens)) {
-      missing.push_back(c.name);
-      continue;
-    }
+    ASSERT_NE(dialogs->getDialog(c.opens), nullptr) << "the game has no dialog for this button";
     c.act();
     EXPECT_EQ(topDialog(), dialogs->getDialog(c.opens));
     EXPECT_EQ(state(), "map");
@@ -419,6 +413,4 @@ TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
   const int shares = Singleton<Player>::getInstance()->getGrossValue("shareCount");
   press(settings->getShareButton());
   EXPECT_EQ(Singleton<Player>::getInstance()->getGrossValue("shareCount"), shares + 1);
-
-  for (const std::string& name : missing) std::printf("not in the game yet, so not checked: %s\n", name.c_str());
 }
