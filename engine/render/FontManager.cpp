@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include <hb-ft.h>
 #include <hb.h>
@@ -90,9 +91,10 @@ FontManager::FontManager() = default;
 
 FontManager::~FontManager() {
   if (TTF_WasInit())
-    for (auto& byPath : _fonts)
-      for (auto& kv : byPath.second)
-        if (kv.second) TTF_CloseFont(kv.second);
+    for (auto* fonts : {&_fonts, &_boldFonts})
+      for (auto& byPath : *fonts)
+        for (auto& kv : byPath.second)
+          if (kv.second) TTF_CloseFont(kv.second);
   for (auto& byPath : _faces)
     for (auto& kv : byPath.second) {
       if (kv.second.hb) hb_font_destroy(kv.second.hb);  // holds the FreeType face
@@ -143,15 +145,22 @@ std::string FontManager::findFontPath(const std::string& name, bool cjk) const {
   return "";
 }
 
-TTF_Font* FontManager::getFont(const std::string& path, int pixelSize) {
+bool FontManager::needsSyntheticBold(const TextDefinition& def, const std::string& path) {
+  return path == kChineseFont && def.fontName.find("Bold") != std::string::npos;
+}
+
+TTF_Font* FontManager::getFont(const std::string& path, int pixelSize, bool bold) {
   if (path.empty() || !ensureInit()) return nullptr;
   pixelSize = std::max(1, std::min(pixelSize, 1024));
-  auto byPath = _fonts.find(path);
-  if (byPath == _fonts.end()) byPath = _fonts.emplace(path, std::map<int, TTF_Font*>()).first;
+  // The style belongs to the opened font, so each style is a font of its own.
+  auto& fonts = bold ? _boldFonts : _fonts;
+  auto byPath = fonts.find(path);
+  if (byPath == fonts.end()) byPath = fonts.emplace(path, std::map<int, TTF_Font*>()).first;
   auto it = byPath->second.find(pixelSize);
   if (it != byPath->second.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) GR_LOGE("FontManager: cannot open font '%s': %s", path.c_str(), TTF_GetError());
+  if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   byPath->second[pixelSize] = f;  // a failure is remembered too, so it is logged once
   return f;
 }
@@ -166,9 +175,8 @@ float FontManager::measure(TTF_Font* font, const std::string& s, float scale) {
 void FontManager::layout(const TextDefinition& def, TextLayout& out) {
   const bool oneLine = def.text.find('\n') == std::string::npos && (def.text.empty() || def.text.back() != '\r');
   const float size = std::max(1.f, def.fontSize);
-  TTF_Font* font = oneLine ? getFont(def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath,
-                                     int(std::lround(size)))
-                           : nullptr;
+  const std::string& path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
+  TTF_Font* font = oneLine ? getFont(path, int(std::lround(size)), needsSyntheticBold(def, path)) : nullptr;
   const float box = def.dimensions.width;
   const float scale = font ? std::lround(size) / size : 1.f;
   const float width = font ? measure(font, def.text, scale) : 0;
@@ -187,8 +195,8 @@ void FontManager::layout(const TextDefinition& def, TextLayout& out) {
 TextLayout FontManager::layout(const TextDefinition& def) {
   TextLayout out;
   const float size = std::max(1.f, def.fontSize);
-  TTF_Font* font = getFont(def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath,
-                           int(std::lround(size)));
+  const std::string& path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
+  TTF_Font* font = getFont(path, int(std::lround(size)), needsSyntheticBold(def, path));
   const float scale = font ? std::lround(size) / size : 1.f;
   auto width = [&](const std::string& s) -> float {
     if (font) return measure(font, s, scale);
@@ -301,12 +309,15 @@ FontManager::Face* FontManager::getFace(const std::string& path, int pixelSize) 
 }
 
 bool FontManager::glyph(Face& face, unsigned index, int outline, GlyphAtlas::Glyph& out) {
-  const uint64_t key = (uint64_t(face.id) << 48) | (uint64_t(uint16_t(outline)) << 32) | index;
+  const uint16_t style = uint16_t(uint16_t(outline) | (_boldStrength > 0 ? 0x8000 : 0));
+  const uint64_t key = (uint64_t(face.id) << 48) | (uint64_t(style) << 32) | index;
   if (const GlyphAtlas::Glyph* g = _atlas.find(key)) {
     out = *g;
     return true;
   }
   if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+  if (_boldStrength > 0 && face.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    FT_Outline_Embolden(&face.face->glyph->outline, FT_Pos(_boldStrength));
   const GlyphAtlas::Glyph* g = nullptr;
   if (outline > 0) {
     if (!_stroker && FT_Stroker_New(_ft, &_stroker) != 0) {
@@ -356,7 +367,7 @@ void FontManager::composeLine(Face& face, const std::string& line, int outline, 
   GlyphAtlas::Glyph g;
   for (unsigned i = 0; i < count; ++i) {
     if (glyph(face, info[i].codepoint, 0, g)) minX = std::min(minX, floor26(pen + pos[i].x_offset) + g.left);
-    pen += pos[i].x_advance;
+    pen += pos[i].x_advance + _boldStrength;
   }
   const int start = x - minX;
   pen = 0;
@@ -365,7 +376,7 @@ void FontManager::composeLine(Face& face, const std::string& line, int outline, 
       out.pieces.push_back(TextPicture::Piece{start + floor26(pen + pos[i].x_offset) + g.left,
                                               y + floor26(long(face.ascent) * 64 - pos[i].y_offset) - g.top, g, layer});
     }
-    pen += pos[i].x_advance;
+    pen += pos[i].x_advance + _boldStrength;
   }
 }
 
@@ -377,10 +388,13 @@ bool FontManager::compose(const TextDefinition& def, const TextLayout& lay, floa
   if (def.text.empty() || scale <= 0) return false;
   const std::string& path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
   const int px = int(std::lround(std::max(1.f, def.fontSize) * scale));
-  TTF_Font* font = getFont(path, px);
+  const bool bold = needsSyntheticBold(def, path);
+  TTF_Font* font = getFont(path, px, bold);
   Face* face = font ? getFace(path, px) : nullptr;
   if (!face) return false;
   if (!_buffer) _buffer = hb_buffer_create();
+  // SDL2_ttf's bold: strokes a tenth of the pixel size heavier, advances as much wider.
+  _boldStrength = bold ? long(std::max(1, px / 10)) * 64 : 0;
   const float lineH = float(TTF_FontLineSkip(font));
   const float textH = lineH * float(lay.lines.size());
   // Hinting makes text at the drawn pixel size a little wider (or taller)

@@ -4,7 +4,7 @@
 // so that a label is quads of one texture that batch with the sprites.
 // Known names: "Verdana-Bold", "Helvetica", "Arial" (files under fonts/ in the
 // search paths when present, else the system's DejaVu/Liberation fonts). Text
-// with CJK characters uses WenQuanYi Micro Hei.
+// with CJK characters uses WenQuanYi Micro Hei, emboldened for a bold name.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -33,8 +33,13 @@ class FontManager {
   // The font file for a name and a text; "" when none can be found. Found
   // once per name (and for CJK text) and remembered.
   const std::string& resolveFontPath(const std::string& fontName, const std::string& text) const;
-  // pixelSize is rounded; null when the file cannot be opened.
-  TTF_Font* getFont(const std::string& path, int pixelSize);
+  // pixelSize is rounded; null when the file cannot be opened. `bold` makes
+  // the font's strokes heavier (for a face that has no bold of its own).
+  TTF_Font* getFont(const std::string& path, int pixelSize, bool bold = false);
+  // Whether text in `def` drawn from `path` is emboldened: a bold font name
+  // (such as "Verdana-Bold") whose text went to the CJK face, which has one
+  // weight, so that Chinese reads as heavy as the Latin it stands for.
+  static bool needsSyntheticBold(const TextDefinition& def, const std::string& path);
 
   // Lines, their widths and the content size in points. Lines break at '\n' and,
   // with a box width, at spaces (or between CJK characters, or inside a word
@@ -83,6 +88,7 @@ class FontManager {
   Face* getFace(const std::string& path, int pixelSize);
   // The glyph `index` of a face, drawn into the atlas on first use (with an
   // outline of `outline` pixels when above 0).
+  // Emboldened by _boldStrength (26.6 pixels) when it is above 0.
   bool glyph(Face& face, unsigned index, int outline, GlyphAtlas::Glyph& out);
   void composeLine(Face& face, const std::string& line, int outline, int x, int y, TextPicture::Layer layer,
                    TextPicture& out);
@@ -92,11 +98,15 @@ class FontManager {
   bool _initTried = false, _initOk = false;
   // By path, then pixel size: found without copying the path.
   std::map<std::string, std::map<int, TTF_Font*>, std::less<>> _fonts;
+  std::map<std::string, std::map<int, TTF_Font*>, std::less<>> _boldFonts;  // styled bold (a font of their own)
   mutable std::map<std::string, std::string, std::less<>> _paths[2];  // by name; [1] for CJK text
   FT_Library _ft = nullptr;
   FT_Stroker _stroker = nullptr;
   hb_buffer_t* _buffer = nullptr;
   std::map<std::string, std::map<int, Face>, std::less<>> _faces;
+  // How much the text being composed is emboldened (26.6 pixels; 0 for none),
+  // as SDL2_ttf's bold style widens strokes and advances.
+  long _boldStrength = 0;
   uint16_t _faceCount = 0;
   GlyphAtlas _atlas;
   std::vector<int> _lineWidths;

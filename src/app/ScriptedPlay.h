@@ -29,6 +29,8 @@
 //                                prop that needs cells then waits for taps on them)
 //   "status"                     logs the player's diamonds, gas, props and active
 //                                cars in one "status:" line (for a script's checks)
+//   "moves N"                    in a move-limited match, leaves N moves (0: the
+//                                level is lost once the board settles)
 #pragma once
 #include <deque>
 #include <string>
@@ -52,6 +54,7 @@ class ScriptedPlay {
 
  private:
   bool _openLevel(const std::string& number);
+  bool _setMovesLeft(const std::string& number);
   bool _openShop(const std::string& tab);
   bool _buy(const std::string& what);
   bool _useProp(const std::string& name);

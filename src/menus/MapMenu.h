@@ -28,6 +28,8 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   static constexpr float W = 1228.0f;
   static constexpr float H = 2048.0f;
   static constexpr float DRAG_FACTOR = 0.001f;
+  // A touch that ends this close to where it began (design points) is a tap.
+  static constexpr float TAP_SLOP = 20.0f;
   static constexpr float OVERDRAG_DAMPING = 0.3f;
   static constexpr float SPRING_RATE = 10.0f;
   static constexpr float SPRING_MIN_STEP = 0.01f;
@@ -92,6 +94,7 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback,
                                                const char* event, DialogManager::DialogID dialogId);
   void _drag(const engine::Vec2& location);
+  void _nudgeLockedLevelAt(const engine::Vec2& location);
   static void _pulse(engine::Node* icon);
 
   engine::RefPtr<engine::Node> _levelButtonsNode;
