@@ -153,7 +153,7 @@ void GameManager::init() {
     Random::seed(_fixedSeed);
     ParticleBurst::setDefaultSeed(_fixedSeed);
   } else {
-    srand48(static_cast<long>(std::time(nullptr)));
+    Random::seedRules(static_cast<long>(std::time(nullptr)));
   }
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();
