@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/GameEntry.h"
@@ -38,7 +39,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!options.serverUrl.empty()) BuildSettings::setServerUrl(options.serverUrl);
+  if (!options.serverUrl.empty()) {
+    std::string problem;
+    if (BuildSettings::acceptedServerUrl(options.serverUrl, problem).empty()) {
+      std::fprintf(stderr, "gummyrace: --server '%s': %s\n", options.serverUrl.c_str(), problem.c_str());
+      return 2;
+    }
+    BuildSettings::setServerUrl(options.serverUrl);
+  }
   if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
   if (!options.dataDir.empty()) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
@@ -54,5 +62,8 @@ int main(int argc, char** argv) {
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);
-  return engine::runOnPlatform(app);
+  const int status = engine::runOnPlatform(app);
+  // The store is checkpointed and closed: its file alone holds the record.
+  engine::UserDefault::destroyInstance();
+  return status;
 }

@@ -346,7 +346,7 @@ bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string
     GR_LOGE("write %s: cannot create a temporary file: %s", fullPath.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, 0644) == 0 &&
+  bool ok = ::fchmod(fd, 0600) == 0 &&
             writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
@@ -389,14 +389,74 @@ void FileUtils::setWritablePath(const std::string& dir) { _writablePath = withSl
 
 bool FileUtils::createDirectory(const std::string& path) const {
   if (path.empty()) return false;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return true;
-  fs::create_directories(path, ec);
-  if (ec && !fs::is_directory(path)) {
-    GR_LOGE("cannot create directory %s: %s", path.c_str(), ec.message().c_str());
+  if (isDirectoryExist(path)) return true;
+  // Parent first; every folder made here is private to the player.
+  std::string trimmedPath = path;
+  while (trimmedPath.size() > 1 && trimmedPath.back() == '/') trimmedPath.pop_back();
+  const std::string parent = parentOf(trimmedPath);
+  if (parent != trimmedPath && !isDirectoryExist(parent) && !createDirectory(parent)) return false;
+  if (::mkdir(trimmedPath.c_str(), 0700) != 0 && errno != EEXIST) {
+    GR_LOGE("cannot create directory %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (!isDirectoryExist(trimmedPath)) {
+    GR_LOGE("cannot create directory %s: something else is in the way", path.c_str());
     return false;
   }
   return true;
+}
+
+bool FileUtils::isLeftoverTemporaryName(const std::string& full) {
+  // ".<target>.tmp-XXXXXX", as made by the writes above, and the journal,
+  // log or index SQLite keeps beside such a file while it writes one.
+  std::string name = full;
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    const std::string c = companion;
+    if (name.size() > c.size() && name.compare(name.size() - c.size(), c.size(), c) == 0) {
+      name.resize(name.size() - c.size());
+      break;
+    }
+  }
+  const std::string mark = ".tmp-";
+  if (name.size() < 1 + 1 + mark.size() + 6 || name[0] != '.') return false;
+  const size_t at = name.size() - 6 - mark.size();
+  if (name.compare(at, mark.size(), mark) != 0) return false;
+  for (size_t i = name.size() - 6; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+int FileUtils::tidyWritableDirectory() const {
+  const std::string root = getWritablePath();
+  if (!isDirectoryExist(root)) return 0;
+  ::chmod(root.c_str(), 0700);
+  int removed = 0;
+  std::error_code ec;
+  std::vector<std::string> stale;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if ((st.st_mode & 0777) != 0700) ::chmod(p.c_str(), 0700);
+    } else if (S_ISREG(st.st_mode)) {
+      if (isLeftoverTemporaryName(p.filename().string()))
+        stale.push_back(p.string());
+      else if ((st.st_mode & 0777) != 0600)
+        ::chmod(p.c_str(), 0600);
+    }
+  }
+  // Only one game runs on a data folder, so at its start no write is under way.
+  for (const auto& p : stale) {
+    if (::unlink(p.c_str()) == 0) {
+      ++removed;
+      GR_LOG("removed %s, left by an interrupted write", p.c_str());
+    }
+  }
+  return removed;
 }
 
 bool FileUtils::removeFile(const std::string& path) const {

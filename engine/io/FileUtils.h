@@ -41,9 +41,10 @@ class FileUtils {
   std::vector<unsigned char> getDataFromFile(const std::string& path) const;
 
   // Writes replace the file in one step: the bytes go to a temporary file in
-  // the same directory, are synced, and the temporary file is renamed over the
-  // target, so a crash leaves either the old or the new content. Missing
-  // parent directories are created. False (and a log line) on any failure.
+  // the same directory (".<name>.tmp-XXXXXX"), are synced, and the temporary
+  // file is renamed over the target, so a crash leaves either the old or the
+  // new content. Files are readable by the user only (0600). Missing parent
+  // directories are created. False (and a log line) on any failure.
   bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
   bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
   bool writeDataToFile(const void* data, size_t size, const std::string& fullPath) const;
@@ -53,8 +54,16 @@ class FileUtils {
   // when first asked for.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& dir);
+  // Run at start: makes the writable directory and everything in it private
+  // to the user (folders 0700, files 0600) and removes the temporary files
+  // that interrupted writes left behind. Returns how many were removed.
+  int tidyWritableDirectory() const;
+  // True for the name of a temporary file of a write (see above), or of the
+  // journal SQLite keeps beside one.
+  static bool isLeftoverTemporaryName(const std::string& name);
 
-  bool createDirectory(const std::string& path) const;  // with parents
+  // With parents; folders made here are private to the user (0700).
+  bool createDirectory(const std::string& path) const;
   bool removeFile(const std::string& path) const;
   bool removeDirectory(const std::string& path) const;  // with contents
 

@@ -15,10 +15,22 @@ HttpClient* g_instance = nullptr;
 
 const char* kShutdownError = "request cancelled: the HTTP client shut down";
 
+// Collects a body or the headers up to a limit; past it the transfer fails.
+struct Sink {
+  std::vector<char>* out = nullptr;
+  size_t limit = 0;
+  bool overflowed = false;
+};
+
 size_t appendBytes(char* ptr, size_t size, size_t count, void* userdata) {
-  auto* out = static_cast<std::vector<char>*>(userdata);
-  out->insert(out->end(), ptr, ptr + size * count);
-  return size * count;
+  auto* sink = static_cast<Sink*>(userdata);
+  const size_t n = size * count;
+  if (n > sink->limit || sink->out->size() > sink->limit - n) {
+    sink->overflowed = true;
+    return 0;  // anything but n aborts the transfer
+  }
+  sink->out->insert(sink->out->end(), ptr, ptr + n);
+  return n;
 }
 
 // Aborts the transfer as soon as the client starts shutting down.
@@ -42,6 +54,8 @@ struct HttpClient::Job {
   RefPtr<HttpResponse> response;
   int connectTimeout = 0;
   int readTimeout = 0;
+  int totalTimeout = 0;
+  size_t maxResponseSize = 0;
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -90,6 +104,8 @@ HttpClient::~HttpClient() = default;
 
 void HttpClient::setTimeoutForConnect(int seconds) { _connectTimeout = std::max(1, seconds); }
 void HttpClient::setTimeoutForRead(int seconds) { _readTimeout = std::max(1, seconds); }
+void HttpClient::setTimeoutForTransfer(int seconds) { _transferTimeout = std::max(1, seconds); }
+void HttpClient::setMaxResponseSize(size_t bytes) { _maxResponseSize = std::max<size_t>(1, bytes); }
 
 size_t HttpClient::pendingCount() const {
   std::lock_guard<std::mutex> lock(_mutex);
@@ -102,6 +118,12 @@ std::unique_ptr<HttpClient::Job> HttpClient::makeJob(RefPtr<HttpRequest> request
   job->request = std::move(request);
   job->connectTimeout = _connectTimeout;
   job->readTimeout = _readTimeout;
+  const int own = job->request->getTimeout();
+  job->totalTimeout = own > 0 ? own : _transferTimeout.load();
+  // Connecting is part of the exchange: it never gets longer than the whole.
+  job->connectTimeout = std::min(job->connectTimeout, job->totalTimeout);
+  const size_t limit = job->request->getMaxResponseSize();
+  job->maxResponseSize = limit > 0 ? limit : _maxResponseSize.load();
   return job;
 }
 
@@ -214,15 +236,23 @@ void HttpClient::perform(Job& job) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(job.totalTimeout));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A server announcing more than the limit is refused before anything is
+  // read; the sink below counts the bytes after decompression.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxResponseSize));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.readTimeout));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &_stopping);
+  Sink body{resp.getResponseData(), job.maxResponseSize};
+  Sink head{resp.getResponseHeader(), MAX_HEADER_SIZE};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, resp.getResponseData());
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, resp.getResponseHeader());
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
   switch (req.getRequestType()) {
@@ -258,11 +288,23 @@ void HttpClient::perform(Job& job) {
     resp.setSucceed(true);
   } else if (rc == CURLE_ABORTED_BY_CALLBACK && _stopping) {
     resp.setErrorBuffer(kShutdownError);
+  } else if (body.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
+    resp.setErrorBuffer("the answer is larger than " + std::to_string(job.maxResponseSize) + " bytes");
+  } else if (head.overflowed) {
+    resp.setErrorBuffer("the answer's headers are larger than " + std::to_string(MAX_HEADER_SIZE) + " bytes");
+  } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+    resp.setErrorBuffer("no complete answer within " + std::to_string(job.totalTimeout) + " s: " +
+                        (errbuf[0] ? errbuf : curl_easy_strerror(rc)));
   } else {
     resp.setErrorBuffer(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   }
+  if (!resp.isSucceed()) {
+    // What arrived of a failed answer is of no use to anybody.
+    std::vector<char>().swap(*resp.getResponseData());
+  }
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
+  if (const HttpRequest::Processor& process = req.getResponseProcessor()) process(&resp);
 }
 
 void HttpClient::shutdown() {

@@ -4,6 +4,11 @@
 // main-thread queue, exactly once per request. destroyInstance() aborts
 // transfers in flight, completes everything not yet delivered with an error,
 // and joins the workers.
+//
+// Every exchange has a deadline for the whole of it (connecting, sending,
+// waiting and receiving) and a size limit on the answer, counted both as sent
+// and after decompression; https addresses are only reached with the peer's
+// certificate and host name checked.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -31,6 +36,15 @@ class HttpClient {
   // Longest stretch, in seconds, with no data moving once connected.
   void setTimeoutForRead(int seconds);
   int getTimeoutForRead() const { return _readTimeout; }
+  // Seconds a whole exchange may take when its request sets no time-out.
+  void setTimeoutForTransfer(int seconds);
+  int getTimeoutForTransfer() const { return _transferTimeout; }
+  // Largest answer body, in bytes, when the request sets no limit.
+  void setMaxResponseSize(size_t bytes);
+  size_t getMaxResponseSize() const { return _maxResponseSize; }
+  static constexpr size_t DEFAULT_MAX_RESPONSE_SIZE = size_t(8) << 20;
+  // The response headers of one answer never take more than this.
+  static constexpr size_t MAX_HEADER_SIZE = size_t(64) << 10;
 
   // Requests sent and not yet completed on the main thread.
   size_t pendingCount() const;
@@ -54,6 +68,8 @@ class HttpClient {
 
   std::atomic<int> _connectTimeout{30};
   std::atomic<int> _readTimeout{60};
+  std::atomic<int> _transferTimeout{60};
+  std::atomic<size_t> _maxResponseSize{DEFAULT_MAX_RESPONSE_SIZE};
   std::atomic<bool> _stopping{false};
 
   mutable std::mutex _mutex;

@@ -55,16 +55,25 @@ bool Texture2D::initWithImageFile(const std::string& path) {
   return true;
 }
 
-bool Texture2D::initWithImageData(const unsigned char* bytes, size_t len) {
-  if (!bytes || len == 0 || len > size_t(INT32_MAX)) {
-    GR_LOGE("Texture2D: no picture data");
+bool Texture2D::initWithImageData(const unsigned char* bytes, size_t len, const ImageLimits& limits) {
+  DecodedImage image;
+  std::string error;
+  if (!decodeImage(bytes, len, limits, image, error)) {
+    GR_LOGE("Texture2D: picture data refused: %s", error.c_str());
     return false;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(len));
-  if (!rw || !adoptSurface(IMG_Load_RW(rw, 1))) {
-    GR_LOGE("Texture2D: cannot decode picture data: %s", IMG_GetError());
+  return initWithDecodedImage(std::move(image));
+}
+
+bool Texture2D::initWithDecodedImage(DecodedImage&& image) {
+  if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
+    GR_LOGE("Texture2D: decoded picture of %dx%d without its pixels", image.width, image.height);
     return false;
   }
+  _width = image.width;
+  _height = image.height;
+  _pixels = std::move(image.rgba);
+  _dirty = true;
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/ImageDecoder.h"
 
 namespace engine {
 class RenderBackend;
@@ -22,7 +23,11 @@ class Texture2D : public Ref {
   // Decoding goes through SDL2_image (PNG, JPEG) and converts to RGBA32.
   // False and a log line when the file is missing or not a picture.
   bool initWithImageFile(const std::string& path);
-  bool initWithImageData(const unsigned char* bytes, size_t len);
+  // Bytes from outside: only a PNG or JPEG whose declared size is within the
+  // limits is decoded (see ImageDecoder.h).
+  bool initWithImageData(const unsigned char* bytes, size_t len, const ImageLimits& limits = ImageLimits());
+  // Takes the pixels of a picture decoded elsewhere (on a worker thread).
+  bool initWithDecodedImage(DecodedImage&& image);
   // pixels may be null for a transparent texture.
   bool initWithRGBA(int width, int height, const unsigned char* pixels);
   // Replaces the pixels with a picture of the same size; the back end uploads again.

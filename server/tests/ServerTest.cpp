@@ -453,7 +453,9 @@ TEST_F(ServerTest, ABodyOverOneMegabyteIsRefusedBeforeItIsRead) {
   };
   const size_t before = refusals();
   const std::string code = c.post("/config/ad", padded.substr(0, padded.size() - 2) + "pp\"}").code();
-  if (!code.empty()) EXPECT_EQ(code, "100003");
+  if (!code.empty()) {
+    EXPECT_EQ(code, "100003");
+  }
   const auto logged = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (refusals() == before && std::chrono::steady_clock::now() < logged) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
 
+#include "bridge/AdSdk.h"
 #include "bridge/Exports.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -18,6 +18,7 @@
 #include "app/MenuFSM.h"
 #include "app/ScriptedPlay.h"
 #include "app/StartupWiring.h"
+#include "commerce/AD.h"
 #include "dialogs/Share.h"
 #include "bridge/SocialSdk.h"
 #include "bridge/BuildSettings.h"
@@ -31,6 +32,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/GameEntry.h"
@@ -124,6 +126,9 @@ void GameManager::launch() {
   const float frameWidth = director->getFrameSize().width;
   ensureResourceRoot();
   auto* files = FileUtils::getInstance();
+  // Before anything reads or writes the data folder: it is made private to
+  // the player, and what interrupted writes left behind goes.
+  files->tidyWritableDirectory();
   files->addSearchPath(std::string("res/") + pictureFolderFor(frameWidth));
   director->setContentScaleFactor(contentScaleFor(frameWidth));
   files->addSearchPath("res");
@@ -134,7 +139,10 @@ void GameManager::launch() {
   gm->ready();
 }
 
-void GameManager::enterBackground() { Director::getInstance()->pause(); }
+void GameManager::enterBackground() {
+  Director::getInstance()->pause();
+  UserDefault::checkpointIfOpen();
+}
 void GameManager::enterForeground() { Director::getInstance()->resume(); }
 
 void GameManager::init() {
@@ -152,6 +160,7 @@ void GameManager::init() {
   if (_hasFixedSeed) {
     Random::seed(_fixedSeed);
     ParticleBurst::setDefaultSeed(_fixedSeed);
+    Singleton<AD>::getInstance()->seed(_fixedSeed);
   } else {
     Random::seedRules(static_cast<long>(std::time(nullptr)));
   }
@@ -186,6 +195,8 @@ void GameManager::_buildScene() {
   Singleton<MenuManager>::getInstance()->setLayers(_menuLayer.get(), _topLayer.get());
   Singleton<Tutorial>::getInstance()->setLayer(_tutorialLayer.get());
   ToastUtil::setLayer(_toastLayer.get());
+  // The desktop's placeholder ads draw over everything, as a phone's ads do.
+  AdSdk::getInstance()->setViewParent(_topLayer.get());
 }
 
 void GameManager::_wireCollaborators() {
@@ -240,21 +251,12 @@ void GameManager::_onContentChecked(HttpResponse* response) {
 }
 
 void GameManager::_applyServerContent(const ResVersionResponse& answer) {
-  // A store takes the server's text only when it is usable; the others keep
-  // their working copies.
-  auto isJsonObject = [](const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    return !doc.HasParseError() && doc.IsObject();
-  };
-  if (!answer.getServerLocalizationData().empty())
-    Singleton<Localization>::getInstance()->updateFromServer(answer.getServerLocalizationData());
-  if (isJsonObject(answer.getServerLevelData()))
-    Singleton<LevelManager>::getInstance()->updateFromServer(answer.getServerLevelData());
-  if (isJsonObject(answer.getServerPropsData()))
-    Singleton<PropsManager>::getInstance()->updateFromServer(answer.getServerPropsData());
-  if (isJsonObject(answer.getServerTasksData()))
-    Singleton<TaskManager>::getInstance()->updateFromServer(answer.getServerTasksData());
+  // Each store takes the server's text only when its own check accepts all of
+  // it; the others keep their working copies.
+  ContentStore::applyServerTexts({{Singleton<Localization>::getInstance(), answer.getServerLocalizationData()},
+                                  {Singleton<LevelManager>::getInstance(), answer.getServerLevelData()},
+                                  {Singleton<PropsManager>::getInstance(), answer.getServerPropsData()},
+                                  {Singleton<TaskManager>::getInstance(), answer.getServerTasksData()}});
 }
 
 void GameManager::start() {
@@ -265,11 +267,26 @@ void GameManager::start() {
 }
 
 void GameManager::update(float) {
+  _watchTheStore();
   const float fps = static_cast<float>(Director::getInstance()->getFrameRate());
   if (_frameRate > fps)
     _frameRate = fps;
   else
     _frameRate = 0.005f * fps + 0.995f * _frameRate;
+}
+
+void GameManager::_watchTheStore() {
+  UserDefault* store = UserDefault::getInstance();
+  // Once writes have settled the log goes into the main file.
+  store->checkpointIfSettled();
+  if (store->canSave()) {
+    _toldCannotSave = false;
+    return;
+  }
+  if (_toldCannotSave || !_started) return;
+  _toldCannotSave = true;  // the store has logged why
+  Singleton<ToastUtil>::getInstance()->makeToast(
+      Singleton<Localization>::getInstance()->getLocalizedString("Progress cannot be saved"), 6.0f);
 }
 
 bool GameManager::isInMatch() const {

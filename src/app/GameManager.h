@@ -43,6 +43,9 @@ class GameManager {
   void ready();
   void start();
   void update(float dt);
+  // Folds the store's log into its file once writes settle, and tells the
+  // player once when progress cannot be saved.
+  void _watchTheStore();
   bool isInMatch() const;
   void quit();
   void share(std::function<void()> onShared);
@@ -93,6 +96,8 @@ class GameManager {
   float _tiltX = 0;
   float _tiltY = 0;
   bool _started = false;
+  // The player has been told that progress cannot be saved.
+  bool _toldCannotSave = false;
   std::function<void()> _autoLogin;
   bool _hasFixedSeed = false;
   uint32_t _fixedSeed = 0;

@@ -1,7 +1,16 @@
 // Test commands a scripted run (--script) hands to the game: "autoplay on"
 // plays the match by itself, drawing the longest chain on the board through
-// ordinary touches whenever the board takes one, until "autoplay off"; "level N"
-// opens level N from the map, locked or not, as its button would. Autoplay acts
+// ordinary touches whenever the board takes one, until "autoplay off"
+// ("autoplay short" draws chains of three instead, which loses most levels;
+// "autoplay lesson" also draws the guided chains of the first level's lesson);
+// "login guest" waits for the login screen and logs in with the guest button
+// and the warning's "yes"; "when ready level N" waits for the map, opens level
+// N and closes its goal panel (both tap as a player would, a second after
+// the screen is up, so a script need not know how long the start takes);
+// "quit when idle S" ends the run once nothing has been waiting or left to
+// draw for S seconds; "level N" opens level N from the map, locked or not, as
+// its button would (the number after the last level opens the notice of its
+// placeholder). Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
 // through the menus and dialogs around it.
@@ -19,6 +28,7 @@
 //   "status"                     logs the player's diamonds, gas, props and active
 //                                cars in one "status:" line (for a script's checks)
 #pragma once
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +53,27 @@ class ScriptedPlay {
   bool _useProp(const std::string& name);
   void _logStatus() const;
   bool _canStartChain() const;
+  // The chain the lesson's hand shows now, when it waits for one.
+  std::vector<std::pair<int, int>> _guidedChain() const;
+  // True while a waiting command is being carried out (autoplay waits).
+  bool _updatePending(float dt);
+  void _reschedule();
+
+  struct Pending {
+    bool loginGuest = false;
+    std::string level;
+    int step = 0;
+    float wait = 0;
+  };
+  std::deque<Pending> _pending;
+  bool _scheduled = false;
 
   bool _on = false;
   std::vector<std::pair<int, int>> _chain;
   size_t _next = 0;
+  int _maxLength = 64;
+  bool _followLesson = false;
+  float _quitWhenIdle = 0;
+  float _idle = 0;
   float _wait = 0;
 };

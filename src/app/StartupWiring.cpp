@@ -8,6 +8,7 @@
 #include "commerce/Payment.h"
 #include "core/Localization.h"
 #include "bridge/SocialSdkDesktop.h"
+#include "commerce/AD.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
 #include "dialogs/GameDialogs.h"
@@ -91,15 +92,20 @@ class LaunchNotices : public AppNotices {
   }
 };
 
-// The game's dialogs; banners only outside a match (no advertising service
-// is connected yet, so the advertisements stay the neutral ones).
+// The game's dialogs; banners only outside a match, and the advertisements.
 class GameDialogEnvironment : public DialogEnvironment {
  public:
   void registerDialogs(DialogManager& manager) override { GameDialogs::registerAll(manager); }
   bool isInMatch() const override { return Singleton<GameManager>::getInstance()->isInMatch(); }
+  void showBanner() override { Singleton<AD>::getInstance()->showBanner(); }
+  void hideBanner() override { Singleton<AD>::getInstance()->hideBanner(); }
+  void showInterstitial(std::function<void()> afterAd) override {
+    Singleton<AD>::getInstance()->showInterstitial(std::move(afterAd));
+  }
 };
 
-// A social login slides the login menu out; a loaded record starts the tutorial.
+// A social login slides the login menu out; a loaded record starts the
+// tutorial and the advertisements.
 class LoginNews : public PlayerEvents {
  public:
   void slideOutLoginMenu() override {
@@ -108,6 +114,7 @@ class LoginNews : public PlayerEvents {
       login->shiftOut();
   }
   void initTutorial() override { Singleton<Tutorial>::getInstance()->init(); }
+  void initAds() override { Singleton<AD>::getInstance()->init(); }
 };
 
 // The level catalogue and the map for the props.

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 class AdSdk {
  public:
   enum class Gender { Unknown, Female, Male };
@@ -28,6 +32,10 @@ class AdSdk {
   static void setInstance(std::unique_ptr<AdSdk> sdk);
 
   virtual void initialize(const std::string& appId) = 0;
+  // Where the SDK's views go. A phone's SDK draws over the game's own view
+  // and needs none; the desktop stand-in draws its placeholders on this node
+  // (the game's top layer). Null takes them off.
+  virtual void setViewParent(engine::Node* parent) {}
 
   // Banner of width x height density-independent units.
   virtual void initBanner(const std::string& unitId, int width, int height, Completion done) = 0;

@@ -32,3 +32,28 @@
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif
+
+// Every JSON text from outside the program (content from the server or a
+// working copy, server answers, the player's record texts) is read through
+// here: iteratively, so no nesting can exhaust the stack, and with a limit on
+// the nesting, far above what any of the game's formats uses.
+namespace Json {
+constexpr int MAX_DEPTH = 64;
+
+struct ParseResult {
+  bool ok = false;
+  bool tooDeep = false;
+  rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
+  size_t offset = 0;
+  explicit operator bool() const { return ok; }
+};
+
+// Fills `doc` from `text`. On any failure (bad JSON or nesting deeper than
+// `maxDepth`) `doc` is left null and the result says why.
+ParseResult parse(rapidjson::Document& doc, const char* text, size_t length, int maxDepth = MAX_DEPTH);
+inline ParseResult parse(rapidjson::Document& doc, const std::string& text, int maxDepth = MAX_DEPTH) {
+  return parse(doc, text.data(), text.size(), maxDepth);
+}
+// True when `text` parses with an object at its root.
+bool isObject(const std::string& text);
+}  // namespace Json

@@ -28,9 +28,13 @@ class Localization : public ContentStore {
   // Loads one working copy (created from the shipped file when missing or
   // empty), fills the table from it and reads its version.
   void _prepareLocal(const std::string& relativePath);
-  // Any non-empty text becomes the current language's working copy; the table
-  // changes only at the next init().
+  // A text that holds every key of the shipped file becomes the current
+  // language's working copy, and the texts it replaces its last good copy;
+  // anything else is refused. The table changes only at the next init().
   bool updateFromServer(const std::string& text) override;
+  // Whether `text` can serve as the table of the file `relativePath`: a
+  // property list with a text for every key the shipped file has.
+  static bool checkTable(const std::string& text, const std::string& relativePath, std::string& why);
   // Rebuilds the table from the content text.
   void init() override;
 

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "bridge/JavaBridge.h"
 #include "engine/base/Log.h"
@@ -99,19 +100,37 @@ void downloadImage(const std::string& url, std::function<void(engine::RefPtr<eng
   engine::RefPtr<engine::HttpRequest> request(new engine::HttpRequest());
   request->setUrl(url);
   request->setRequestType(engine::HttpRequest::Type::GET);
-  request->setResponseCallback([url, done](engine::HttpClient*, engine::HttpResponse* response) {
-    if (!response || !response->isSucceed() || response->getResponseCode() / 100 != 2) {
-      GR_LOGW("downloadImage: %s failed", url.c_str());
+  request->setMaxResponseSize(MAX_PICTURE_BYTES);
+  // Decoded on the client's worker, so a large picture never holds up a
+  // frame; only its checked, decoded pixels reach the main thread.
+  struct Decoded {
+    engine::DecodedImage image;
+    std::string error;
+    bool ok = false;
+  };
+  auto decoded = std::make_shared<Decoded>();
+  request->setResponseProcessor([decoded](engine::HttpResponse* response) {
+    if (!response->isSucceed() || response->getResponseCode() / 100 != 2) return;
+    std::vector<char>* body = response->getResponseData();
+    if (body->empty()) {
+      decoded->error = "empty";
       return;
     }
-    const std::vector<char>* body = response->getResponseData();
-    if (!body || body->empty()) {
-      GR_LOGW("downloadImage: %s is empty", url.c_str());
+    engine::ImageLimits limits;
+    limits.maxWidth = MAX_PICTURE_SIDE;
+    limits.maxHeight = MAX_PICTURE_SIDE;
+    decoded->ok = engine::decodeImage(reinterpret_cast<const unsigned char*>(body->data()), body->size(), limits,
+                                      decoded->image, decoded->error);
+    std::vector<char>().swap(*body);
+  });
+  request->setResponseCallback([url, done, decoded](engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response || !response->isSucceed() || response->getResponseCode() / 100 != 2) {
+      GR_LOGW("downloadImage: %s failed: %s", url.c_str(), response ? response->getErrorBuffer() : "");
       return;
     }
     engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::create();
-    if (!texture->initWithImageData(reinterpret_cast<const unsigned char*>(body->data()), body->size())) {
-      GR_LOGW("downloadImage: %s is not a picture", url.c_str());
+    if (!decoded->ok || !texture->initWithDecodedImage(std::move(decoded->image))) {
+      GR_LOGW("downloadImage: %s refused: %s", url.c_str(), decoded->error.c_str());
       return;
     }
     if (done) done(texture);

@@ -44,7 +44,12 @@ void scaleToSize(engine::Node* node, float width, float height);
 void setCascadeOpacityEnabledRecursively(engine::Node* node, bool enabled);
 
 // Fetches a picture with a plain GET (queued, no signature) and hands the
-// decoded texture to `done`, which then holds it. Nothing is called when the
-// download fails, is empty or is not a picture. `done` runs on the main thread.
+// decoded texture to `done`, which then holds it. Only PNG and JPEG pictures
+// of at most MAX_PICTURE_BYTES declaring at most MAX_PICTURE_SIDE pixels a
+// side are taken; they are decoded off the main thread. Nothing is called
+// when the download fails, is empty or is refused. `done` runs on the main
+// thread.
+constexpr size_t MAX_PICTURE_BYTES = size_t(4) << 20;
+constexpr int MAX_PICTURE_SIDE = 4096;
 void downloadImage(const std::string& url, std::function<void(engine::RefPtr<engine::Texture2D>)> done);
 }  // namespace Util

@@ -1,6 +1,9 @@
 #include "dialogs/GameDialogs.h"
 
+#include "dialogs/AccountDialog.h"
+#include "dialogs/AdsDialog.h"
 #include "dialogs/GuestWarningDialog.h"
+#include "dialogs/LastLevelDialog.h"
 #include "dialogs/LevelTargetDescDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
@@ -11,6 +14,7 @@
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/ShopDialog.h"
+#include "dialogs/SponsorDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
@@ -27,10 +31,14 @@ void registerAll(DialogManager& m) {
   m.registerDialog(DialogManager::WIN_DIALOG, new WinDialog());
   m.registerDialog(DialogManager::LOSE_DIALOG, new LoseDialog());
   m.registerDialog(DialogManager::LOSE_GAS_WARNING_DIALOG, new LoseGasWarningDialog());
+  m.registerDialog(DialogManager::ACCOUNT_DIALOG, new AccountDialog());
   m.registerDialog(DialogManager::GUEST_WARNING_DIALOG, new GuestWarningDialog());
+  m.registerDialog(DialogManager::ADS_DIALOG, new AdsDialog());
+  m.registerDialog(DialogManager::LAST_LEVEL_DIALOG, new LastLevelDialog());
   m.registerDialog(DialogManager::RESET_WARNING_DIALOG, new ResetWarningDialog());
   m.registerDialog(DialogManager::UPDATE_WARNING_DIALOG, new UpdateWarningDialog());
   m.registerDialog(DialogManager::WELCOME_DIALOG, new WelcomeDialog());
+  m.registerDialog(DialogManager::SPONSOR_DIALOG, new SponsorDialog());
   m.registerDialog(DialogManager::QUIT_WARNING_DIALOG, new QuitWarningDialog());
 }
 }  // namespace GameDialogs

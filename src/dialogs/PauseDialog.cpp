@@ -72,8 +72,11 @@ void PauseDialog::_leave(bool restart) {
                                                          : "pause_quit_ok_btn_click");
     DialogEnvironment::get().showInterstitial([restart]() {
       auto* player = Singleton<Player>::getInstance();
-      player->decreaseEnergy(1, true);
-      player->syncGross();
+      {
+        Player::Transaction together;  // the gas given up and the counters of the match
+        player->decreaseEnergy(1, true);
+        player->syncGross();
+      }
       if (restart)
         GameLevel::getInstance()->restart();
       else

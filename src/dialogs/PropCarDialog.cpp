@@ -132,9 +132,13 @@ void PropCarDialog::_purchase() {
     return;
   }
   const std::string& name = _car->getName();
-  player->setGold(static_cast<int>(rest), true);
-  const int64_t owned = static_cast<int64_t>(player->getPropNum(name)) + 1;
-  player->setPropNum(name, owned > INT_MAX ? INT_MAX : static_cast<int>(owned), true);
+  {
+    // The diamonds paid and the car bought are stored together.
+    Player::Transaction together;
+    player->setGold(static_cast<int>(rest), true);
+    const int64_t owned = static_cast<int64_t>(player->getPropNum(name)) + 1;
+    player->setPropNum(name, owned > INT_MAX ? INT_MAX : static_cast<int>(owned), true);
+  }
 
   PurchaseCelebration::Flight flight{_preview->getPosition(), 0.01f, 2.0f, FLIGHT_DURATION};
   PurchaseCelebration::run(this, _flyingIcon.get(), _shine.get(), flight, [this] {

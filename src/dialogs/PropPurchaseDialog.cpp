@@ -143,9 +143,13 @@ void PropPurchaseDialog::_purchase() {
     return;
   }
   Singleton<Analytics>::getInstance()->onPropPurchase(name, _quantity);
-  player->setGold(static_cast<int>(rest), true);
-  const int64_t owned = static_cast<int64_t>(player->getPropNum(name)) + _quantity;
-  player->setPropNum(name, owned > INT_MAX ? INT_MAX : static_cast<int>(owned), true);
+  {
+    // The diamonds paid and the props bought are stored together.
+    Player::Transaction together;
+    player->setGold(static_cast<int>(rest), true);
+    const int64_t owned = static_cast<int64_t>(player->getPropNum(name)) + _quantity;
+    player->setPropNum(name, owned > INT_MAX ? INT_MAX : static_cast<int>(owned), true);
+  }
 
   PurchaseCelebration::Flight flight{_icon->getPosition(), 2.0f, 3.0f, FLIGHT_DURATION};
   PurchaseCelebration::run(this, _flyingIcon.get(), _shine.get(), flight, nullptr);

@@ -19,6 +19,8 @@ class SettingsDialog : public PopupDialog {
   ShrinkButton* getMusicButton() const { return _musicButton.get(); }
   ShrinkButton* getSoundButton() const { return _soundButton.get(); }
   ShrinkButton* getAdsButton() const { return _adsButton.get(); }
+  ShrinkButton* getAccountButton() const { return _accountButton.get(); }
+  ShrinkButton* getSponsorButton() const { return _sponsorButton.get(); }
   engine::Sprite* getMusicOverlay() const { return _musicForbid.get(); }
   engine::Sprite* getSoundOverlay() const { return _soundForbid.get(); }
   engine::Sprite* getAdsOverlay() const { return _adsForbid.get(); }

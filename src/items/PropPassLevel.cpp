@@ -17,6 +17,7 @@ bool PropPassLevel::use(CellObject* first, CellObject* second) const {
   // The last level has to be played; nothing lies beyond it to skip to.
   const int amount = LevelAccess::get().levelAmount();
   if (latest + 1 >= amount) return false;
+  Player::Transaction together;
   player->updateLevelStars(latest, 0);
   player->syncGross();
   LevelAccess::get().refreshLevelButtons();

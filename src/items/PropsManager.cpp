@@ -1,6 +1,6 @@
 #include "items/PropsManager.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "core/Class.h"
 #include "items/ItemClasses.h"
@@ -9,6 +9,7 @@
 #include "engine/device/Device.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
+#include "player/Player.h"
 
 // Loading the catalogue links every item class in (items/ItemClasses.cpp).
 __attribute__((used)) static const auto kLinkItemClasses = &ItemClasses::linkedNames;
@@ -46,7 +47,61 @@ PropsManager::~PropsManager() {
   for (auto& e : _cars) delete e.second;
 }
 
-PropsManager::PropsManager() : _store(FILE_NAME) {}
+PropsManager::PropsManager() : _store(FILE_NAME, checkCatalogue) {}
+
+
+bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
+  rapidjson::Document doc;
+  if (!Json::parse(doc, text) || !doc.IsObject()) {
+    why = "not a JSON object";
+    return false;
+  }
+  auto list = doc.FindMember("props");
+  if (list == doc.MemberEnd() || !list->value.IsArray()) {
+    why = "no \"props\" array";
+    return false;
+  }
+  static const char* const kTexts[] = {"name", "class", "icon", "title_cn", "title_en", "desc_cn",
+                                       "desc_en", "attribute1", "attribute2", "usage"};
+  std::map<std::string, std::string> classOf;
+  rapidjson::SizeType index = 0;
+  for (const auto& entry : list->value.GetArray()) {
+    const std::string where = "prop entry " + std::to_string(index++);
+    if (!entry.IsObject()) {
+      why = where + " is not an object";
+      return false;
+    }
+    for (const char* key : kTexts) {
+      auto it = entry.FindMember(key);
+      if (it == entry.MemberEnd() || !it->value.IsString()) {
+        why = where + " has no text \"" + key + "\"";
+        return false;
+      }
+    }
+    auto price = entry.FindMember("price");
+    if (price == entry.MemberEnd() || !price->value.IsInt()) {
+      why = where + " has no integer \"price\"";
+      return false;
+    }
+    const std::string name = stringMember(entry, "name");
+    const std::string cls = stringMember(entry, "class");
+    Prop* prop = name.empty() ? nullptr : Class::newInstance<Prop>(cls);
+    if (!prop) {
+      why = where + " (\"" + name + "\") names no prop class: \"" + cls + "\"";
+      return false;
+    }
+    delete prop;
+    classOf[name] = cls;
+  }
+  for (const char* car : Player::STARTER_CARS) {
+    auto it = classOf.find(car);
+    if (it == classOf.end() || it->second != "PropCar") {
+      why = std::string("the starter car \"") + car + "\" is missing";
+      return false;
+    }
+  }
+  return true;
+}
 
 void PropsManager::prepareLocal(bool appUpdated) { _store.prepareLocal(appUpdated); }
 
@@ -58,11 +113,12 @@ bool PropsManager::updateFromServer(const std::string& text) {
 
 void PropsManager::init() {
   Singleton<PropAssist>::getInstance()->init();
+  initFromText(_store.getContentText());
+}
 
+void PropsManager::initFromText(const std::string& text) {
   rapidjson::Document doc;
-  const std::string& text = _store.getContentText();
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return;
   auto list = doc.FindMember("props");
   if (list == doc.MemberEnd() || !list->value.IsArray()) return;
 

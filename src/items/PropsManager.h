@@ -24,6 +24,8 @@ class PropsManager : public ContentStore {
   // Parses the content text into the tables; a second call adds new names
   // and replaces objects whose names are already present.
   void init() override;
+  // The same from a given catalogue text.
+  void initFromText(const std::string& text);
 
   bool hasProp(const char* name) const;
   Prop* getProp(const char* name) const;
@@ -38,6 +40,10 @@ class PropsManager : public ContentStore {
   int getVersion() const override { return _store.getVersion(); }
 
   static const char* FILE_NAME;
+  // Whether a catalogue text can replace the working copy: every entry has
+  // each member of the right kind and names a prop class, and the starter
+  // cars (Player::STARTER_CARS) are there.
+  static bool checkCatalogue(const std::string& text, std::string& why);
 
  private:
   static Prop* _byIndex(const std::map<std::string, Prop*>& table, int index);

@@ -47,6 +47,9 @@ void Task::claim() {
   if (_state != STATE_FINISHED) return;
   Singleton<Analytics>::getInstance()->onEvent("task_claim_" + _id);
   Player* player = Singleton<Player>::getInstance();
+  // The reward and the task's new state are stored together: a reward is
+  // never paid without the task marked claimed, nor the other way round.
+  Player::Transaction together;
   if (_rewardGold != 0) player->increaseGold(_rewardGold, true);
   if (!_rewardProps.empty()) {
     for (const auto& e : _rewardProps) player->increasePropNum(e.first, e.second, false);

@@ -140,6 +140,8 @@ void TaskAssist::notifyLogin() const {
     return;
   }
   if (stored == today) return;
+  // The new date, the cleared daily counters and the tasks go in together.
+  Player::Transaction together;
   player->setGrossValue("dailyTaskRefreshDate", today, true);
   _resetDailyGross();
   TaskManager* tasks = Singleton<TaskManager>::getInstance();

@@ -22,6 +22,9 @@ class TaskManager : public ContentStore {
   bool updateFromServer(const std::string& text) override;
 
   void init() override;
+  // Adds the tasks of a given catalogue text (what init() does with the
+  // content text, without setting up the counters).
+  void initFromText(const std::string& text);
 
   bool hasTask(const std::string& id) const;
   Task* getTask(const std::string& id) const;
@@ -36,6 +39,9 @@ class TaskManager : public ContentStore {
   int getVersion() const override { return _store.getVersion(); }
 
   static const char* FILE_NAME;
+  // Whether a catalogue text can replace the working copy: every entry has
+  // each member of the right kind and names a task class.
+  static bool checkCatalogue(const std::string& text, std::string& why);
 
  private:
   JsonContentStore _store;

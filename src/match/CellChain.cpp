@@ -9,7 +9,7 @@
 #include "match/ChainPool.h"
 
 JellyType CellChain::_getJellyType() const {
-  if (_cells.empty() || !_cells.front()->jelly) return JellyType(0);
+  if (_cells.empty() || !_cells.front()->jelly) return JELLY_NONE;
   return _cells.front()->jelly->getType();
 }
 
@@ -42,7 +42,7 @@ void CellChain::onRollOver(CellObject* cell) {
   if (_cells.size() >= 2) {
     CellObject* prev = _cells[_cells.size() - 2];
     engine::Sprite* link = ChainPool::getInstance()->getObject(
-        cell->jelly ? cell->jelly->getType() : JellyType(0), prev->getPosInStage(), cell->getPosInStage());
+        cell->jelly ? cell->jelly->getType() : JELLY_NONE, prev->getPosInStage(), cell->getPosInStage());
     if (link) _links.push_back(link);
   }
   updateBonusChain();

@@ -43,10 +43,10 @@ void CellObject::reset() {
   tempBlock = false;
   mark = 0;
   hp = 0;
-  netColor = JellyType(0);
+  netColor = JELLY_NONE;
   clearStamp = 0;
   pendingScore = 0;
-  nextType = JellyType(0);
+  nextType = JELLY_NONE;
   clearTimer = -1.0f;
   crackTimer = -1.0f;
   tempBlockTimer = -1.0f;
@@ -108,7 +108,7 @@ void CellObject::setBlock(int newHp, bool net, bool hidden) {
       jelly->setNet(true);
     }
   } else {
-    netColor = JellyType(0);
+    netColor = JELLY_NONE;
     if (jelly) jelly->setNet(false);
   }
   if (!hidden && !net) {
@@ -273,7 +273,7 @@ void CellObject::_removeBlock() {
   lastHitMove = static_cast<float>(gl->getMovesMade());
   --hp;
   if (hadNet) {
-    netColor = JellyType(0);
+    netColor = JELLY_NONE;
     setTempBlock(true, 0.15f);
   }
   if (hp <= 0) {

@@ -57,7 +57,7 @@ class CellObject {
   bool tempBlock = false;
   int mark = 0;
   int hp = 0;
-  JellyType netColor = JellyType(0);
+  JellyType netColor = JELLY_NONE;
   JellyObject* jelly = nullptr;
   engine::RefPtr<engine::Sprite> blockSprite;
   engine::RefPtr<engine::Sprite> markSprite;
@@ -69,7 +69,7 @@ class CellObject {
   float tempBlockTimer = -1.0f;
   float lastHitMove = -1.0f;
   float changeTimer = -1.0f;
-  JellyType nextType = JellyType(0);
+  JellyType nextType = JELLY_NONE;
 
   // Objects of this kind made so far (debug check that play makes none).
   static int createdCount();

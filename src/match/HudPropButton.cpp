@@ -81,6 +81,8 @@ bool HudPropButton::press() {
     if (Dialog* d = Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
                                                                   _touchUpPos, release))
       d->setSubject(_propName);
+    else
+      release();  // without a purchase dialog nothing will ever close: the match goes on
     return false;
   }
   if (!_useHandler || !_useHandler()) return false;

@@ -9,7 +9,17 @@
 #include "match/GameLevel.h"
 #include "match/MatchEnvironment.h"
 
-LevelManager::LevelManager() : _store(FILE_NAME) {}
+LevelManager::LevelManager() : _store(FILE_NAME, checkLevelFile) {}
+
+bool LevelManager::checkLevelFile(const std::string& text, std::string& why) {
+  const auto levels = parseLevelFile(text, &why);
+  if (!why.empty()) return false;
+  if (levels.empty()) {
+    why = "no playable level";
+    return false;
+  }
+  return true;
+}
 
 LevelManager::~LevelManager() = default;
 
@@ -34,17 +44,23 @@ void LevelManager::init() {
   _levels = parseLevelFile(_store.getContentText());
 }
 
-std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text) {
+std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text,
+                                                                  std::string* firstProblem) {
   std::vector<std::unique_ptr<Level>> levels;
+  // Remembers the first entry the reader could not take whole.
+  auto problem = [firstProblem](const std::string& what) {
+    if (firstProblem && firstProblem->empty()) *firstProblem = what;
+  };
   rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  if (!Json::parse(doc, text) || !doc.IsObject()) {
     GR_LOGE("level file is not a JSON object");
+    problem("not a JSON object");
     return levels;
   }
   auto it = doc.FindMember("levels");
   if (it == doc.MemberEnd() || !it->value.IsArray()) {
     GR_LOGE("level file has no \"levels\" array");
+    problem("no \"levels\" array");
     return levels;
   }
 
@@ -52,6 +68,7 @@ std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::stri
   for (rapidjson::SizeType i = 0; i < entries.Size(); ++i) {
     if (!entries[i].IsString()) {
       GR_LOGW("level entry %u is not a string, skipped", static_cast<unsigned>(i));
+      problem("level entry " + std::to_string(i) + " is not a string");
       continue;
     }
     auto level = std::make_unique<Level>();
@@ -59,10 +76,13 @@ std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::stri
     if (Level::splitParts(s).size() < static_cast<size_t>(Level::REQUIRED_PARTS)) {
       GR_LOGW("level entry %u has fewer than %d parts; the missing ones read as 0",
               static_cast<unsigned>(i), Level::REQUIRED_PARTS);
+      problem("level entry " + std::to_string(i) + " has fewer than " + std::to_string(Level::REQUIRED_PARTS) +
+              " parts");
     }
     if (!level->initWithString(s)) {
       GR_LOGW("level entry %u skipped: layout of %zu characters (needs %d) or no colour 1-5",
               static_cast<unsigned>(i), level->layout.size(), Level::LAYOUT_LENGTH);
+      problem("level entry " + std::to_string(i) + " cannot make a board");
       continue;
     }
     level->setMapPosition(static_cast<int>(levels.size()));

@@ -54,8 +54,13 @@ class LevelManager : public ContentStore {
   void init() override;
 
   // The records of a level-file text under the rules of init(), closing
-  // record included.
-  static std::vector<std::unique_ptr<Level>> parseLevelFile(const std::string& text);
+  // record included. `firstProblem`, when given, receives what was wrong with
+  // the first entry the reader skipped or had to complete ("" for none).
+  static std::vector<std::unique_ptr<Level>> parseLevelFile(const std::string& text,
+                                                            std::string* firstProblem = nullptr);
+  // Whether a level-file text can replace the working copy: the reader takes
+  // every entry whole and there is at least one playable level.
+  static bool checkLevelFile(const std::string& text, std::string& why);
 
   // Appends a new zero-filled record and returns it.
   Level* createLevel();

@@ -19,7 +19,7 @@ class LevelTarget {
   virtual void onTargetPush() {}
   virtual void onJellyRemoved(JellyObject*) {}
   virtual void onBlockRemoved() {}
-  virtual JellyType getExactJellyType(int column, float row) { return JellyType(0); }
+  virtual JellyType getExactJellyType(int column, float row) { return JELLY_NONE; }
 
   bool isComplete() const { return getProgress() >= COMPLETE; }
   bool isPlayOn() const { return playOn; }

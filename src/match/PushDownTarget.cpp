@@ -40,11 +40,11 @@ void PushDownTarget::_tryToActive() {
 }
 
 JellyType PushDownTarget::getExactJellyType(int column, float row) {
-  if (row != 0.0f || isComplete() || waiting < 1) return JellyType(0);
+  if (row != 0.0f || isComplete() || waiting < 1) return JELLY_NONE;
   const Level* level = GameLevel::getInstance()->getLevel();
   const bool open = !level || column < 0 || column >= static_cast<int>(level->avatarColumns.size()) ||
                     level->avatarColumns[column];
-  if (!open) return JellyType(0);
+  if (!open) return JELLY_NONE;
   --waiting;
-  return JellyType(6);
+  return JELLY_AVATAR;
 }

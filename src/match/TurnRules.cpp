@@ -129,8 +129,12 @@ void TurnRules::onWin() {
   _won = true;
   const int levelIndex = _match.getLevelIndex();
   Player* player = Singleton<Player>::getInstance();
-  player->updateLevelStars(levelIndex, getStarAmount());
-  player->syncGross();
+  {
+    // The stars and the match's counters are one result.
+    Player::Transaction together;
+    player->updateLevelStars(levelIndex, getStarAmount());
+    player->syncGross();
+  }
   Singleton<Analytics>::getInstance()->onLevelWin(levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::WIN_DIALOG, engine::Vec2(0, 0), nullptr);
@@ -142,12 +146,16 @@ void TurnRules::onLose() {
   _over = true;
   _lost = true;
   Player* player = Singleton<Player>::getInstance();
-  player->decreaseEnergy(1, true);
+  {
+    // The gas spent and the match's counters are one result.
+    Player::Transaction together;
+    player->decreaseEnergy(1, true);
+    player->syncGross();
+  }
   if (_match.areLooksShown()) {
     Singleton<ToastUtil>::getInstance()->makeToast(matchText("Gas point -1"), 6.0f);
     Singleton<Audio>::getInstance()->stopBGM();
   }
-  player->syncGross();
   Singleton<Analytics>::getInstance()->onLevelLose(_match.getLevelIndex() + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::LOSE_DIALOG, engine::Vec2(0, 0), nullptr);
@@ -162,8 +170,10 @@ void TurnRules::showLevelTargetDesc() {
     Tutorial* tutorial = Singleton<Tutorial>::getInstance();
     if (tutorial->isActive() && match->getLevelIndex() == 0) tutorial->show(1);
   };
-  Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
-                                                engine::Vec2(0, 0), std::move(onClose));
+  // Without the dialog (a match run on its own) play starts at once.
+  if (!Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
+                                                     engine::Vec2(0, 0), onClose))
+    onClose();
 }
 
 void TurnRules::pause() {

@@ -1,6 +1,6 @@
 #include "net/HttpHelper.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/time.h>
@@ -110,9 +110,7 @@ void HttpHelper::Response::init(engine::HttpResponse* response) {
 
 void HttpHelper::Response::deserialize(const std::string& text) {
   rapidjson::Document doc;
-  // Iterative parsing: a deeply nested answer cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return;
   deserialize(doc);
 }
 
@@ -153,6 +151,9 @@ void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
 
   auto http = engine::makeRef<engine::HttpRequest>();
   http->setRequestType(req.getRequestType());
+  // The time-out is the deadline of the whole exchange, not of connecting
+  // alone: a server that trickles or says nothing cannot hold the game.
+  http->setTimeout(connectTimeout);
   if (onResponse) {
     http->setResponseCallback([onResponse](engine::HttpClient*, engine::HttpResponse* response) {
       if (response) onResponse(response);

@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "core/Util.h"
+#include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -13,6 +14,7 @@
 #include "core/FSMManager.h"
 #include "player/PlayerEvents.h"
 #include "player/PlayerItems.h"
+#include "player/RecordChecks.h"
 #include "services/Analytics.h"
 #include "player/PlayerSync.h"
 #include "ui/ToastUtil.h"
@@ -34,8 +36,7 @@ void switchMenu(const std::string& state) {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
-const char* const kStarterCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
-                                    "car_volkswagen_beetle", "car_maserati_gts"};
+const char* const* const kStarterCars = Player::STARTER_CARS;
 
 std::string localized(const std::string& key) {
   return Singleton<Localization>::getInstance()->getLocalizedString(key);
@@ -186,29 +187,41 @@ void Player::_downloadGuest() {
   _adAllowed = ud->getBoolForKey(adAllowedKey(_username), true);
 
   if (initialised) {
-    _gold = ud->getIntegerForKey("gold", 0);
-    _energy = ud->getIntegerForKey("energy", 0);
-    _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
-    _recoverTime = ud->getIntegerForKey("recover_time", 0);
-    increaseEnergyFromRecoverTime();
-    _levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
-    _props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
-    PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
-    Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
+    // What the store gives back is range-checked like any outside value.
+    RecordChecks::Values v;
+    v.gold = ud->getIntegerForKey("gold", 0);
+    v.energy = ud->getIntegerForKey("energy", 0);
+    v.recoverTime = ud->getIntegerForKey("recover_time", 0);
+    v.levelStars = Serialization::deserialize2(ud->getStringForKey("levels", ""));
+    v.props = Serialization::deserializeProps(ud->getStringForKey("props", ""));
     // Every counter the tasks know is read, even one an account's record
     // left out of memory earlier in this run: otherwise the guest's stored
     // value would be counted from 0 again and overwritten.
     for (const auto& key : PlayerItems::get().counterKeys()) _gross.emplace(key, 0);
     for (auto& e : _gross) e.second = ud->getIntegerForKey(e.first, 0);
+    v.gross = _gross;
+    RecordChecks::apply(v, "saved record");
+    _gold = v.gold;
+    _energy = v.energy;
+    _recoverTime = v.recoverTime;
+    _levelStars = std::move(v.levelStars);
+    _props = std::move(v.props);
+    _gross = std::move(v.gross);
+    _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
+    PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
+    Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
     for (int colour = 1; colour <= 5; ++colour) {
       _activeCars[static_cast<JellyType>(colour)] = ud->getStringForKey(activeCarKey(colour), "");
     }
+    increaseEnergyFromRecoverTime();
     return;
   }
 
-  // First start of a guest on this device. The record is marked as made only
-  // once it is whole: a start cut off half way is made again next time
-  // instead of leaving a guest without gas or cars.
+  // First start of a guest on this device: the whole record, and the mark
+  // that it is made, in one commit, so a start cut off half way leaves
+  // nothing and is made again next time.
+  GR_LOG("guest: first start on this device, a new record");
+  Transaction whole;
   setGold(60, true);
   setEnergy(5, true);
   _recoverTime = 0;
@@ -219,7 +232,7 @@ void Player::_downloadGuest() {
   uploadLevels();
   uploadTasks(std::string());
   uploadGross(std::string());
-  for (const char* car : kStarterCars) _props[car] = 1;
+  for (int colour = 1; colour <= 5; ++colour) _props[kStarterCars[colour - 1]] = 1;
   uploadProps(std::string());
   for (int colour = 1; colour <= 5; ++colour) {
     _activeCars[static_cast<JellyType>(colour)] = kStarterCars[colour - 1];
@@ -228,11 +241,20 @@ void Player::_downloadGuest() {
   ud->setBoolForKey("guest_init", true);
 }
 
-// The server's record replaces whatever this device held.
+// The server's record replaces whatever this device held, its values
+// brought into range first.
 void Player::_loadAccountRecord(const AccountRecord& record) {
-  setGold(record.gold, false);
-  _recoverTime = record.recoverTime;
-  setEnergy(record.energy, false);
+  RecordChecks::Values v;
+  v.gold = record.gold;
+  v.energy = record.energy;
+  v.recoverTime = record.recoverTime;
+  v.levelStars = record.levelStars;
+  v.props = record.props;
+  v.gross = record.gross;
+  RecordChecks::apply(v, "downloaded record");
+  setGold(v.gold, false);
+  _recoverTime = v.recoverTime;
+  setEnergy(v.energy, false);
   increaseEnergyFromRecoverTime();
   _adPaid = record.adPaid;
   _adAllowed = store()->getBoolForKey(adAllowedKey(_username), !_adPaid);
@@ -241,11 +263,11 @@ void Player::_loadAccountRecord(const AccountRecord& record) {
     auto it = record.activeCars.find(type);
     _activeCars[type] = it == record.activeCars.end() ? std::string() : it->second;
   }
-  _levelStars = record.levelStars;
-  _props = record.props;
+  _levelStars = std::move(v.levelStars);
+  _props = std::move(v.props);
   PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
   Serialization::deserializeTasks(record.tasks, tasks);
-  _gross = record.gross;
+  _gross = std::move(v.gross);
 }
 
 // --- queries ---------------------------------------------------------------
@@ -323,6 +345,8 @@ void Player::increaseGold(int amount, bool sync) {
 void Player::setEnergy(int value, bool sync) {
   if (value < 0) value = ENERGY_MAX;  // a negative value means "fill up"
   if (value == _energy) return;
+  // The gas and its recovery clock are stored together or not at all.
+  Transaction together;
   _energy = value;
   _firePlayerPropertyChanged("energy", value);
   if (sync) uploadEnergy();
@@ -348,6 +372,7 @@ void Player::decreaseEnergy(int n, bool sync) { setEnergy(std::max(0, _energy - 
 
 void Player::increaseEnergyFromRecoverTime() {
   if (_recoverTime == 0 || _energy > ENERGY_MAX - 1) return;
+  Transaction together;
   const int t = now();
   // A clock set back earns nothing (rather than a negative amount).
   int n = std::max(0, (t - _recoverTime) / RECOVER_INTERVAL);
@@ -373,6 +398,7 @@ void Player::_update(float) {
   if (left == _recoverTimeLeft) return;
   _recoverTimeLeft = left;
   if (left > 0) return;
+  Transaction together;
   increaseEnergy(1, true);
   if (_energy > ENERGY_MAX - 1) {
     _recoverTime = 0;
@@ -492,6 +518,7 @@ void Player::setActiveCar(JellyType type, const std::string& carName, bool sync)
 }
 
 void Player::uploadActiveCars() {
+  Transaction together;
   for (int colour = 1; colour <= 5; ++colour) uploadActiveCar(static_cast<JellyType>(colour));
 }
 
@@ -596,6 +623,7 @@ void Player::uploadGross(const std::string& key) {
   if (!_loggedIn) return;
   if (isGuest()) {
     engine::UserDefault* ud = store();
+    engine::UserDefault::Transaction together(ud);
     for (const auto& e : _gross) ud->setIntegerForKey(e.first, e.second);
     return;
   }
@@ -636,17 +664,23 @@ void Player::_syncGrossAccount() {
 
 void Player::cacheLastLoginInfo(const std::string& user, const std::string& pwd, int type) {
   engine::UserDefault* ud = store();
-  ud->setIntegerForKey("lastLoginType", type);
-  ud->setStringForKey("lastUser", user);
-  ud->setStringForKey("lastPwd", CredentialCipher::seal(pwd));
+  {
+    engine::UserDefault::Transaction together(ud);
+    ud->setIntegerForKey("lastLoginType", type);
+    ud->setStringForKey("lastUser", user);
+    ud->setStringForKey("lastPwd", CredentialCipher::seal(pwd));
+  }
   ud->flush();
 }
 
 void Player::clearLastLoginInfo() {
   engine::UserDefault* ud = store();
-  ud->deleteValueForKey("lastLoginType");
-  ud->deleteValueForKey("lastUser");
-  ud->deleteValueForKey("lastPwd");
+  {
+    engine::UserDefault::Transaction together(ud);
+    ud->deleteValueForKey("lastLoginType");
+    ud->deleteValueForKey("lastUser");
+    ud->deleteValueForKey("lastPwd");
+  }
   ud->flush();
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/JellyType.h"
 #include "engine/base/Ref.h"
+#include "engine/io/UserDefault.h"
 
 namespace engine {
 class Texture2D;
@@ -32,6 +33,24 @@ class Player {
     virtual ~PropListener() = default;
     virtual void onPropNumChanged(const std::string& propName, int count) = 0;
   };
+
+  // Values that belong together (gas and its recovery clock, a reward and
+  // the task it pays for, a match's stars and counters) are persisted
+  // together while one of these lives: for a guest, as one commit of the
+  // device's store. They nest.
+  class Transaction {
+   public:
+    Transaction() = default;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    engine::UserDefault::Transaction _store;
+  };
+
+  // The cars every new player owns, one for each jelly colour 1 to 5.
+  static constexpr const char* STARTER_CARS[5] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
+                                                  "car_volkswagen_beetle", "car_maserati_gts"};
 
   // The kinds of login, as `loginType` stores them (and the server and the
   // last-login cache carry them): a guest's record lives on the device, an

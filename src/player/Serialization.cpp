@@ -1,6 +1,6 @@
 #include "player/Serialization.h"
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -54,10 +54,7 @@ const Value* arrayMember(const Document& doc, const std::string& arrayName) {
   return &it->value;
 }
 
-// Iterative parsing: deep nesting in a foreign text cannot exhaust the stack.
-void parse(Document& doc, const std::string& text) {
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-}
+void parse(Document& doc, const std::string& text) { Json::parse(doc, text); }
 }  // namespace
 
 namespace Serialization {

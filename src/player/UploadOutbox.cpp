@@ -23,8 +23,7 @@ bool isMerged(const std::string& member) { return member == "gross" || member ==
 std::vector<std::string> keysOf(const std::string& member, const std::string& text) {
   std::vector<std::string> keys;
   Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return keys;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return keys;
   auto array = doc.FindMember(member.c_str());
   if (array == doc.MemberEnd() || !array->value.IsArray()) return keys;
   for (const Value& item : array->value.GetArray()) {
@@ -38,8 +37,7 @@ std::vector<std::string> keysOf(const std::string& member, const std::string& te
 std::string withoutKeys(const std::string& member, const std::string& text,
                         const std::set<std::string>& gone) {
   Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return text;
+  if (!Json::parse(doc, text) || !doc.IsObject()) return text;
   auto array = doc.FindMember(member.c_str());
   if (array == doc.MemberEnd() || !array->value.IsArray()) return text;
   Value kept(rapidjson::kArrayType);
@@ -103,15 +101,18 @@ std::vector<UploadOutbox::Entry> UploadOutbox::load(const std::string& username)
   const std::string text = store()->getStringForKey(storeKey(username), "");
   if (text.empty()) return entries;
   Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  // Member lookups are only defined on an object, so the shape is checked first.
-  const bool isObject = !doc.HasParseError() && doc.IsObject();
-  const auto list = isObject ? doc.FindMember("uploads") : Document::MemberIterator();
-  if (!isObject || list == doc.MemberEnd() || !list->value.IsArray()) {
+  const bool object = Json::parse(doc, text) && doc.IsObject();
+  // A text that is no object is not asked for its members.
+  const Value* list = nullptr;
+  if (object) {
+    auto it = doc.FindMember("uploads");
+    if (it != doc.MemberEnd() && it->value.IsArray()) list = &it->value;
+  }
+  if (!list) {
     GR_LOGE("the upload outbox of an account is damaged; its uploads are dropped");
     return entries;
   }
-  for (const Value& item : list->value.GetArray()) {
+  for (const Value& item : list->GetArray()) {
     if (!item.IsObject()) continue;
     auto seq = item.FindMember("seq");
     auto member = item.FindMember("member");

@@ -47,14 +47,7 @@ Dialog* DialogManager::getDialog(DialogID id) const {
 Dialog* DialogManager::show(DialogID id, const engine::Vec2& position,
                             std::function<void()> onHide) {
   Dialog* dialog = getDialog(id);
-  if (!dialog) {
-    // No dialog under this id (NONE_DIALOG is never registered): nothing will
-    // ever close, so whatever waits for the hide (a match held meanwhile) goes
-    // on at once.
-    if (onHide) onHide();
-    return nullptr;
-  }
-  if (dialog->getParent()) return dialog;
+  if (!dialog || dialog->getParent()) return dialog;
   _shown.push_back(dialog);
   dialog->setOnHideCallback(std::move(onHide));
   dialog->onShow(position);

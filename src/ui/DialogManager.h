@@ -53,8 +53,9 @@ class DialogManager {
   bool registerDialog(DialogID id, Dialog* dialog);
   // Takes the dialog under `id` off the screen and out of the registry (tests, tools).
   void unregisterDialog(DialogID id);
-  // Shows the dialog registered under `id` and returns it. An id without one
-  // answers null and runs `onHide` at once, as if the dialog had come and gone.
+  // Shows the dialog registered under `id` and returns it. An id without a
+  // dialog (NONE_DIALOG, or a number outside DialogID) answers null and
+  // changes nothing; a dialog already on screen keeps its hide callback.
   Dialog* show(DialogID id, const engine::Vec2& position, std::function<void()> onHide);
   Dialog* getDialog(DialogID id) const;
   void closeCurrent();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/AdSdk.h"
 #include "core/Installable.h"
 #include "core/Singleton.h"
 #include "engine/app/Instances.h"
@@ -59,8 +60,9 @@ void startFresh() {
   SphereShaderNode::resetTiltFilter();
   Random::reset();
   // The game's instances before the engine's: their destructors unschedule
-  // timers and leave the scene.
+  // timers and leave the scene (the ad SDK's placeholders too).
   SingletonRegistry::destroyAll();
+  AdSdk::setInstance(nullptr);
   engine::destroyAllInstances();
   restoreEnvironment();
 }

@@ -155,6 +155,7 @@ TEXTS = [
      "游客的进度只保存在本机，删除游戏后进度将会丢失。确定以游客身份开始吗？"),
     # network and purchases
     ("Please check network connection", "Please check your network connection", "请检查网络连接"),
+    ("Progress cannot be saved", "Your progress cannot be saved", "目前无法保存游戏进度"),
     ("purchase succeeds", "Purchase succeeded!", "购买成功！"),
     ("purchase fails", "Purchase failed", "购买失败"),
     ("payment canceled", "Payment canceled", "支付已取消"),
@@ -244,6 +245,14 @@ TEXTS = [
     ("update warning", "A new version of Gummy Race is ready. Update now?", "《果冻赛车》有新版本啦，现在更新吗？"),
     ("Welcome", "Welcome", "欢迎"),
     ("quit warning", "Do you really want to leave Gummy Race?", "确定要退出《果冻赛车》吗？"),
+    # the sign-in sheet
+    ("Sign in with Facebook", "Sign in with Facebook", "使用 Facebook 登录"),
+    ("Sign in with Wechat", "Sign in with WeChat", "使用微信登录"),
+    ("Your name", "Your name", "你的名字"),
+    ("Sign in", "Sign in", "登录"),
+    ("Cancel", "Cancel", "取消"),
+    ("Male", "Male", "男"),
+    ("Female", "Female", "女"),
 ]
 
 # The text form of the gas timer and the level label are built in code; the

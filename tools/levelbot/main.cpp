@@ -26,7 +26,7 @@
 
 #include <unistd.h>
 
-#include <rapidjson/document.h>
+#include "core/Json.h"
 
 #include "tools/levelbot/DifficultyPlot.h"
 #include "tools/levelbot/LevelBot.h"
@@ -39,8 +39,7 @@ bool readLevels(const std::string& path, std::vector<std::string>& out) {
     std::stringstream ss;
     ss << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(ss.str().c_str());
-    if (!doc.IsObject() || !doc.HasMember("levels") || !doc["levels"].IsArray()) return false;
+    if (!Json::parse(doc, ss.str()) || !doc.IsObject() || !doc.HasMember("levels") || !doc["levels"].IsArray()) return false;
     for (const auto& v : doc["levels"].GetArray()) out.push_back(v.IsString() ? v.GetString() : "");
     return true;
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
@@ -90,13 +91,17 @@ int SdlPlatform::run() {
         case SDL_APP_WILLENTERBACKGROUND:
           ev->cancelAllTouches();
           d->pause();
+          // The app may be stopped in the background without another word.
+          UserDefault::checkpointIfOpen();
           break;
+        case SDL_APP_TERMINATING: UserDefault::checkpointIfOpen(); break;
         case SDL_APP_DIDENTERFOREGROUND: d->resume(); break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshFrameSize();
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             ev->cancelAllTouches();
             d->pause();
+            UserDefault::checkpointIfOpen();
           }
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) d->resume();
           break;

@@ -19,7 +19,9 @@ TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   // A closed port: the server is absent, as on a first launch without network.
-  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy " + GR_GAME_BINARY +
+  // No advertisements come in the way (their own run is AdsE2ETest).
+  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" +
+                              " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " + GR_GAME_BINARY +
                               " --headless --seed 7 --dt 0.016666667 --lang en" +
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data" +
                               " --script " + HERE + "guest_session.script > " + dir +

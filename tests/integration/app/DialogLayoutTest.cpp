@@ -12,7 +12,10 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
+#include "dialogs/AccountDialog.h"
+#include "dialogs/AdsDialog.h"
 #include "dialogs/GuestWarningDialog.h"
+#include "dialogs/LastLevelDialog.h"
 #include "dialogs/LevelTargetDescDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
@@ -20,6 +23,7 @@
 #include "dialogs/QuitWarningDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/SponsorDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
@@ -226,6 +230,10 @@ TEST_P(DialogLayoutTest, EveryDialogFitsItsPanelAndTheScreen) {
       {"update_warning", [] { return new UpdateWarningDialog(); }},
       {"welcome", [] { return new WelcomeDialog(); }},
       {"quit_warning", [] { return new QuitWarningDialog(); }},
+      {"account", [] { return new AccountDialog(); }},
+      {"ads", [] { return new AdsDialog(); }},
+      {"last_level", [] { return new LastLevelDialog(); }},
+      {"sponsor", [] { return new SponsorDialog(); }},
   };
   auto* backdrop = Singleton<GameManager>::getInstance()->getDialogBackdrop();
   for (const Sample& s : samples) {

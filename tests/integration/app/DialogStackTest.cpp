@@ -80,17 +80,16 @@ TEST_F(DialogStackTest, ShowingADialogOnScreenAgainChangesNothing) {
   EXPECT_EQ(hidden, 1) << "the second show must not have replaced the hide callback";
 }
 
-TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
+TEST_F(DialogStackTest, UnregisteredIdsAnswerNullAndChangeNothing) {
   auto* gm = Singleton<GameManager>::getInstance();
   dialogs()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
   for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
-                  DialogManager::BAG_DIALOG, DialogManager::ACCOUNT_DIALOG, DialogManager::ADS_DIALOG,
-                  DialogManager::LAST_LEVEL_DIALOG, DialogManager::SPONSOR_DIALOG,
-                  DialogManager::NONE_DIALOG}) {
+                  DialogManager::BAG_DIALOG, DialogManager::NONE_DIALOG,
+                  static_cast<DialogManager::DialogID>(22)}) {
     EXPECT_EQ(show(id), nullptr) << "id " << id;
     int hidden = 0;
     EXPECT_EQ(dialogs()->show(id, engine::Vec2(0, 0), [&] { ++hidden; }), nullptr);
-    EXPECT_EQ(hidden, 1) << "id " << id << ": what waits for its hide goes on at once";
+    EXPECT_EQ(hidden, 0) << "id " << id << ": no dialog came, so none went";
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
@@ -98,9 +97,11 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNull) {
                   DialogManager::SHOP_DIALOG, DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
                   DialogManager::LEVEL_TARGET_DESC_DIALOG, DialogManager::WIN_DIALOG,
                   DialogManager::LOSE_DIALOG, DialogManager::LOSE_GAS_WARNING_DIALOG,
-                  DialogManager::GUEST_WARNING_DIALOG,
+                  DialogManager::ACCOUNT_DIALOG, DialogManager::GUEST_WARNING_DIALOG,
+                  DialogManager::ADS_DIALOG, DialogManager::LAST_LEVEL_DIALOG,
                   DialogManager::RESET_WARNING_DIALOG, DialogManager::UPDATE_WARNING_DIALOG,
-                  DialogManager::WELCOME_DIALOG, DialogManager::QUIT_WARNING_DIALOG})
+                  DialogManager::WELCOME_DIALOG, DialogManager::SPONSOR_DIALOG,
+                  DialogManager::QUIT_WARNING_DIALOG})
     EXPECT_NE(dialogs()->getDialog(id), nullptr) << "id " << id;
 }
 

@@ -2,7 +2,9 @@
 // layers, the content check, the catalogues and dialogs, and the login screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -27,8 +29,10 @@
 #include "net/HttpHelper.h"
 #include "core/Localization.h"
 #include "services/AppInfo.h"
+#include "ui/ToastUtil.h"
 #include "menus/LoginMenu.h"
 #include "menus/MenuManager.h"
+#include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
 
 #include <arpa/inet.h>
@@ -205,14 +209,54 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
   const int version = BuildSettings::versionCode();
   engine::UserDefault::getInstance()->setIntegerForKey("app_version", version);
   engine::FileUtils::getInstance()->createDirectory(_dir + "/localization");
-  std::ofstream(_dir + "/localization/en.plist")
-      << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-      << R"(<key>version</key><integer>1</integer><key>Full</key><string>Tank full</string>)"
-      << R"(</dict></plist>)";
+  std::string texts = engine::FileUtils::getInstance()->getStringFromFile(std::string(GUMMYRACE_SOURCE_RES_DIR) +
+                                                                         "/localization/en.plist");
+  const std::string full = "<key>Full</key>\n\t<string>Full</string>";
+  ASSERT_NE(texts.find(full), std::string::npos);
+  texts.replace(texts.find(full), full.size(), "<key>Full</key><string>Tank full</string>");
+  std::ofstream(_dir + "/localization/en.plist") << texts;
   engine::UserDefault::destroyInstance();
   setenv("LANG", "en_US.UTF-8", 1);
   useServer("http://127.0.0.1:" + std::to_string(testutil::closedPort()));
   launchAndWait(8.0);
   expectOnTheLoginScreen();
   EXPECT_EQ(Singleton<Localization>::getInstance()->getLocalizedString("Full"), "Tank full");
+}
+
+// The content check's time-out is a deadline for the whole exchange: a server
+// that accepts and trickles its answer a byte at a time (or never answers)
+// holds the splash only that long, then the game starts.
+TEST_F(LaunchTest, AServerThatTricklesItsAnswerHoldsTheSplashOnlyForTheTimeout) {
+  testutil::HostileServer drip(testutil::HostileServer::trickle(std::chrono::milliseconds(300)));
+  useServer("http://127.0.0.1:" + std::to_string(drip.port()));
+  const auto begin = std::chrono::steady_clock::now();
+  launchAndWait(25.0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_LT(seconds, GameManager::CONTENT_CHECK_TIMEOUT + 4.0);
+  expectOnTheLoginScreen();
+}
+
+// A store that cannot be opened (here a folder where its log goes) is not
+// moved aside: the game goes on, and tells the player that progress cannot
+// be saved.
+TEST_F(LaunchTest, AStoreThatCannotBeOpenedIsToldToThePlayer) {
+  engine::UserDefault::getInstance()->setIntegerForKey("gold", 60);
+  engine::UserDefault::destroyInstance();
+  std::filesystem::create_directories(_dir + "/" + engine::UserDefault::FILE_NAME + "-wal");
+  std::vector<std::string> toasts;
+  ToastUtil::Observer watch;
+  watch.toast = [&toasts](const std::string& text, float) { toasts.push_back(text); };
+  ToastUtil::setObserver(watch);
+  useServer("http://127.0.0.1:" + std::to_string(testutil::closedPort()));
+  launchAndWait(8.0);
+  for (int i = 0; i < 90; ++i) {  // the store is looked at once a second
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
+  }
+  ToastUtil::setObserver(ToastUtil::Observer());
+  EXPECT_FALSE(engine::UserDefault::getInstance()->canSave());
+  const std::string told = Singleton<Localization>::getInstance()->getLocalizedString("Progress cannot be saved");
+  EXPECT_NE(told, "Progress cannot be saved") << "a text of its own";
+  EXPECT_EQ(std::count(toasts.begin(), toasts.end(), told), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(_dir + "/" + engine::UserDefault::FILE_NAME + "-wal"));
 }

@@ -16,6 +16,7 @@
 #include "app/ScriptedPlay.h"
 #include "core/Singleton.h"
 #include "ui/DialogManager.h"
+#include "dialogs/LastLevelDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/ShopDialog.h"
@@ -81,9 +82,15 @@ TEST_F(ScriptedPlayTest, OpensALevelByNumberAndPlaysItWithTheTutorialPending) {
   ASSERT_TRUE(Singleton<Tutorial>::getInstance()->isActive());
 
   const int levels = static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount()) - 1;
-  for (const std::string& bad : std::vector<std::string>{"0", "-1", "x", "5x", std::to_string(levels + 1)})
+  for (const std::string& bad : std::vector<std::string>{"0", "-1", "x", "5x", std::to_string(levels + 2)})
     EXPECT_FALSE(autoplay()->command("level " + bad)) << bad;
   EXPECT_EQ(menu()->getCurrentStateName(), "map");
+  // The number after the last level is the map's closing placeholder.
+  ASSERT_TRUE(autoplay()->command("level " + std::to_string(levels + 1)));
+  EXPECT_NE(dynamic_cast<LastLevelDialog*>(topDialog()), nullptr);
+  EXPECT_EQ(menu()->getCurrentStateName(), "map");
+  Singleton<DialogManager>::getInstance()->closeAll();
+  advance(0.5f);
 
   ASSERT_TRUE(autoplay()->command("level 5"));
   advance(3.0f);

@@ -24,6 +24,7 @@
 #include "dialogs/ShopDialog.h"
 #include "engine/app/Director.h"
 #include "engine/device/Device.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
@@ -448,4 +449,24 @@ TEST_F(ShopTest, PropRowsAreReusedAsTheListScrollsAndOpenThePurchaseForTheirProp
   advance(0.5f);
   EXPECT_EQ(dialogs()->getCurrent(), shop);
   EXPECT_TRUE(reports.events.empty());
+}
+
+// The diamonds paid and what they bought reach the store in one commit: a
+// stop of the game between the two can neither take the diamonds without the
+// props nor give the props for nothing.
+TEST_F(ShopTest, APurchaseIsStoredInOneCommit) {
+  begin(SMALL_CATALOGUE);
+  player()->setGold(1000, true);
+  player()->setPropNum("hammer", 2, true);
+  auto* d = purchaseDialogFor("hammer");
+  ASSERT_NE(d, nullptr);
+  d->setQuantity(3);
+  engine::UserDefault* store = engine::UserDefault::getInstance();
+  const int before = store->getCommitCount();
+  press(d->getConfirmButton());
+  EXPECT_EQ(player()->getGold(), 550);
+  EXPECT_EQ(store->getCommitCount(), before + 1);
+  EXPECT_EQ(store->getIntegerForKey("gold"), 550);
+  EXPECT_NE(store->getStringForKey("props").find("{\"hammer\":5}"), std::string::npos)
+      << store->getStringForKey("props");
 }

@@ -216,3 +216,33 @@ TEST_F(Login, AutomaticLoginRefusedIsSilentAndAFailureIsShown) {
   EXPECT_FALSE(spinning);
 }
 }  // namespace
+
+// A downloaded record's values are brought into the ranges the game works
+// with: no negative gold, gas or counts, gas within reason, stars 0 to 3.
+TEST_F(Login, ADownloadedRecordOutOfRangeIsBroughtIntoRange) {
+  server.reply("/login/ssoLogin",
+               R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"p","type":1})");
+  server.reply("/gaming/downloadPlayerData",
+               R"({"returnCode":"000000","gold":-100,"energy":-4,"recoverTime":-7,"levels":"3\u00009z1",)"
+               R"("props":"{\"props\":[{\"hammer\":-3},{\"gas_primary\":2},{\"cars\":[\"car_mustang\"]}]}",)"
+               R"("gross":"{\"gross\":[{\"jellyCleared\":-50},{\"shareCount\":4}]}"})");
+  auto data = identity("male");
+  PlayerLogin::getAuthCallback(11, 200, data);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  Player* player = Env::player();
+  ASSERT_TRUE(player->isLoggedIn());
+  EXPECT_EQ(player->getGold(), 0);
+  EXPECT_GE(player->getEnergy(), 0);
+  EXPECT_EQ(player->getLevelStars(), (std::vector<int>{3, 0, 3, 3, 1}));
+  EXPECT_EQ(player->getPropNum("hammer"), 0);
+  EXPECT_EQ(player->getPropNum("gas_primary"), 2);
+  EXPECT_EQ(player->getGrossValue("jellyCleared"), 0);
+  EXPECT_EQ(player->getGrossValue("shareCount"), 4);
+
+  server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":5,"energy":2000000000})");
+  player->logout();
+  states.clear();
+  PlayerLogin::getAuthCallback(11, 200, data);
+  ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
+  EXPECT_EQ(player->getEnergy(), 999);
+}

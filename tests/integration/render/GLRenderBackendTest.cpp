@@ -207,10 +207,11 @@ TEST_F(GLRenderBackendTest, LabelAlignmentAndWrapPlaceTheInkInTheBox) {
       ASSERT_GE(maxX, 0) << what;
       EXPECT_GE(minX, left) << what;
       EXPECT_LE(maxX, left + w) << what;
-      if (c.inkX < 0)
+      if (c.inkX < 0) {
         EXPECT_LE(minX, left + 2) << what;
-      else
+      } else {
         EXPECT_NEAR((minX + maxX) / 2.0, c.inkX, 2.5) << what;
+      }
       EXPECT_NEAR((minY + maxY) / 2.0, c.inkY, 3) << what;
       if (std::string(c.text).find(' ') != std::string::npos) {
         EXPECT_GT(maxY - minY, 14) << what << ": three words do not fit one line";

@@ -129,10 +129,14 @@ class LaunchDecision : public StoreEnv {
   bool launch(int versionCode, LevelManager& levels, Localization& loc) {
     return ContentStore::prepareAll({&loc, &levels}, versionCode);
   }
-  const std::string serverLevels = "{\"version\": 11, \"levels\": []}";
+  // One playable level.
+  const std::string serverLevels =
+      "{\"version\": 11, \"levels\": [\"" + std::string(128, '0') + "-4-1000-0-1000-2000-3000-20\"]}";
+  // Every key of the shipped file.
   const std::string serverTexts =
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><string>12</string>"
-      "<key>Share</key><string>Share it</string></dict></plist>";
+      "<key>Share</key><string>Share it</string><key>blue</key><string>blue</string>"
+      "<key>SCORE</key><string>SCORE</string></dict></plist>";
 };
 
 TEST_F(LaunchDecision, FirstLaunchStartsFromTheAssetsAndRecordsTheVersion) {
@@ -197,9 +201,17 @@ TEST_F(LaunchDecision, ServerTextsReplaceOnlyTheStoresTheyAreGoodFor) {
   };
   const Case cases[] = {
       {"nothing new", "", "", 4, "Share"},
-      {"both new", serverLevels, serverTexts, 0, "Share it"},
+      {"both new", serverLevels, serverTexts, 2, "Share it"},
       {"levels not an object", "[\"x\"]", serverTexts, 4, "Share it"},
       {"levels cut short", "{\"levels\": [", "", 4, "Share"},
+      // Valid JSON, but it would leave the map empty, launch after launch.
+      {"no level at all", "{\"version\": 11, \"levels\": []}", "", 4, "Share"},
+      {"a level that cannot make a board", "{\"version\": 11, \"levels\": [\"0000-4-1000\"]}", "", 4, "Share"},
+      {"texts without a key the game shows", "",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><string>12</string>"
+       "<key>Share</key><string>Share it</string></dict></plist>",
+       4, "Share"},
+      {"texts that are no property list", "", "Share it", 4, "Share"},
   };
   int versionCode = 1;
   for (const Case& c : cases) {

@@ -53,10 +53,17 @@ TEST(UtilNode, DownloadImageDeliversOnlyDecodedPictures) {
   const std::string png = engine::FileUtils::getInstance()->getStringFromFile(
       std::string(GR_TEST_SOURCE_DIR) + "/fixtures/foundations/avatar.png");
   ASSERT_FALSE(png.empty());
+  // The same picture declaring 20000 x 20000 pixels: refused from its header.
+  std::string huge = png;
+  for (size_t at : {size_t(16), size_t(20)}) huge.replace(at, 4, std::string("\0\0\x4e\x20", 4));
   testutil::TestHttpServer server([&](const testutil::TestHttpServer::Request& req) {
     testutil::TestHttpServer::Response r;
     if (req.path == "/avatar.png") {
       r.body = png;
+    } else if (req.path == "/huge.png") {
+      r.body = huge;
+    } else if (req.path == "/long.png") {
+      r.body = png + std::string(Util::MAX_PICTURE_BYTES, '\0');
     } else if (req.path == "/text") {
       r.body = "hello";
     } else if (req.path == "/missing") {
@@ -80,6 +87,8 @@ TEST(UtilNode, DownloadImageDeliversOnlyDecodedPictures) {
   Util::downloadImage(base + "/text", record("text"));
   Util::downloadImage(base + "/missing", record("missing"));
   Util::downloadImage("http://127.0.0.1:1/closed", record("closed"));
+  Util::downloadImage(base + "/huge.png", record("huge"));
+  Util::downloadImage(base + "/long.png", record("long"));
   Util::downloadImage(base + "/avatar.png", record("avatar"));
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

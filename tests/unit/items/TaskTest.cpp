@@ -214,3 +214,17 @@ TEST_F(NewDay, NextDayResetsDailyCountersAndTasks) {
   EXPECT_EQ(player->getGrossValue("blueClearedDaily"), 0);
 }
 }  // namespace
+
+// A claim pays the reward and marks the task claimed in one commit of the
+// store: a stop between the two can neither lose the reward nor pay it twice.
+TEST_F(Tasks, AClaimIsStoredInOneCommit) {
+  for (int i = 0; i < 10; ++i) player->updateLevelStars(i, 1);
+  const int gold = player->getGold();
+  engine::UserDefault* store = Env::store();
+  const int before = store->getCommitCount();
+  task("m_pass10")->claim();
+  EXPECT_EQ(store->getCommitCount(), before + 1);
+  EXPECT_EQ(store->getIntegerForKey("gold"), gold + 50);
+  EXPECT_NE(store->getStringForKey("props").find("{\"hammer\":1}"), std::string::npos);
+  EXPECT_NE(store->getStringForKey("tasks").find("{\"m_pass10\":2}"), std::string::npos);
+}

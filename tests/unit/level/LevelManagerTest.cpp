@@ -69,43 +69,53 @@ TEST_F(LevelCatalogue, ThreeLevelsGiveFourRecordsEndingWithTheClosingOne) {
   EXPECT_FLOAT_EQ(closing->mapY, 2600);
 }
 
+// The reader takes what it can of an unusual file; the server's copy is
+// taken only when the reader accepts all of it and a level can be played.
 TEST_F(LevelCatalogue, CatalogueOfUnusualFiles) {
   const std::string good = quoted(kLayout + "-4-100-0-1-2-3-20");
   const std::string shortLayout = quoted(std::string(100, '0') + "-4-100-0-1-2-3-20");
   const std::string noColour = quoted(kLayout + "-4-100-0-1-2-3-20-11111111-000001");
+  const std::string fewParts = quoted(kLayout + "-4-100-0");
   struct Case {
     const char* what;
     std::string text;
     unsigned amount;
+    bool takenFromTheServer;
   };
   const Case cases[] = {
-      {"no levels member", "{\"version\": 2}", 0},
-      {"levels not an array", "{\"levels\": \"x\"}", 0},
-      {"empty array", levelsText({}), 0},
-      {"one level", levelsText({good}), 2},
-      {"entries that are not strings", levelsText({"12", good, "null", "{}"}), 2},
-      {"layout too short", levelsText({shortLayout, good, good}), 3},
-      {"no colour to draw", levelsText({good, noColour}), 2},
-      {"nothing playable", levelsText({shortLayout, noColour}), 0},
+      {"no levels member", "{\"version\": 2}", 0, false},
+      {"levels not an array", "{\"levels\": \"x\"}", 0, false},
+      {"empty array", levelsText({}), 0, false},
+      {"one level", levelsText({good}), 2, true},
+      {"entries that are not strings", levelsText({"12", good, "null", "{}"}), 2, false},
+      {"layout too short", levelsText({shortLayout, good, good}), 3, false},
+      {"no colour to draw", levelsText({good, noColour}), 2, false},
+      {"missing parts", levelsText({good, fewParts}), 3, false},
+      {"nothing playable", levelsText({shortLayout, noColour}), 0, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LevelManager::parseLevelFile(c.text).size(), c.amount);
+    std::string why;
+    EXPECT_EQ(LevelManager::checkLevelFile(c.text, why), c.takenFromTheServer) << why;
     LevelManager m;
     m.prepareLocal(false);
-    ASSERT_TRUE(m.updateFromServer(c.text)) << c.what;
     m.init();
-    EXPECT_EQ(m.getLevelAmount(), c.amount) << c.what;
+    const unsigned before = m.getLevelAmount();
+    EXPECT_EQ(m.updateFromServer(c.text), c.takenFromTheServer);
+    m.init();
+    EXPECT_EQ(m.getLevelAmount(), c.takenFromTheServer ? c.amount : before);
   }
 }
 
 TEST_F(LevelCatalogue, SkippedEntriesLeaveNoGapOnTheMap) {
   const std::string a = quoted(kLayout + "-4-100-0-1-2-3-11");
   const std::string b = quoted(kLayout + "-4-100-0-1-2-3-22");
-  ASSERT_TRUE(levels.updateFromServer(levelsText({a, "7", quoted("bad"), b})));
-  levels.init();
-  ASSERT_EQ(levels.getLevelAmount(), 3u);
-  EXPECT_EQ(levels.getLevel(1)->limit, 22);
-  EXPECT_FLOAT_EQ(levels.getLevel(1)->mapX, 410);
-  EXPECT_FLOAT_EQ(levels.getLevel(1)->mapY, 1000);
+  const auto parsed = LevelManager::parseLevelFile(levelsText({a, "7", quoted("bad"), b}));
+  ASSERT_EQ(parsed.size(), 3u);
+  EXPECT_EQ(parsed[1]->limit, 22);
+  EXPECT_FLOAT_EQ(parsed[1]->mapX, 410);
+  EXPECT_FLOAT_EQ(parsed[1]->mapY, 1000);
 }
 
 TEST_F(LevelCatalogue, ServerLevelsAreParsedInTheSameLaunchWithTheOldVersion) {

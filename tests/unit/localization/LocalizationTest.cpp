@@ -11,9 +11,11 @@ class LocalizationStore : public foundations_test::StoreEnv {
     engine::Device::setLanguageOverride("");
     StoreEnv::TearDown();
   }
+  // A text for every key of the shipped file.
   const std::string serverTexts =
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><string>12</string>"
-      "<key>Share</key><string>Share it</string></dict></plist>";
+      "<key>Share</key><string>Share it</string><key>blue</key><string>blue</string>"
+      "<key>SCORE</key><string>SCORE</string></dict></plist>";
 };
 
 TEST_F(LocalizationStore, EmptyTableShowsTheKey) {
@@ -93,14 +95,37 @@ TEST_F(LocalizationStore, ServerUpdateShowsAfterInitWhileTheVersionStays) {
   EXPECT_EQ(next.getVersion(), 12);
 }
 
-TEST_F(LocalizationStore, ServerTextThatIsNoPropertyListEmptiesTheTable) {
+// Texts the game cannot show are refused: the table and the working copy
+// stay as they were. The texts a server update replaces stay as the last good
+// copy, which a later launch falls back to when the working copy is damaged.
+TEST_F(LocalizationStore, ServerTextsTheGameCannotUseAreRefusedAndTheLastGoodOnesKept) {
   engine::Device::setLanguageOverride("en");
+  const std::string path = writable + "localization/en.plist";
   Localization loc;
   loc.prepareLocal(true);
-  ASSERT_TRUE(loc.updateFromServer("not a plist"));
+  const std::string shipped = readFile(path);
+  for (const char* text : {"not a plist",
+                           "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key>"
+                           "<string>12</string><key>Share</key><string>Share it</string></dict></plist>"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(loc.updateFromServer(text));
+    EXPECT_EQ(readFile(path), shipped);
+  }
   loc.init();
   EXPECT_EQ(loc.getLocalizedString("SCORE"), "SCORE");
-  EXPECT_EQ(loc.getLocalizedString("version"), "version");
+
+  ASSERT_TRUE(loc.updateFromServer(serverTexts));
+  EXPECT_EQ(readFile(path + ".last-good"), shipped);
+  const std::string newer = std::string(serverTexts).replace(serverTexts.find("Share it"), 8, "Share now");
+  ASSERT_TRUE(loc.updateFromServer(newer));
+  EXPECT_EQ(readFile(path + ".last-good"), serverTexts);
+  writeFile(path, newer.substr(0, newer.size() / 2));  // damaged on disk
+  reopen();
+  Localization next;
+  next.prepareLocal(false);
+  next.init();
+  EXPECT_EQ(next.getLocalizedString("Share"), "Share it");
+  EXPECT_EQ(readFile(path), serverTexts);
 }
 
 TEST_F(LocalizationStore, LanguageChangeBetweenLaunchesUsesTheOtherFile) {
@@ -124,7 +149,8 @@ TEST_F(LocalizationStore, NonStringEntriesReadInTheirTextForm) {
   engine::Device::setLanguageOverride("en");
   writeFile(writable + "localization/en.plist",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>21</integer>"
-            "<key>flag</key><true/><key>Share</key><string>S</string></dict></plist>");
+            "<key>flag</key><true/><key>Share</key><string>S</string><key>blue</key><string>b</string>"
+            "<key>SCORE</key><string>s</string></dict></plist>");
   Localization loc;
   loc.prepareLocal(false);
   loc.init();

@@ -158,3 +158,37 @@ TEST(EnergyClock, TheFrameLoopDrivesTheRecovery) {
   EXPECT_TRUE(director->getScheduler()->isScheduled(Player::SCHEDULE_KEY, player));
 }
 }  // namespace
+
+// The gas and its recovery clock are one value for the store: each change of
+// the one that moves the other is a single commit holding both, so no stop of
+// the game can leave gas 4 without a clock (never refilled) or a point credited
+// without its clock moving on (credited again at the next start).
+TEST_F(Energy, GasAndItsClockAreStoredInOneCommit) {
+  engine::UserDefault* store = Env::store();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int energy, recoverTime;
+  };
+  const Case cases[] = {
+      {"spent: 5 to 4 starts the clock", [&] { player->decreaseEnergy(1, true); }, 4, 1000000},
+      {"refilled by the tick", [&] {
+         env.now = 1000600;
+         player->_update(0);
+       }, 5, 0},
+      {"spent again", [&] { player->setEnergy(3, true); }, 3, 1000600},
+      {"caught up at a later start", [&] {
+         env.now = 1000600 + 650;
+         player->increaseEnergyFromRecoverTime();
+       }, 4, 1001200},
+      {"bought above the limit", [&] { player->increaseEnergy(3, true); }, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = store->getCommitCount();
+    c.change();
+    EXPECT_EQ(store->getCommitCount(), before + 1);
+    EXPECT_EQ(store->getIntegerForKey("energy"), c.energy);
+    EXPECT_EQ(store->getIntegerForKey("recover_time"), c.recoverTime);
+  }
+}

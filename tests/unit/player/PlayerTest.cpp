@@ -294,3 +294,26 @@ TEST(GuestAfterAccount, EveryStoredCounterIsReadBack) {
   EXPECT_EQ(Env::store()->getIntegerForKey("dirtCleared"), 4);
 }
 }  // namespace
+
+// What the settings store gives back is range-checked as well: a value left
+// damaged there cannot give negative gold, gas or counts, or stars past 3.
+TEST(GuestRecord, ValuesReadBackFromTheStoreAreBroughtIntoRange) {
+  Env env;
+  env.loginGuest();  // the first start makes the record
+  Player* player = Env::player();
+  player->logout();
+  engine::UserDefault* store = Env::store();
+  store->setIntegerForKey("gold", -60);
+  store->setIntegerForKey("energy", -2);
+  store->setIntegerForKey("recover_time", -5);
+  store->setStringForKey("levels", "37-2");
+  store->setStringForKey("props", "{\"props\":[{\"hammer\":-1},{\"cars\":[\"car_mustang\"]}]}");
+  store->setIntegerForKey("jellyCleared", -9);
+  env.loginGuest();
+  EXPECT_EQ(player->getGold(), 0);
+  EXPECT_GE(player->getEnergy(), 0);
+  EXPECT_EQ(player->getLevelStars(), (std::vector<int>{3, 3, 0, 2}));
+  EXPECT_EQ(player->getPropNum("hammer"), 0);
+  EXPECT_EQ(player->getPropNum("car_mustang"), 1);
+  EXPECT_EQ(player->getGrossValue("jellyCleared"), 0);
+}

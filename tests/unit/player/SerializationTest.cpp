@@ -138,3 +138,13 @@ TEST_F(TasksText, ReadsKnownIdsOnlyAndLeavesOthersAlone) {
   EXPECT_EQ(Serialization::serializeTasks(all), text);
 }
 }  // namespace
+
+// The record texts a server or the store gives back, a million levels deep:
+// refused like any malformed text, never read recursively.
+TEST(Serialization, AMillionLevelsOfNestingReadAsNothing) {
+  const std::string deep = "{\"props\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}";
+  EXPECT_TRUE(Serialization::deserializeProps(deep).empty());
+  EXPECT_TRUE(Serialization::deserializeGross(deep, "props").empty());
+  std::map<std::string, Task*> none;
+  Serialization::deserializeTasks(deep, none);
+}

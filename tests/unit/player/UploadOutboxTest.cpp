@@ -84,10 +84,12 @@ TEST(UploadOutbox, ANewerUploadThatGotThroughMakesOlderEntriesOfItsMemberOutOfDa
 
 TEST(UploadOutbox, ADamagedTextReadsAsItsGoodEntriesOnly) {
   struct Case {
-    const char* stored;
+    std::string stored;
     std::vector<std::string> read;
   } cases[] = {
       {"not json", {}},
+      {"[]", {}},
+      {std::string(200000, '[') + std::string(200000, ']'), {}},
       {R"({"uploads":7})", {}},
       {R"({"uploads":[{"seq":2,"member":"gold","value":5},{"seq":"x","member":"gold","value":1},)"
        R"({"seq":1,"member":"","value":1},{"seq":3,"member":"levels","value":[1]},)"
@@ -95,7 +97,7 @@ TEST(UploadOutbox, ADamagedTextReadsAsItsGoodEntriesOnly) {
        {"props={}", "gold=5"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
+    SCOPED_TRACE(c.stored.substr(0, 40));
     Env env(false);
     Env::store()->setStringForKey(UploadOutbox::storeKey("gr1"), c.stored);
     EXPECT_EQ(listed("gr1"), c.read);

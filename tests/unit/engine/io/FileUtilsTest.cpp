@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "unit/engine/io/TempDir.h"
 
@@ -210,4 +211,72 @@ TEST_F(FileUtilsTest, PlistFilesThroughSearchPaths) {
   EXPECT_TRUE(fu()->getValueMapFromFile("bad.plist").empty());
   EXPECT_TRUE(fu()->getValueMapFromFile("absent.plist").empty());
   EXPECT_EQ(fu()->getValueVectorFromFile("list.plist"), ValueVector{Value(true)});
+}
+
+namespace {
+mode_t modeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 07777;
+}
+}  // namespace
+
+// The game's files hold the player's record and sealed credentials: only the
+// player may read them, whatever the process's umask allows.
+TEST_F(FileUtilsTest, FilesAndFoldersItMakesArePrivate) {
+  const mode_t old = ::umask(022);
+  fu()->setWritablePath(dir.path() + "data");
+  const std::string root = fu()->getWritablePath();
+  put("data/localization/en.plist", "x");
+  ::umask(old);
+  EXPECT_EQ(modeOf(dir.path() + "data"), 0700u);
+  EXPECT_EQ(modeOf(dir.path() + "data/localization"), 0700u);
+  EXPECT_EQ(modeOf(dir.path() + "data/localization/en.plist"), 0600u);
+}
+
+// At start the data folder is made private again (files an older version
+// left readable by everybody) and the temporary files of writes that were cut
+// off are removed; other files, whatever their names, stay.
+TEST_F(FileUtilsTest, TidyingTheDataFolderRemovesLeftoversAndMakesItPrivate) {
+  const std::string data = dir.path() + "data/";
+  fu()->setWritablePath(data);
+  put("data/levels.json", "levels");
+  put("data/localization/en.plist", "en");
+  struct Case {
+    const char* name;
+    bool leftover;
+  };
+  const Case cases[] = {
+      {".levels.json.tmp-a1B2c3", true},
+      {"localization/.en.plist.tmp-ZZZZZZ", true},
+      {".UserDefault.sqlite.bak.tmp-000000", true},
+      {".UserDefault.sqlite.bak.tmp-000000-journal", true},
+      {"UserDefault.sqlite-journal", false},
+      {"levels.json.tmp-a1B2c3", false},   // not hidden: not one of ours
+      {".levels.json.tmp-a1B2", false},    // too short a suffix
+      {".levels.json.tmp-a1B2c!", false},  // not a mkstemp suffix
+      {".tmp-abcdef", false},              // no target name
+      {"UserDefault.sqlite.broken-1700000000", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(data + c.name) << "partial";
+    ::chmod((data + c.name).c_str(), 0644);
+  }
+  ::chmod(data.c_str(), 0755);
+  ::chmod((data + "localization").c_str(), 0777);
+  ::chmod((data + "levels.json").c_str(), 0644);
+
+  EXPECT_EQ(fu()->tidyWritableDirectory(), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileUtils::isLeftoverTemporaryName(std::filesystem::path(c.name).filename().string()), c.leftover);
+    EXPECT_EQ(std::filesystem::exists(data + c.name), !c.leftover);
+    if (!c.leftover) {
+      EXPECT_EQ(modeOf(data + c.name), 0600u);
+    }
+  }
+  EXPECT_EQ(fu()->getStringFromFile(data + "levels.json"), "levels");
+  EXPECT_EQ(modeOf(dir.path() + "data"), 0700u);
+  EXPECT_EQ(modeOf(data + "localization"), 0700u);
+  EXPECT_EQ(modeOf(data + "levels.json"), 0600u);
+  EXPECT_EQ(fu()->tidyWritableDirectory(), 0);
 }

@@ -6,11 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <zlib.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
+#include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
 
 using engine::HttpClient;
@@ -255,4 +260,150 @@ TEST_F(HttpClientTest, ShutdownCompletesEverythingWithAnError) {
   // Completions already posted for the old client do nothing now.
   engine::MainThreadQueue::instance().drain();
   EXPECT_EQ(completions, 6);
+}
+
+namespace {
+std::string gzipOf(const std::string& plain) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, plain.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = static_cast<uInt>(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+}  // namespace
+
+// A request's time-out is a deadline for the whole exchange: a server that
+// trickles its answer, or accepts and says nothing, ends in a failure at the
+// deadline, not when it pleases.
+TEST_F(HttpClientTest, EveryExchangeEndsByItsDeadline) {
+  using testutil::HostileServer;
+  HostileServer drip(HostileServer::trickle(std::chrono::milliseconds(200)));
+  HostileServer silent(HostileServer::silence());
+  HttpClient* c = HttpClient::getInstance();
+  c->setTimeoutForConnect(30);
+  c->setTimeoutForRead(60);
+  struct Case {
+    const char* name;
+    std::string url;
+    bool immediate;
+  };
+  const Case cases[] = {{"one byte at a time", drip.url(), true},
+                        {"says nothing", silent.url(), true},
+                        {"says nothing, queued", silent.url(), false}};
+  std::vector<Result> results(std::size(cases));
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto r = request(cases[i].url, HttpRequest::Type::GET, &results[i]);
+    r->setTimeout(2);
+    if (cases[i].immediate)
+      c->sendImmediate(r);
+    else
+      c->send(r);
+  }
+  ASSERT_TRUE(pumpUntil([&] {
+    for (auto& r : results)
+      if (!r.done) return false;
+    return true;
+  }));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(took, 5.0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_FALSE(results[i].succeed);
+    EXPECT_NE(results[i].error.find("within 2 s"), std::string::npos) << results[i].error;
+    EXPECT_TRUE(results[i].body.empty());
+  }
+}
+
+// Answers are limited in size as sent and after decompression: an answer
+// announcing too much, one that keeps coming without announcing its size, a
+// small compressed answer that inflates to 64 MiB, and a flood of headers all
+// fail the transfer; an answer of exactly the limit arrives whole.
+TEST_F(HttpClientTest, AnswersLargerThanTheLimitFail) {
+  using testutil::HostileServer;
+  const auto send = HostileServer::sendAll;
+  const size_t limit = 1 << 20;
+  const std::string bomb = gzipOf(std::string(size_t(64) << 20, '\0'));
+  ASSERT_LT(bomb.size(), limit / 4);
+  struct Case {
+    const char* name;
+    HostileServer::Behaviour serve;
+    bool succeeds;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"announced too large",
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit + 1) + "\r\n\r\n");
+       },
+       false, "larger than 1048576 bytes"},
+      {"chunked past the limit",
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+         const std::string chunk = "10000\r\n" + std::string(0x10000, 'y') + "\r\n";
+         for (int i = 0; i < 40 && send(fd, chunk); ++i) {
+         }
+       },
+       false, "larger than 1048576 bytes"},
+      {"compressed bomb",
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
+                      "\r\n\r\n" + bomb);
+       },
+       false, "larger than 1048576 bytes"},
+      {"headers without end",
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\n");
+         for (int i = 0; i < 4000 && send(fd, "X-Filler: " + std::string(100, 'h') + "\r\n"); ++i) {
+         }
+       },
+       false, "headers"},
+      {"exactly the limit",
+       [&](int fd, const std::atomic<bool>&) {
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n" +
+                      std::string(limit, 'z'));
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileServer server(c.serve);
+    Result res;
+    auto r = request(server.url(), HttpRequest::Type::GET, &res);
+    r->setMaxResponseSize(limit);
+    r->setTimeout(20);
+    HttpClient::getInstance()->sendImmediate(r);
+    ASSERT_TRUE(pumpUntil([&] { return res.done; }));
+    EXPECT_EQ(res.succeed, c.succeeds) << res.error;
+    if (c.succeeds) {
+      EXPECT_EQ(res.body.size(), limit);
+    } else {
+      EXPECT_NE(res.error.find(c.errorPart), std::string::npos) << res.error;
+      EXPECT_TRUE(res.body.empty());
+    }
+  }
+}
+
+// Work on an answer that must not hold up a frame runs on the worker that
+// fetched it, before the completion reaches the main thread.
+TEST_F(HttpClientTest, AResponseProcessorRunsOnTheWorkerBeforeTheCompletion) {
+  Result res;
+  std::thread::id processedOn;
+  auto r = request(url("/hello"), HttpRequest::Type::GET, &res);
+  r->setResponseProcessor([&](HttpResponse* resp) {
+    processedOn = std::this_thread::get_id();
+    std::vector<char>* body = resp->getResponseData();
+    for (char& ch : *body) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  });
+  HttpClient::getInstance()->send(r);
+  ASSERT_TRUE(pumpUntil([&] { return res.done; }));
+  EXPECT_EQ(res.body, "HELLO");
+  EXPECT_NE(processedOn, std::thread::id());
+  EXPECT_NE(processedOn, std::this_thread::get_id());
 }
