@@ -13,6 +13,7 @@
 #include "core/Singleton.h"
 #include "engine/app/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
@@ -50,8 +51,10 @@ using Cell = std::pair<int, int>;
 // Sets up the engine state a headless match needs; call once per process.
 // The match is made without looks: it plays by the game's rules with no
 // picture (none is decoded), node, text, sound or animation. The bot's plays
-// are no player's: nothing of them is reported to the game server.
+// are no player's: nothing of them is reported to the game server, and the
+// record they change is kept in memory, never in the player's saved game.
 inline void initMatch(const std::string& resDir) {
+    engine::UserDefault::keepInMemory();
     engine::Director* d = engine::Director::getInstance();
     d->setFrameSize(1228, 2048);
     d->setDesignResolutionSize(1228, 2048);
