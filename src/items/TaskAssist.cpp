@@ -8,13 +8,32 @@
 #include "player/Player.h"
 
 namespace {
-const char* const kColourWords[] = {"red", "yellow", "blue", "white", "orange"};
+// The counters a cleared jelly adds to, made once: a chain clears dozens of
+// jellies and each would otherwise build its keys anew.
+struct ClearKeys {
+  std::string jellyCleared = "jellyCleared", jellyClearedDaily = "jellyClearedDaily";
+  std::string colourCleared[5], colourClearedDaily[5];
+  std::string maxOnce = "maxJellyClearedOnce", maxOnceDaily = "maxJellyClearedOnceDaily";
+  std::string collectColour = "TaskCollectColor", numClearedOnce = "TaskNumClearedOnce";
+  ClearKeys() {
+    const char* const words[] = {"red", "yellow", "blue", "white", "orange"};
+    for (int i = 0; i < 5; ++i) {
+      colourCleared[i] = std::string(words[i]) + "Cleared";
+      colourClearedDaily[i] = std::string(words[i]) + "ClearedDaily";
+    }
+  }
+};
+
+const ClearKeys& clearKeys() {
+  static const ClearKeys keys;
+  return keys;
+}
 
 void add(Player* player, const std::string& key, int n) {
   player->increaseGrossValue(key, n, false);
 }
 
-void updateClass(const char* className) {
+void updateClass(const std::string& className) {
   Singleton<TaskManager>::getInstance()->updateTasksOfClass(className);
 }
 }  // namespace
@@ -69,14 +88,14 @@ void TaskAssist::_addPlayerGrossDataKey(const std::string& key) const {
 
 void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const {
   Player* player = Singleton<Player>::getInstance();
-  add(player, "jellyCleared", count);
-  add(player, "jellyClearedDaily", count);
+  const ClearKeys& keys = clearKeys();
+  add(player, keys.jellyCleared, count);
+  add(player, keys.jellyClearedDaily, count);
   if (jellyType >= 1 && jellyType <= 5) {
-    const std::string word = kColourWords[jellyType - 1];
-    add(player, word + "Cleared", count);
-    add(player, word + "ClearedDaily", count);
+    add(player, keys.colourCleared[jellyType - 1], count);
+    add(player, keys.colourClearedDaily[jellyType - 1], count);
   }
-  updateClass("TaskCollectColor");
+  updateClass(keys.collectColour);
   if (clearId == -1) return;
 
   if (clearId == _lastClearId) {
@@ -85,13 +104,13 @@ void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const
     _lastClearId = clearId;
     _clearedInBatch = count;
   }
-  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnce")) {
-    player->setGrossValue("maxJellyClearedOnce", _clearedInBatch, false);
-    updateClass("TaskNumClearedOnce");
+  if (_clearedInBatch > player->getGrossValue(keys.maxOnce)) {
+    player->setGrossValue(keys.maxOnce, _clearedInBatch, false);
+    updateClass(keys.numClearedOnce);
   }
-  if (_clearedInBatch > player->getGrossValue("maxJellyClearedOnceDaily")) {
-    player->setGrossValue("maxJellyClearedOnceDaily", _clearedInBatch, false);
-    updateClass("TaskNumClearedOnce");
+  if (_clearedInBatch > player->getGrossValue(keys.maxOnceDaily)) {
+    player->setGrossValue(keys.maxOnceDaily, _clearedInBatch, false);
+    updateClass(keys.numClearedOnce);
   }
 }
 
