@@ -98,6 +98,15 @@ struct BoardSnapshot {
     static uint64_t bit(int x, int y) { return uint64_t{1} << (x * H + y); }
 };
 
+// The number of set bits, inline (without a popcount instruction in the
+// target, the builtin is a library call).
+inline int bitCount(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((v * 0x0101010101010101ull) >> 56);
+}
+
 // The cell one step in each of the nine directions d (dx = d % 3 - 1,
 // dy = d / 3 - 1) from every cell, -1 off the board, and the set of each
 // cell's eight neighbours.
@@ -264,7 +273,7 @@ private:
             for (int j = 0; j < 8; ++j) {
                 const int n = steps.to[at][order[j]];
                 if (n < 0 || !((open >> n) & 1)) continue;
-                const int free = __builtin_popcountll(steps.around[n] & open);
+                const int free = bitCount(steps.around[n] & open);
                 if (free < bestFree) {
                     bestFree = free;
                     best = n;
