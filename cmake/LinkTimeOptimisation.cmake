@@ -27,6 +27,13 @@ function(gr_enable_lto)
   foreach(_t IN LISTS _targets)
     set_property(TARGET ${_t} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE TRUE)
     set_property(TARGET ${_t} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO TRUE)
+    # GCC 12's whole-program pass sees std::string copies inlined into
+    # std::function calls as overflowing a 16-byte buffer (the short-string
+    # storage) and warns; the compile-time checks of the same code stay on.
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "EXECUTABLE" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_link_options(${_t} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-Wno-stringop-overflow>)
+    endif()
   endforeach()
 endfunction()
 
