@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ServerProcess.h"
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_P(AdsE2E, DialogsAndPlaceholderAdsLookAsChecked) {
                               GR_GAME_BINARY + " --headless --seed 7 --dt 0.016666667 --lang " + lang +
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data" + " --script " +
                               HERE + "ads_dialogs.script > " + dir + "/log.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
   for (const char* shot : {"settings_banner.png", "account.png", "sponsor.png", "interstitial.png", "ads.png",
                            "last_level.png", "map_banner_gone.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/ads_" + lang + "_" + shot);
@@ -72,8 +73,8 @@ TEST(AdsPurchaseE2E, AnAccountThatBuysBlockAdsSeesNoAdAfterwardsAlsoAfterTheNext
                                 " > " + dir + "/" + log + " 2>&1";
     return std::system(command.c_str());
   };
-  ASSERT_EQ(run("block_ads.script", "log.txt"), 0) << "see " << dir << "/log.txt";
-  ASSERT_EQ(run("block_ads_restart.script", "restart_log.txt"), 0) << "see " << dir << "/restart_log.txt";
+  ASSERT_EQ(run("block_ads.script", "log.txt"), 0) << e2e::lastLines(dir + "/log.txt");
+  ASSERT_EQ(run("block_ads_restart.script", "restart_log.txt"), 0) << e2e::lastLines(dir + "/restart_log.txt");
 
   // Before the purchase: the banner under the settings and one interstitial.
   const std::string first = fileText(dir + "/log.txt");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data" +
                               " --script " + HERE + "guest_session.script > " + dir +
                               "/log.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
 
   for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png",
                            "map_with_stars.png"})

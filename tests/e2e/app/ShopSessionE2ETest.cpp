@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 
 namespace {
@@ -45,11 +46,11 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
                                 script + " > " + dir + "/" + log + " 2>&1";
     return std::system(command.c_str());
   };
-  ASSERT_EQ(run("shop_session.script", "log.txt"), 0) << "see " << dir << "/log.txt";
-  ASSERT_EQ(run("shop_restart.script", "restart.txt"), 0) << "see " << dir << "/restart.txt";
+  ASSERT_EQ(run("shop_session.script", "log.txt"), 0) << e2e::lastLines(dir + "/log.txt");
+  ASSERT_EQ(run("shop_restart.script", "restart.txt"), 0) << e2e::lastLines(dir + "/restart.txt");
 
   const std::vector<std::string> first = statusLines(dir + "/log.txt");
-  ASSERT_EQ(first.size(), 4u) << "see " << dir << "/log.txt";
+  ASSERT_EQ(first.size(), 4u) << e2e::lastLines(dir + "/log.txt");
   EXPECT_TRUE(has(first[0], "gold 60,")) << first[0];
   EXPECT_TRUE(has(first[1], "gold 610,")) << first[1];  // 60 + 550, paid on the sheet
   // 610 - 260 for the Taxi - 2 x 25 for the hammers; the Taxi drives on yellow.
@@ -59,7 +60,7 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
   EXPECT_TRUE(has(first[2], " 2=car_taxi ")) << first[2];
   EXPECT_TRUE(has(first[3], " hammer=1,")) << first[3];  // one used in the match
   const std::vector<std::string> second = statusLines(dir + "/restart.txt");
-  ASSERT_EQ(second.size(), 1u) << "see " << dir << "/restart.txt";
+  ASSERT_EQ(second.size(), 1u) << e2e::lastLines(dir + "/restart.txt");
   EXPECT_EQ(second[0], first[3]) << "the second launch finds the first one's numbers";
 
   for (const char* shot : {"shop_props.png", "shop_diamond.png", "sandbox_sheet.png", "shop_cars.png",
