@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 #include "unit/engine/net/TestHttpServer.h"
 
@@ -34,7 +35,7 @@ TEST(SlowServerE2E, TheLaunchWaitsForALateAnswerAndShowsTheLoginScreen) {
                               std::to_string(server.port()) + " --data-dir " + dir + "/data --script " + HERE +
                               "slow_server.script > " + dir + "/log.txt 2>&1";
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
   EXPECT_GE(answered.load(), 1) << "the launch asked the server nothing";
   // The run lasted at least as long as the server took to answer.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
