@@ -198,13 +198,13 @@ void HttpClient::sendImmediate(RefPtr<HttpRequest> request) {
     --_inFlight;
     _deadlines.erase(raw->deadline);
     raw->exchanging = false;
-    _exchangeEnded.notify_all();
     raw->response->setErrorBuffer(std::string("cannot start a worker: ") + e.what());
     _ready.push_back(std::unique_ptr<Job>(raw));
     std::weak_ptr<int> alive = _alive;
     MainThreadQueue::instance().post([this, alive] {
       if (alive.lock()) deliverOne();
     });
+    _exchangeEnded.notify_all();
   }
 }
 
@@ -233,12 +233,15 @@ void HttpClient::finished(std::unique_ptr<Job> job, bool wasInFlight) {
       job->exchanging = false;
     }
     _ready.push_back(std::move(job));
+    // Posted before the waiters hear of the end (the queue's lock is never
+    // held while it runs its tasks, so taking it here cannot deadlock): one
+    // who waited for the exchanges then finds every completion in the queue.
+    std::weak_ptr<int> alive = _alive;
+    MainThreadQueue::instance().post([this, alive] {
+      if (alive.lock()) deliverOne();
+    });
     _exchangeEnded.notify_all();
   }
-  std::weak_ptr<int> alive = _alive;
-  MainThreadQueue::instance().post([this, alive] {
-    if (alive.lock()) deliverOne();
-  });
 }
 
 void HttpClient::deliverOne() {
