@@ -37,6 +37,8 @@ class ShownDialogs {
 
   const std::vector<int>& ids() const { return _shown; }
   int last() const { return _shown.empty() ? 0 : _shown.back(); }
+  // What each caller gave its dialog to be about (setSubject), in order.
+  const std::vector<std::string>& subjects() const { return _subjects; }
   // Called while the dialog goes on screen, before it closes by itself.
   std::function<void(int id)> onShown;
 
@@ -50,6 +52,7 @@ class ShownDialogs {
       if (_owner->onShown) _owner->onShown(_id);
       if (!_owner->_stayOpen) Singleton<DialogManager>::getInstance()->closeCurrent();
     }
+    void setSubject(const std::string& subject) override { _owner->_subjects.push_back(subject); }
 
    private:
     ShownDialogs* _owner;
@@ -58,6 +61,7 @@ class ShownDialogs {
 
   std::vector<int> _ids;
   std::vector<int> _shown;
+  std::vector<std::string> _subjects;
   bool _stayOpen = false;
 };
 

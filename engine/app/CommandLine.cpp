@@ -40,6 +40,7 @@ std::string commandLineHelp(const std::string& program) {
          "  --lang zh|en        use Chinese or English instead of the system language\n"
          "  --data-dir DIR      keep the game's files in DIR\n"
          "  --server URL        talk to the game server at URL (http:// or https://)\n"
+         "  --window WxH        open a window of W x H pixels (e.g. 900x700) instead of fitting the screen\n"
          "  --help              show this list\n"
          "Headless runs without --frames last until the script ends (or 300 frames).\n";
 }
@@ -129,6 +130,17 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLin
         return CommandLineResult::ERROR;
       }
       o.serverUrl = value;
+    } else if (name == "--window") {
+      if (!takesValue("a size such as 900x700")) return CommandLineResult::ERROR;
+      const size_t x = value.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(value.substr(0, x), 1, 16384, w) ||
+          !parseInt(value.substr(x + 1), 1, 16384, h)) {
+        error = "--window needs a size WxH of 1 to 16384 pixels each, such as 900x700, not '" + value + "'";
+        return CommandLineResult::ERROR;
+      }
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else {
       error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
       return CommandLineResult::ERROR;

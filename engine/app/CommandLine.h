@@ -10,6 +10,8 @@
 //   --lang zh|en          language instead of the system's
 //   --data-dir DIR        the writable directory
 //   --server URL          the game server's base address (http:// or https://)
+//   --window WxH          the window's size in pixels (headless: the frame's),
+//                         instead of a portrait window fitted to the screen
 //   --help                the list of options
 // Both "--opt value" and "--opt=value" work.
 #pragma once
@@ -28,6 +30,7 @@ struct CommandLineOptions {
   std::string lang;
   std::string dataDir;
   std::string serverUrl;
+  int windowWidth = 0, windowHeight = 0;  // 0: the default window
   bool help = false;
 };
 

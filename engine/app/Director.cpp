@@ -107,6 +107,12 @@ float Director::getContentScaleFactor() const { return screen().getContentScaleF
 float Director::getScreenScale() const { return screen().getScreenScale(); }
 Size Director::getVisibleSize() const { return screen().getVisibleSize(); }
 Vec2 Director::getVisibleOrigin() const { return screen().getVisibleOrigin(); }
+bool Director::setCropRange(float minAspect, float maxAspect) {
+  if (screen().setCropRange(minAspect, maxAspect)) return true;
+  GR_LOGE("Director::setCropRange: bad range %g..%g", minAspect, maxAspect);
+  return false;
+}
+Rect Director::getViewport() const { return screen().getViewport(); }
 Vec2 Director::convertToGL(const Vec2& px) const { return screen().convertToGL(px); }
 Vec2 Director::convertToUI(const Vec2& p) const { return screen().convertToUI(p); }
 
@@ -153,6 +159,7 @@ void Director::mainLoop(float dt) {
   frame.framebufferHeight = int(frameSize.height);
   Rect visible = getVisibleRect();
   frame.visibleRect = visible;
+  frame.viewport = screen().getViewport();
   frame.projection = Mat4::orthographic(visible.getMinX(), visible.getMaxX(), visible.getMinY(),
                                         visible.getMaxY());
   frame.clearColor = _clearColor;

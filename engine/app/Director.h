@@ -63,6 +63,11 @@ class Director {
   // Pixels of texture per point (2 for the "2x" pictures).
   void setContentScaleFactor(float f);
   float getContentScaleFactor() const;
+  // Frame shapes (width / height) that fill and crop; the others show the
+  // whole design with bars (see ScreenMetrics).
+  bool setCropRange(float minAspect, float maxAspect);
+  // Where the visible rectangle is drawn, in frame pixels from the bottom left.
+  Rect getViewport() const;
   // Window pixel (origin top-left, y down) to design point and back.
   Vec2 convertToGL(const Vec2& windowPixel) const;
   Vec2 convertToUI(const Vec2& designPoint) const;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <SDL.h>
+
 namespace engine {
 namespace {
 struct LanguageName {
@@ -94,4 +96,16 @@ Platform Device::getPlatform() {
 
 void Device::setAccelerometerEnabled(bool enabled) { g_accelerometer = enabled; }
 bool Device::isAccelerometerEnabled() { return g_accelerometer; }
+bool Device::setClipboardText(const std::string& text) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string Device::getClipboardText() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return "";
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Facts about the device the game runs on: the user's language, the kind of
-// platform, and whether the accelerometer feeds tilt events.
+// platform, whether the accelerometer feeds tilt events; and its clipboard.
 #pragma once
 #include <string>
 
@@ -44,5 +44,11 @@ class Device {
 
   static void setAccelerometerEnabled(bool enabled);
   static bool isAccelerometerEnabled();
+
+  // The system clipboard (SDL's, which needs the video subsystem a window or
+  // the off-screen context starts). False when the text could not be put there.
+  static bool setClipboardText(const std::string& text);
+  // "" when the clipboard is empty or cannot be read.
+  static std::string getClipboardText();
 };
 }  // namespace engine

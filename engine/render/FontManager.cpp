@@ -120,14 +120,20 @@ std::string FontManager::resolveFontPath(const std::string& name, const std::str
   return "";
 }
 
-TTF_Font* FontManager::getFont(const std::string& path, int pixelSize) {
+bool FontManager::needsSyntheticBold(const TextDefinition& def, const std::string& path) {
+  return path == kChineseFont && def.fontName.find("Bold") != std::string::npos;
+}
+
+TTF_Font* FontManager::getFont(const std::string& path, int pixelSize, bool bold) {
   if (path.empty() || !ensureInit()) return nullptr;
   pixelSize = std::max(1, std::min(pixelSize, 1024));
-  auto key = std::make_pair(path, pixelSize);
+  // The style belongs to the opened font, so each style is a font of its own.
+  auto key = std::make_pair(bold ? "bold:" + path : path, pixelSize);
   auto it = _fonts.find(key);
   if (it != _fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) GR_LOGE("FontManager: cannot open font '%s': %s", path.c_str(), TTF_GetError());
+  if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   _fonts[key] = f;  // a failure is remembered too, so it is logged once
   return f;
 }
@@ -142,8 +148,8 @@ float FontManager::measure(TTF_Font* font, const std::string& s, float scale) {
 TextLayout FontManager::layout(const TextDefinition& def) {
   TextLayout out;
   const float size = std::max(1.f, def.fontSize);
-  TTF_Font* font = getFont(def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath,
-                           int(std::lround(size)));
+  const std::string path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
+  TTF_Font* font = getFont(path, int(std::lround(size)), needsSyntheticBold(def, path));
   const float scale = font ? std::lround(size) / size : 1.f;
   auto width = [&](const std::string& s) -> float {
     if (font) return measure(font, s, scale);
@@ -229,7 +235,7 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
   TextLayout lay = layout(def);
   std::string path = def.fontPath.empty() ? resolveFontPath(def.fontName, def.text) : def.fontPath;
   const int px = int(std::lround(std::max(1.f, def.fontSize) * scale));
-  TTF_Font* font = getFont(path, px);
+  TTF_Font* font = getFont(path, px, needsSyntheticBold(def, path));
   if (!font) return {};
   const float lineH = float(TTF_FontLineSkip(font));
   const float textH = lineH * float(lay.lines.size());

@@ -2,7 +2,7 @@
 // fonts, measures and wraps text, and rasterizes it to RGBA on the CPU.
 // Known names: "Verdana-Bold", "Helvetica", "Arial" (files under fonts/ in the
 // search paths when present, else the system's DejaVu/Liberation fonts). Text
-// with CJK characters uses WenQuanYi Micro Hei.
+// with CJK characters uses WenQuanYi Micro Hei, emboldened for a bold name.
 #pragma once
 #include <map>
 #include <string>
@@ -22,8 +22,13 @@ class FontManager {
 
   // The font file for a name and a text; "" when none can be found.
   std::string resolveFontPath(const std::string& fontName, const std::string& text) const;
-  // pixelSize is rounded; null when the file cannot be opened.
-  TTF_Font* getFont(const std::string& path, int pixelSize);
+  // pixelSize is rounded; null when the file cannot be opened. `bold` makes
+  // the font's strokes heavier (for a face that has no bold of its own).
+  TTF_Font* getFont(const std::string& path, int pixelSize, bool bold = false);
+  // Whether text in `def` drawn from `path` is emboldened: a bold font name
+  // (such as "Verdana-Bold") whose text went to the CJK face, which has one
+  // weight, so that Chinese reads as heavy as the Latin it stands for.
+  static bool needsSyntheticBold(const TextDefinition& def, const std::string& path);
 
   // Lines, their widths and the content size in points. Lines break at '\n' and,
   // with a box width, at spaces (or between CJK characters, or inside a word

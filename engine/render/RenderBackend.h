@@ -38,6 +38,9 @@ struct FrameInfo {
   Color4F clearColor = Color4F(0, 0, 0, 1);
   float pointsToPixels = 1;  // fill-and-crop scale
   Rect visibleRect;          // world points shown on screen
+  // The framebuffer pixels (from the bottom left) they are drawn into; an
+  // empty rectangle means all of them. Outside it only the clear colour shows.
+  Rect viewport;
 };
 
 class RenderBackend {

@@ -25,6 +25,7 @@
 #include "core/ContentStore.h"
 #include "core/Singleton.h"
 #include "ui/DialogManager.h"
+#include "ui/SignInSheet.h"
 #include "ui/WarningDialog.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -123,6 +124,9 @@ void GameManager::launch() {
   auto* director = Director::getInstance();
   director->setAnimationInterval(1.0 / 60.0);
   director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
+  // Phone screens fill and crop; a window of another shape (a desktop's)
+  // shows the whole design with bars, so that no button is cut away.
+  director->setCropRange(PHONE_MIN_ASPECT, PHONE_MAX_ASPECT);
   const float frameWidth = director->getFrameSize().width;
   ensureResourceRoot();
   auto* files = FileUtils::getInstance();
@@ -299,11 +303,24 @@ void GameManager::quit() {
 }
 
 void GameManager::onBackKey() {
+  // The desktop's sign-in sheet lies over everything: back cancels it.
+  if (SignInSheet* sheet = SignInSheet::current()) {
+    sheet->cancel();
+    return;
+  }
+  // Over a dialog, back does what a tap outside it would: closes the ones a
+  // tap outside closes, and leaves the others (win, lose, a notice waiting for
+  // its answer) to their own buttons.
+  auto* dialogs = Singleton<DialogManager>::getInstance();
+  if (Dialog* top = dialogs->getCurrent()) {
+    if (top->closesOnTapOutside()) dialogs->closeCurrent();
+    return;
+  }
   if (isInMatch()) {
     HUD::getInstance()->_onPauseBtnTaped(engine::Vec2(0, 0));
     return;
   }
-  auto* notice = dynamic_cast<WarningDialog*>(Singleton<DialogManager>::getInstance()->show(
+  auto* notice = dynamic_cast<WarningDialog*>(dialogs->show(
       DialogManager::QUIT_WARNING_DIALOG, Vec2(0, 0), nullptr));
   if (!notice) return;
   notice->setOkCallback([]() { Singleton<GameManager>::getInstance()->quit(); });

@@ -24,6 +24,10 @@ class GameManager {
   static constexpr float DESIGN_WIDTH = 1228.0f;
   static constexpr float DESIGN_HEIGHT = 2048.0f;
   static constexpr float SMALL_WIDTH = 307.0f;
+  // The shapes of phone screens (width / height), from 9:21 to 3:4: these fill
+  // the screen and crop; narrower or wider frames show the whole design.
+  static constexpr float PHONE_MIN_ASPECT = 9.0f / 21.0f;
+  static constexpr float PHONE_MAX_ASPECT = 3.0f / 4.0f;
   static constexpr int CONTENT_CHECK_TIMEOUT = 10;
   static constexpr const char* SCHEDULE_KEY = "gm_schedule";
 
@@ -49,7 +53,9 @@ class GameManager {
   bool isInMatch() const;
   void quit();
   void share(std::function<void()> onShared);
-  // The device's back key: the pause dialog in a match, the quit notice otherwise.
+  // The device's back key: over a dialog, what a tap outside it would do;
+  // otherwise the pause dialog in a match that is still being played, the
+  // quit notice outside a match.
   void onBackKey();
   void _onAcceleration(const engine::Acceleration& acceleration);
   void _onContentChecked(engine::HttpResponse* response);

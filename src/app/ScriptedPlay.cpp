@@ -80,9 +80,13 @@ bool ScriptedPlay::command(const std::string& words) {
     _reschedule();
     return true;
   }
+  // The map's dialogs first: "use" there is the gas dialog's or the bag's.
+  bool ran = false;
+  if (_dialogs.command(words, ran)) return ran;
   if (words == "shop" || words.rfind("shop ", 0) == 0) return _openShop(words.size() > 5 ? words.substr(5) : "props");
   if (words.rfind("buy ", 0) == 0) return _buy(words.substr(4));
   if (words.rfind("use ", 0) == 0) return _useProp(words.substr(4));
+  if (words.rfind("moves ", 0) == 0) return _setMovesLeft(words.substr(6));
   if (words == "status") {
     _logStatus();
     return true;
@@ -247,6 +251,22 @@ bool ScriptedPlay::_buy(const std::string& what) {
   }
   dialog->setQuantity(static_cast<int>(quantity));
   dialog->confirm();
+  return true;
+}
+
+bool ScriptedPlay::_setMovesLeft(const std::string& number) {
+  GameLevel* level = GameLevel::getInstance();
+  char* end = nullptr;
+  const long n = std::strtol(number.c_str(), &end, 10);
+  if (number.empty() || *end || n < 0 || n > 999) {
+    GR_LOGE("scripted play: 'moves %s' is not a number of moves from 0 to 999", number.c_str());
+    return false;
+  }
+  if (!Singleton<GameManager>::getInstance()->isInMatch() || level->isTimeMode() || level->isOver()) {
+    GR_LOGE("scripted play: 'moves %s' needs a move-limited match being played", number.c_str());
+    return false;
+  }
+  level->setRemaining(static_cast<float>(n));
   return true;
 }
 

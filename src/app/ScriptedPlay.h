@@ -13,7 +13,9 @@
 // placeholder). Autoplay acts
 // only in a running match with no dialog, hand-guided chain or pause in the
 // way, so a script can leave a whole level to it and still tap its way
-// through the menus and dialogs around it.
+// through the menus and dialogs around it. The commands for the gas, task and
+// bag dialogs (give, gas, open, tab, claim, and "use" while the gas dialog or
+// the bag is up) are ScriptedDialogs'.
 //
 // Purchases, as their buttons would make them:
 //   "shop [cars|props|diamond]"  opens the shop from the map (on Props unless told)
@@ -27,11 +29,15 @@
 //                                prop that needs cells then waits for taps on them)
 //   "status"                     logs the player's diamonds, gas, props and active
 //                                cars in one "status:" line (for a script's checks)
+//   "moves N"                    in a move-limited match, leaves N moves (0: the
+//                                level is lost once the board settles)
 #pragma once
 #include <deque>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/ScriptedDialogs.h"
 
 class ScriptedPlay {
  public:
@@ -48,6 +54,7 @@ class ScriptedPlay {
 
  private:
   bool _openLevel(const std::string& number);
+  bool _setMovesLeft(const std::string& number);
   bool _openShop(const std::string& tab);
   bool _buy(const std::string& what);
   bool _useProp(const std::string& name);
@@ -76,4 +83,5 @@ class ScriptedPlay {
   float _quitWhenIdle = 0;
   float _idle = 0;
   float _wait = 0;
+  ScriptedDialogs _dialogs;
 };

@@ -18,6 +18,10 @@ class SocialSdk {
   // Status codes handed to the handlers.
   static constexpr int STATUS_OK = 200;
   static constexpr int STATUS_ENDED = 2009;  // the attempt ended; nothing to tell the player
+  // A board without share targets of its own (the desktop's) puts the link on
+  // the clipboard instead, or could not.
+  static constexpr int STATUS_LINK_COPIED = 3001;
+  static constexpr int STATUS_LINK_NOT_COPIED = 3002;
 
   using AuthHandler = std::function<void(int platform, int status, std::map<std::string, std::string>& data)>;
   using ShareResultHandler = std::function<void(int platform, int status, const std::string& message)>;

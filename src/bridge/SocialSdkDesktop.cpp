@@ -11,6 +11,7 @@
 #include "bridge/BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 
 // Handlers run from the main-thread queue, after the call returns, as the
@@ -250,8 +251,10 @@ void SocialSdkDesktop::openShare(const std::vector<int>& platforms, const std::s
     return;
   }
   int target = platforms.front();
-  engine::MainThreadQueue::instance().post([target, result, choice] {
+  engine::MainThreadQueue::instance().post([target, link, result, choice] {
     if (choice) choice(target);
-    if (result) result(target, STATUS_OK, "");
+    const bool copied = engine::Device::setClipboardText(link);
+    if (!copied) GR_LOGW("share: the link could not be put on the clipboard");
+    if (result) result(target, copied ? STATUS_LINK_COPIED : STATUS_LINK_NOT_COPIED, link);
   });
 }

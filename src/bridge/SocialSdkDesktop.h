@@ -10,8 +10,9 @@
 // cancels, GUMMYRACE_SOCIAL_SANDBOX=NAME signs in as NAME (",female" or
 // ",male" after the name sets the gender; male by default).
 //
-// The share board picks the first target, reports the choice, then a
-// completed share.
+// The share board picks the first target and reports the choice; nothing is
+// posted anywhere: the link goes on the clipboard, and the result says whether
+// it did (STATUS_LINK_COPIED or STATUS_LINK_NOT_COPIED, never a completed share).
 #pragma once
 #include <optional>
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/AccountDialog.h"
 #include "dialogs/AdsDialog.h"
+#include "dialogs/BagDialog.h"
 #include "dialogs/GuestWarningDialog.h"
 #include "dialogs/LastLevelDialog.h"
 #include "dialogs/LevelTargetDescDialog.h"
@@ -11,10 +12,12 @@
 #include "dialogs/PropCarDialog.h"
 #include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/QuitWarningDialog.h"
+#include "dialogs/RecoverGasDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/ShopDialog.h"
 #include "dialogs/SponsorDialog.h"
+#include "dialogs/TaskDialog.h"
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
@@ -22,6 +25,9 @@
 
 namespace GameDialogs {
 void registerAll(DialogManager& m) {
+  m.registerDialog(DialogManager::RECOVER_GAS_DIALOG, new RecoverGasDialog());
+  m.registerDialog(DialogManager::TASK_DIALOG, new TaskDialog());
+  m.registerDialog(DialogManager::BAG_DIALOG, new BagDialog());
   m.registerDialog(DialogManager::PROP_PURCHASE_DIALOG, new PropPurchaseDialog());
   m.registerDialog(DialogManager::PROP_CAR_DIALOG, new PropCarDialog());
   m.registerDialog(DialogManager::SHOP_DIALOG, new ShopDialog());

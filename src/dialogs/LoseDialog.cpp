@@ -19,6 +19,8 @@
 
 using namespace engine;
 
+const Color4B LoseDialog::TITLE_RIM(150, 40, 90, 255);
+
 const std::vector<std::string>& LoseDialog::emojiFrames(bool chinese) {
   static const std::vector<std::string> zh = [] {
     std::vector<std::string> v;
@@ -46,6 +48,9 @@ LoseDialog::LoseDialog() {
   _titlePlate->setPosition(LayoutUtil::makePos(0.0f, 0.48f, panel));
   _titlePlate->setScale(0.9f);
   setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Oops!"));
+  // The title crosses the light panel before it settles on the ribbon: a dark
+  // rim keeps it readable on both.
+  _titleLabel->enableOutline(TITLE_RIM, 4);
 
   _emojiFrame = "emoji_1.png";
   _emoji = Sprite::createWithSpriteFrameName(_emojiFrame);
@@ -99,6 +104,17 @@ void LoseDialog::onShow(const Vec2& position) {
   title->stopAllActions();
   title->setScale(1.5f);
   title->setPosition(LayoutUtil::makePos(-2.0f, -0.45f, plate));
+  // The ribbon stays out of sight until the title rises into it, so that it is
+  // never seen empty; the title, its child, shows all along.
+  Sprite* ribbon = _titlePlate.get();
+  ribbon->stopAllActions();
+  ribbon->setCascadeOpacityEnabled(false);
+  ribbon->setOpacity(0);
+  title->setOpacity(255);
+  auto showRibbon = CallFunc::create([ribbon]() {
+    ribbon->runAction(Sequence::create({FadeIn::create(RIBBON_FADE),
+                                        CallFunc::create([ribbon]() { ribbon->setCascadeOpacityEnabled(true); })}));
+  });
 
   Sprite* panel = _background.get();
   Sprite* emoji = _emoji.get();
@@ -114,7 +130,7 @@ void LoseDialog::onShow(const Vec2& position) {
   });
   title->runAction(Sequence::create(
       {EaseExponentialOut::create(MoveTo::create(0.5f, LayoutUtil::makePos(0.5f, -0.45f, plate))),
-       DelayTime::create(0.5f),
+       DelayTime::create(0.5f), showRibbon,
        Spawn::create(
            {EaseExponentialIn::create(MoveTo::create(0.5f, LayoutUtil::makePos(0.5f, 0.65f, plate))),
             EaseExponentialIn::create(ScaleTo::create(0.5f, 1.0f))}),

@@ -11,6 +11,9 @@ class ShrinkButton;
 
 class LoseDialog : public PopupDialog {
  public:
+  static const engine::Color4B TITLE_RIM;
+  static constexpr float RIBBON_FADE = 0.3f;  // the ribbon appears as the title rises into it
+
   LoseDialog();
   ~LoseDialog() override;
   void onShow(const engine::Vec2& position) override;

@@ -61,9 +61,24 @@ void PauseDialog::onShow(const Vec2& position) {
   GameLevel::getInstance()->pause();
 }
 
+namespace {
+void leaveMatch(bool restart) {
+  if (restart)
+    GameLevel::getInstance()->restart();
+  else
+    MenuSwitch::toMap();
+}
+}  // namespace
+
 void PauseDialog::_leave(bool restart) {
   auto* analytics = Singleton<Analytics>::getInstance();
   analytics->onEvent(restart ? "pause_restart_btn_click" : "pause_quit_btn_click");
+  // A match already decided (won, lost, or turning its moves into bonuses)
+  // costs nothing more to leave: no warning, no gas point.
+  if (GameLevel::getInstance()->isOver()) {
+    DialogEnvironment::get().showInterstitial([restart]() { leaveMatch(restart); });
+    return;
+  }
   auto* warning = dynamic_cast<WarningDialog*>(Singleton<DialogManager>::getInstance()->show(
       DialogManager::LOSE_GAS_WARNING_DIALOG, Vec2(0, 0), nullptr));
   if (!warning) return;
@@ -71,16 +86,15 @@ void PauseDialog::_leave(bool restart) {
     Singleton<Analytics>::getInstance()->onEvent(restart ? "pause_restart_ok_btn_click"
                                                          : "pause_quit_ok_btn_click");
     DialogEnvironment::get().showInterstitial([restart]() {
-      auto* player = Singleton<Player>::getInstance();
-      {
+      // The match may have ended while the warning was up; it has then
+      // settled its own cost.
+      if (!GameLevel::getInstance()->isOver()) {
+        auto* player = Singleton<Player>::getInstance();
         Player::Transaction together;  // the gas given up and the counters of the match
         player->decreaseEnergy(1, true);
         player->syncGross();
       }
-      if (restart)
-        GameLevel::getInstance()->restart();
-      else
-        MenuSwitch::toMap();
+      leaveMatch(restart);
     });
   });
   warning->setNoCallback(nullptr);

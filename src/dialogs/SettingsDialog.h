@@ -21,6 +21,7 @@ class SettingsDialog : public PopupDialog {
   ShrinkButton* getAdsButton() const { return _adsButton.get(); }
   ShrinkButton* getAccountButton() const { return _accountButton.get(); }
   ShrinkButton* getSponsorButton() const { return _sponsorButton.get(); }
+  ShrinkButton* getShareButton() const { return _shareButton.get(); }
   engine::Sprite* getMusicOverlay() const { return _musicForbid.get(); }
   engine::Sprite* getSoundOverlay() const { return _soundForbid.get(); }
   engine::Sprite* getAdsOverlay() const { return _adsForbid.get(); }

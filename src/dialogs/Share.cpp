@@ -27,10 +27,18 @@ void open(std::function<void()> onShared) {
       texts->getLocalizedString("share_title"), "assets/share.png", link,
       [](int platform, int status, const std::string& message) {
         GR_LOG("share call back %d %d %s", platform, status, message.c_str());
-        if (status != 200) return;
-        GR_LOG("share succeed");
-        Singleton<ToastUtil>::getInstance()->makeToast(
-            Singleton<Localization>::getInstance()->getLocalizedString("Successfully Shared"), 3.0f);
+        const char* toast = nullptr;
+        if (status == SocialSdk::STATUS_OK) {
+          GR_LOG("share succeed");
+          toast = "Successfully Shared";
+        } else if (status == SocialSdk::STATUS_LINK_COPIED) {
+          toast = "Link copied to the clipboard";
+        } else if (status == SocialSdk::STATUS_LINK_NOT_COPIED) {
+          toast = "The link could not be copied";
+        }
+        if (toast)
+          Singleton<ToastUtil>::getInstance()->makeToast(
+              Singleton<Localization>::getInstance()->getLocalizedString(toast), 3.0f);
       },
       [onShared](int platform) {
         Singleton<Analytics>::getInstance()->onEvent("share_open_" + std::to_string(platform));

@@ -19,11 +19,15 @@ AwardMode::AwardMode(MatchBoard& board) : _board(board) {
 void AwardMode::reset() {
   _clearTimer = -1.0f;
   _cells.clear();
+  _moveTimers.clear();
+  _remaining = nullptr;
 }
 
 void AwardMode::start(bool timed, float& remaining, engine::Vec2 from) {
   _cells.clear();
   _candidates.clear();
+  _moveTimers.clear();
+  _remaining = &remaining;
   for (int x = 0; x < MatchBoard::W; ++x)
     for (int y = 0; y < MatchBoard::H; ++y) {
       CellObject* c = _board.getCell(x, y);
@@ -52,6 +56,7 @@ void AwardMode::start(bool timed, float& remaining, engine::Vec2 from) {
       const float delay = static_cast<float>(j) * 0.1f + 0.6f;
       BonusIndicatorPool::getInstance()->getObjectWithDelay(from, c, type, 0.5f, delay);
       c->jelly->setAwardBonusType(type);
+      _moveTimers.push_back(delay);
       _cells.push_back(c);
       latest = std::max(latest, delay + 0.5f);
       ++j;
@@ -65,6 +70,15 @@ float AwardMode::timeToSweep() const {
 }
 
 bool AwardMode::update(float dt, float& clearing) {
+  for (size_t i = 0; i < _moveTimers.size();) {
+    _moveTimers[i] -= dt;
+    if (_moveTimers[i] > 0.0f) {
+      ++i;
+      continue;
+    }
+    if (_remaining) *_remaining = std::max(0.0f, *_remaining - 1.0f);
+    _moveTimers.erase(_moveTimers.begin() + static_cast<long>(i));
+  }
   if (_clearTimer < 0.0f) return false;
   _clearTimer -= dt;
   if (_clearTimer > 0.0f) return false;

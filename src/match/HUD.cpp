@@ -8,6 +8,7 @@
 #include "items/PropsManager.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
+#include "ui/DialogText.h"
 #include "ui/DialogManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -52,6 +53,15 @@ const engine::Color4B HUD_RIM{58, 24, 92, 255};
 void styleHudText(engine::Label* label, int rim) {
   label->setTextColor(HUD_TEXT);
   label->enableOutline(HUD_RIM, rim);
+}
+
+// The slide-in words (praise, the victory, the shuffle notice) cross the light
+// sky and clouds: golden, with a heavy rim and a drop shadow, so they stand out.
+const engine::Color4B SLIDE_IN_TEXT{255, 214, 64, 255};
+void styleSlideInText(engine::Label* label) {
+  label->setTextColor(SLIDE_IN_TEXT);
+  label->enableOutline(HUD_RIM, 8);
+  label->enableShadow(engine::Color4B{30, 10, 50, 160}, engine::Vec2{0, -7});
 }
 }  // namespace
 
@@ -156,13 +166,13 @@ void HUD::init() {
 
   _shuffleText = Label::create(matchText("SHUFFLING"), "Verdana-Bold", 90);
   _shuffleText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_shuffleText.get(), 5);
+  styleSlideInText(_shuffleText.get());
   _victoryText = Label::create(matchText("VICTORY") + "!", "Verdana-Bold", 90);
   _victoryText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_victoryText.get(), 5);
+  styleSlideInText(_victoryText.get());
   _cheerText = Label::create("Awesome!", "Verdana-Bold", 90);
   _cheerText->setPosition(_designPos(0.67f, 0.8f));
-  styleHudText(_cheerText.get(), 5);
+  styleSlideInText(_cheerText.get());
 
   // Cell-pick overlay: darkens everything but the board.
   _overlay = engine::Node::create();
@@ -183,11 +193,18 @@ void HUD::init() {
   _propIcon = Sprite::create();
   _propIcon->setPosition(_pos(0.3f, 0.9f));
   _overlay->addChild(_propIcon);
-  _propDesc = Label::create("prop desc", "Helvetica", 40);
+  // The description has the top line from 0.4 to the right margin, wrapping
+  // onto a second line or shrinking when it needs to.
+  {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    _propDesc = Label::create("prop desc", "Helvetica", DESC_FONT_SIZE,
+                              engine::Size{(HINT_RIGHT - 0.4f) * visible.width, DESC_HEIGHT * visible.height},
+                              engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+  }
   _propDesc->setAnchorPoint(engine::Vec2{0.0f, 0.5f});
   _propDesc->setPosition(_pos(0.4f, 0.9f));
   _overlay->addChild(_propDesc);
-  _hintLabel = Label::create("HINT", "Verdana-Bold", 80);
+  _hintLabel = Label::create("HINT", "Verdana-Bold", HINT_FONT_SIZE);
   _hintLabel->setPosition(_pos(0.5f, 0.8f));
   _overlay->addChild(_hintLabel);
   _overlayParent = _root;
@@ -436,11 +453,25 @@ void HUD::setPropHint(const std::string& iconFrame, const std::string& descripti
   if (!iconFrame.empty()) {
     _propIcon->setSpriteFrame(iconFrame);
     _propDesc->setString(description);
+    DialogText::fitArea(_propDesc.get(), DESC_FONT_SIZE);
   }
   _hintLabel->setString(text);
+  _placeHint();
   _hintLabel->stopAllActions();
   _hintLabel->setScale(0.0f);
   _hintLabel->runAction(engine::EaseOut::create(engine::ScaleTo::create(0.2f, 1.0f), 2.0f));
+}
+
+// The hint shares the moves line with the counter: it takes the part right
+// of the counter up to the right margin, centred there, shrunk to fit.
+void HUD::_placeHint() {
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+  const engine::Vec2 at = _limitLabel->getPosition();
+  const float counterRight = at.x + (1.0f - _limitLabel->getAnchorPoint().x) * _limitLabel->getContentSize().width;
+  const float left = counterRight + HINT_GAP * visible.width;
+  const float right = _pos(HINT_RIGHT, 0.0f).x;
+  DialogText::fitWidth(_hintLabel.get(), HINT_FONT_SIZE, std::max(0.0f, right - left));
+  _hintLabel->setPosition(engine::Vec2{(left + right) / 2, at.y});
 }
 
 engine::Vec2 HUD::getScoreLabelPosition() const {
@@ -455,6 +486,8 @@ engine::Vec2 HUD::getTargetNodePosition() const {
 
 void HUD::_onPauseBtnTaped(engine::Vec2 position) {
   if (!_touchEnabled) return;
+  // A match won, lost or turning its moves into bonuses has nothing to pause.
+  if (GameLevel::getInstance()->isOver()) return;
   Tutorial* tutorial = Singleton<Tutorial>::getInstance();
   if (tutorial->isActive() && tutorial->getOverlay() && tutorial->getOverlay()->getParent()) return;
   Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, position, nullptr);

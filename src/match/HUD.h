@@ -48,6 +48,13 @@ class HUD {
     std::function<void(const std::string& name)> takeUnit;
   };
 
+  // The cell-pick hint and the prop's description (fractions of the visible area).
+  static constexpr float HINT_FONT_SIZE = 80.0f;
+  static constexpr float HINT_GAP = 0.03f;    // between the moves counter and the hint
+  static constexpr float HINT_RIGHT = 0.97f;  // right margin of both
+  static constexpr float DESC_FONT_SIZE = 40.0f;
+  static constexpr float DESC_HEIGHT = 0.05f;  // two lines at most
+
   static HUD* getInstance();
   static constexpr const char* PAUSE_CALLBACK = "hud_btn_pause_callback";
   HUD();
@@ -88,6 +95,8 @@ class HUD {
   engine::Label* getScoreLabel() const { return _scoreLabel.get(); }
   engine::Label* getGoalLabel() const { return _goalLabel.get(); }
   engine::Label* getLimitLabel() const { return _limitLabel.get(); }
+  engine::Label* getHintLabel() const { return _hintLabel.get(); }
+  engine::Label* getPropDescLabel() const { return _propDesc.get(); }
   engine::Label* getLevelLabel() const { return _levelLabel.get(); }
   engine::Label* getShuffleText() const { return _shuffleText.get(); }
   engine::Label* getVictoryText() const { return _victoryText.get(); }
@@ -116,6 +125,7 @@ class HUD {
   void _pulse(int which);
   void _advance(float dt);
   engine::Vec2 _pos(float fx, float fy) const;
+  void _placeHint();
   engine::Vec2 _designPos(float fx, float fy) const;
 
   bool _inited = false;

@@ -266,6 +266,8 @@ void MapMenu::setMapOffsetV(float v) {
   _updateLevelBtnsPos();
 }
 
+Vec2 MapMenu::getGasDisplayPosition() const { return LayoutUtil::worldPosition(_energyIcon.get()); }
+
 void MapMenu::_onLevelTapped(int index, const Vec2& where) {
   if (index + 1 == static_cast<int>(levels()->getLevelAmount())) {
     showDialog(DialogManager::LAST_LEVEL_DIALOG, where);
@@ -310,6 +312,19 @@ void MapMenu::_onTouchesEnded(const std::vector<Touch*>& touches) {
     if (touch->getID() != _dragTouchId) continue;
     _drag(touch->getLocation());
     _dragging = false;
+    if (_dragStart.distance(touch->getLocation()) <= TAP_SLOP) _nudgeLockedLevelAt(touch->getLocation());
+    return;
+  }
+}
+
+// Locked levels take no touches (a drag may start on them); a tap on one
+// only wobbles it.
+void MapMenu::_nudgeLockedLevelAt(const Vec2& location) {
+  for (auto& button : _levelButtons) {
+    Sprite* sprite = button->getSprite();
+    if (button->getStatus() != LevelEntryButton::STATUS_LOCKED || !sprite->getParent()) continue;
+    if (!LayoutUtil::isPointInside(sprite, location)) continue;
+    button->nudge();
     return;
   }
 }

@@ -28,6 +28,8 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   static constexpr float W = 1228.0f;
   static constexpr float H = 2048.0f;
   static constexpr float DRAG_FACTOR = 0.001f;
+  // A touch that ends this close to where it began (design points) is a tap.
+  static constexpr float TAP_SLOP = 20.0f;
   static constexpr float OVERDRAG_DAMPING = 0.3f;
   static constexpr float SPRING_RATE = 10.0f;
   static constexpr float SPRING_MIN_STEP = 0.01f;
@@ -79,6 +81,11 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   JellyButton* getSettingsButton() const { return _settingsButton.get(); }
   JellyButton* getShopButton() const { return _shopButton.get(); }
   ShrinkButton* getGoldSlot() const { return _goldSlot.get(); }
+  JellyButton* getTaskButton() const { return _taskButton.get(); }
+  JellyButton* getBagButton() const { return _bagButton.get(); }
+  ShrinkButton* getEnergySlot() const { return _energySlot.get(); }
+  // The gas display (the energy icon) in world coordinates: where gas flies to.
+  engine::Vec2 getGasDisplayPosition() const;
 
  private:
   void _buildPlayerPanel();
@@ -87,6 +94,7 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback,
                                                const char* event, DialogManager::DialogID dialogId);
   void _drag(const engine::Vec2& location);
+  void _nudgeLockedLevelAt(const engine::Vec2& location);
   static void _pulse(engine::Node* icon);
 
   engine::RefPtr<engine::Node> _levelButtonsNode;

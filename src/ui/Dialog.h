@@ -19,6 +19,9 @@ class Dialog : public engine::Node {
   void setOnHideCallback(std::function<void()> callback) { _hideCallback = std::move(callback); }
   bool isShown() const { return _shown; }
   virtual void setSubject(const std::string& subject) {}
+  // Whether a tap outside the dialog would close it now; the back key closes
+  // such a dialog the same way and leaves any other one up.
+  virtual bool closesOnTapOutside() const { return false; }
 
  protected:
   bool _shown = false;

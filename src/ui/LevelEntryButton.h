@@ -1,5 +1,6 @@
 // The button of one level on the map: its number, its state and its stars.
 #pragma once
+#include "engine/base/Types.h"
 #include "ui/ShrinkButton.h"
 
 namespace engine {
@@ -10,11 +11,20 @@ class Sprite;
 class LevelEntryButton : public ShrinkButton {
  public:
   enum Status { STATUS_PASSED = 0, STATUS_CURRENT = 1, STATUS_LOCKED = 2 };
+  static constexpr float NUMBER_FONT_SIZE = 60.0f;
+  static constexpr float NUMBER_WIDTH = 0.62f;  // of the button: inside the coin's face
+  static constexpr int NUMBER_RIM = 5;
+  static const engine::Color4B OPEN_RIM;
+  static const engine::Color4B LOCKED_RIM;
+  static constexpr int NUDGE_TAG = 0x4e554447;
 
   LevelEntryButton(int level, engine::Node* parent = nullptr);
 
   void setStatus(int status);
   void setStars(int stars);
+  // A short wobble, the answer to a tap on a level that is not open yet.
+  void nudge();
+  bool isNudging() const;
   int getStatus() const { return _status; }
   int getStars() const { return _starCount; }
   int getLevel() const { return _level; }

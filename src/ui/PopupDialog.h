@@ -33,6 +33,8 @@ class PopupDialog : public Dialog {
   void setPopOnCallback(std::function<void()> callback, bool once);
   void setPopOffCallback(std::function<void()> callback, bool once);
 
+  // Shown, neither modal nor busy.
+  bool closesOnTapOutside() const override { return _shown && !_modal && !_busy; }
   void setBusy(bool busy) { _busy = busy; }
   bool isBusy() const { return _busy; }
   void setModal(bool modal) { _modal = modal; }

@@ -75,7 +75,11 @@ void ToastUtil::makeToast(const std::string& text, float seconds) {
   }
   const float y = restingHeightFor(k);
 
-  RefPtr<Label> label = Label::create(text, "Arial", 60);
+  // The text is centred on its box: glyphs rasterized at a small window's
+  // pixel size can draw a little wider than the measure, and centred that
+  // spills evenly into the plate's margins instead of past its right edge.
+  RefPtr<Label> label = Label::create(text, "Arial", 60, Size(0, 0), TextHAlignment::CENTER,
+                                      TextVAlignment::CENTER);
   label->setTextColor(Color4B(255, 255, 255, 255));
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   Size textSize = label->getContentSize();

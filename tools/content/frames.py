@@ -824,12 +824,23 @@ def _forbid(c):
     c.paint(m, rgb("ff3030", 235))
 
 
-@frame("btn_level_locked.png", 130, 130, "map: level not yet open")
+@frame("btn_level_locked.png", 130, 130, "map: level not yet open (its number goes in the middle)")
 def _lvl_locked(c):
-    round_button(c, rgb("9a96b0"), G.lock, 0.34)
+    # A grey coin like the open one, the number's place kept clear; a small
+    # padlock badge on its lower right rim.
+    w = c.w
+    m = c.circle(w / 2, w / 2, w * 0.44)
+    c.glossy(m, (w * 0.06, w * 0.06, w * 0.94, w * 0.94), rgb("a9a5bd"), outline_w=5, outline_c=rgb("5e5a74"))
+    c.paint(c.circle(w / 2, w / 2, w * 0.30), (255, 255, 255, 50))
+    bx, by, br = w * 0.77, w * 0.77, w * 0.19
+    badge = c.circle(bx, by, br)
+    c.shadow(badge, dy=w * 0.015, blur=w * 0.015, alpha=110)
+    c.paint(grow(badge, w * 0.02 * c.s), WHITE)
+    c.paint(badge, rgb("5e5a74"))
+    c.paint(G.lock(c, bx, by + br * 0.02, br * 1.25), WHITE)
 
 
-@frame("btn_level_passed.png", 130, 130, "map: open or passed level")
+@frame("btn_level_passed.png", 130, 130, "map: open or passed level (its number goes in the middle)")
 def _lvl_passed(c):
     w = c.w
     m = c.circle(w / 2, w / 2, w * 0.44)

@@ -253,6 +253,9 @@ TEXTS = [
     ("Cancel", "Cancel", "取消"),
     ("Male", "Male", "男"),
     ("Female", "Female", "女"),
+    # sharing from a desktop: the link goes on the clipboard
+    ("Link copied to the clipboard", "Link copied to the clipboard", "链接已复制到剪贴板"),
+    ("The link could not be copied", "The link could not be copied", "链接复制失败"),
 ]
 
 # The text form of the gas timer and the level label are built in code; the

@@ -25,10 +25,12 @@ int HeadlessPlatform::run() {
 
   Director* d = Director::getInstance();
   d->setAnimationInterval(dt);
+  const bool sized = o.windowWidth > 0 && o.windowHeight > 0;
+  const int width = sized ? o.windowWidth : Application::DEFAULT_WINDOW_WIDTH;
+  const int height = sized ? o.windowHeight : Application::DEFAULT_WINDOW_HEIGHT;
   SdlWindow window;
   if (_app.needsGraphics()) {
-    if (!window.open(SdlWindow::Mode::OFFSCREEN, Application::DEFAULT_WINDOW_WIDTH,
-                     Application::DEFAULT_WINDOW_HEIGHT, "Gummy Race")) {
+    if (!window.open(SdlWindow::Mode::OFFSCREEN, width, height, "Gummy Race", true)) {
       GR_LOGE("Screenshots need an off-screen GL ES context, which could not be made");
       return 1;
     }
@@ -37,7 +39,7 @@ int HeadlessPlatform::run() {
     d->setFrameSize(float(w), float(h));
     _app.installRenderBackend();
   } else {
-    d->setFrameSize(Application::DEFAULT_WINDOW_WIDTH, Application::DEFAULT_WINDOW_HEIGHT);
+    d->setFrameSize(float(width), float(height));
   }
   _app.callStart();
 

@@ -38,8 +38,9 @@ int fingerId(PumpState& s, SDL_FingerID f, bool create) {
 int SdlPlatform::run() {
   const CommandLineOptions& o = _app.getOptions();
   SdlWindow window;
-  if (!window.open(SdlWindow::Mode::WINDOW, Application::DEFAULT_WINDOW_WIDTH, Application::DEFAULT_WINDOW_HEIGHT,
-                   "Gummy Race")) {
+  const bool exact = o.windowWidth > 0 && o.windowHeight > 0;
+  if (!window.open(SdlWindow::Mode::WINDOW, exact ? o.windowWidth : Application::DEFAULT_WINDOW_WIDTH,
+                   exact ? o.windowHeight : Application::DEFAULT_WINDOW_HEIGHT, "Gummy Race", exact)) {
     GR_LOGE("No window could be opened (is there a display?). Use --headless to run without one.");
     return 1;
   }

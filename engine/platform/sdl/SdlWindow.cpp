@@ -10,7 +10,7 @@
 namespace engine {
 SdlWindow::~SdlWindow() { close(); }
 
-bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title) {
+bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title, bool exact) {
   if (mode == Mode::OFFSCREEN) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     GR_LOGE("SDL video could not start: %s", SDL_GetError());
@@ -35,7 +35,8 @@ bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title) {
 
   int w = maxW, h = maxH;
   SDL_Rect usable;
-  if (mode == Mode::WINDOW && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (mode == Mode::WINDOW && !exact && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
     // Fit 90% of the usable area, keeping the portrait aspect.
     double s = std::min({1.0, 0.9 * usable.w / maxW, 0.9 * usable.h / maxH});
     w = std::max(1, int(maxW * s));

@@ -14,9 +14,10 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Window size in points; the window is made to fit the screen (90% of the
-  // usable area) with the same aspect, and never larger than maxW x maxH.
-  bool open(Mode mode, int maxW, int maxH, const std::string& title);
+  // Window size in points; unless `exact`, the window is made to fit the
+  // screen (90% of the usable area) with the same aspect, and never larger
+  // than maxW x maxH.
+  bool open(Mode mode, int maxW, int maxH, const std::string& title, bool exact = false);
   void close();
   void swap();
   void drawableSize(int& w, int& h) const;

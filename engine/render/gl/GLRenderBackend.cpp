@@ -253,7 +253,7 @@ void GLRenderBackend::applyUniforms(const GLProgram& program, const ProgramState
 
 void GLRenderBackend::bindTarget(const TargetState& t) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-  glViewport(0, 0, t.width, t.height);
+  glViewport(t.x, t.y, t.width, t.height);
   _projection = t.projection;
   _batcher->setProjection(_projection.m);
   // A target that could not be made swallows what is drawn for it.
@@ -284,6 +284,13 @@ void GLRenderBackend::beginFrame(const FrameInfo& frame) {
     glGetIntegerv(GL_VIEWPORT, vp);
     _screen.width = vp[2];
     _screen.height = vp[3];
+  } else if (frame.viewport.size.width > 0 && frame.viewport.size.height > 0) {
+    // Bars around the picture: drawing goes into the viewport, the clear
+    // below covers the whole framebuffer.
+    _screen.x = int(frame.viewport.origin.x);
+    _screen.y = int(frame.viewport.origin.y);
+    _screen.width = int(frame.viewport.size.width);
+    _screen.height = int(frame.viewport.size.height);
   }
   _targetStack.clear();
   _scissorStack.clear();
@@ -401,10 +408,10 @@ void GLRenderBackend::runGroup(const GroupCommand& cmd) {
       const Rect& w = cmd.scissorRect;
       Vec2 a = toClip(_projection, w.getMinX(), w.getMinY());
       Vec2 b = toClip(_projection, w.getMaxX(), w.getMaxY());
-      float x0 = (std::min(a.x, b.x) * 0.5f + 0.5f) * t.width;
-      float x1 = (std::max(a.x, b.x) * 0.5f + 0.5f) * t.width;
-      float y0 = (std::min(a.y, b.y) * 0.5f + 0.5f) * t.height;
-      float y1 = (std::max(a.y, b.y) * 0.5f + 0.5f) * t.height;
+      float x0 = t.x + (std::min(a.x, b.x) * 0.5f + 0.5f) * t.width;
+      float x1 = t.x + (std::max(a.x, b.x) * 0.5f + 0.5f) * t.width;
+      float y0 = t.y + (std::min(a.y, b.y) * 0.5f + 0.5f) * t.height;
+      float y1 = t.y + (std::max(a.y, b.y) * 0.5f + 0.5f) * t.height;
       Rect px(std::floor(x0), std::floor(y0), 0, 0);
       px.size.width = std::max(0.f, std::ceil(x1) - px.origin.x);
       px.size.height = std::max(0.f, std::ceil(y1) - px.origin.y);

@@ -80,9 +80,10 @@ class GLRenderBackend : public RenderBackend {
  private:
   struct TargetState {
     unsigned framebuffer;
-    int width, height;
+    int width, height;  // of the viewport
     Mat4 projection;
     bool discard;
+    int x = 0, y = 0;  // the viewport's bottom-left pixel
   };
   GLProgram* programFor(Program* program);
   unsigned textureName(Texture2D* texture);

@@ -55,7 +55,8 @@ TEST_P(AdsE2E, DialogsAndPlaceholderAdsLookAsChecked) {
     std::system(("rm -rf " + dir).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, AdsE2E, ::testing::Values("en", "zh"));
+INSTANTIATE_TEST_SUITE_P(Languages, AdsE2E, ::testing::Values("en", "zh"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(AdsPurchaseE2E, AnAccountThatBuysBlockAdsSeesNoAdAfterwardsAlsoAfterTheNextLaunch) {
   grtest::ServerProcess::Settings settings;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 inline std::string lastLines(const std::string& path, size_t count = 25) {
@@ -16,6 +17,18 @@ inline std::string lastLines(const std::string& path, size_t count = 25) {
   }
   std::string out = "\n--- last lines of " + path + " ---\n";
   for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The "status:" lines of a run's log (the scripted "game status"), in order.
+inline std::vector<std::string> statusLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("status: ");
+    if (at != std::string::npos) out.push_back(line.substr(at + 8));
+  }
   return out;
 }
 }  // namespace e2e

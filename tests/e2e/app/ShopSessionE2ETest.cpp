@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +14,6 @@
 
 namespace {
 const std::string HERE = std::string(GR_TEST_SOURCE_DIR) + "/e2e/app/";
-
-// The "status:" lines of a run's log, in order.
-std::vector<std::string> statusLines(const std::string& log) {
-  std::ifstream in(log);
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("status: ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 8));
-  }
-  return out;
-}
 
 bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
@@ -49,7 +35,7 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
   ASSERT_EQ(run("shop_session.script", "log.txt"), 0) << e2e::lastLines(dir + "/log.txt");
   ASSERT_EQ(run("shop_restart.script", "restart.txt"), 0) << e2e::lastLines(dir + "/restart.txt");
 
-  const std::vector<std::string> first = statusLines(dir + "/log.txt");
+  const std::vector<std::string> first = e2e::statusLines(dir + "/log.txt");
   ASSERT_EQ(first.size(), 4u) << e2e::lastLines(dir + "/log.txt");
   EXPECT_TRUE(has(first[0], "gold 60,")) << first[0];
   EXPECT_TRUE(has(first[1], "gold 610,")) << first[1];  // 60 + 550, paid on the sheet
@@ -59,7 +45,7 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
   EXPECT_TRUE(has(first[2], " hammer=2,")) << first[2];
   EXPECT_TRUE(has(first[2], " 2=car_taxi ")) << first[2];
   EXPECT_TRUE(has(first[3], " hammer=1,")) << first[3];  // one used in the match
-  const std::vector<std::string> second = statusLines(dir + "/restart.txt");
+  const std::vector<std::string> second = e2e::statusLines(dir + "/restart.txt");
   ASSERT_EQ(second.size(), 1u) << e2e::lastLines(dir + "/restart.txt");
   EXPECT_EQ(second[0], first[3]) << "the second launch finds the first one's numbers";
 

@@ -1,4 +1,6 @@
 // The gummyrace binary itself: exit statuses and messages of its options.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -76,5 +78,39 @@ TEST(Program, ScriptedHeadlessRunWritesItsScreenshots) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "mid.png").good()) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "end.png").good()) << r.output;
+}
+// A window wider than a phone shows the whole game between black bars; a
+// phone-shaped one is filled edge to edge.
+TEST(Program, AWindowOutsideThePhonesShapesShowsTheWholeGameBetweenBars) {
+  struct Case {
+    const char* size;
+    bool bars;
+  } cases[] = {{"900x700", true}, {"450x1100", true}, {"600x1000", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    testutil::TempDir dir;
+    const std::string shot = dir.path() + "shot.png";
+    ProgramRun r = run(std::string("--headless --frames 40 --window ") + c.size + " --data-dir " + dir.path() +
+                           " --screenshot " + shot,
+                       true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const int w = image->w, h = image->h;
+    auto lit = [&](int x, int y) {
+      const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + y * image->pitch + x * 4;
+      return p[0] + p[1] + p[2] > 30;
+    };
+    // The middles of the four edges: dark where a bar is, the game elsewhere.
+    const bool wider = w * 4 > h * 3;  // bars left and right, else above and below
+    EXPECT_EQ(lit(3, h / 2), !(c.bars && wider)) << "left edge";
+    EXPECT_EQ(lit(w - 4, h / 2), !(c.bars && wider)) << "right edge";
+    EXPECT_EQ(lit(w / 2, 3), !(c.bars && !wider)) << "top edge";
+    EXPECT_EQ(lit(w / 2, h - 4), !(c.bars && !wider)) << "bottom edge";
+    EXPECT_TRUE(lit(w / 2, h / 2)) << "the picture";
+    SDL_FreeSurface(image);
+  }
 }
 }  // namespace

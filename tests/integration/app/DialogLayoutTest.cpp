@@ -249,4 +249,5 @@ TEST_P(DialogLayoutTest, EveryDialogFitsItsPanelAndTheScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("en", "zh"));
+INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("en", "zh"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -83,9 +83,7 @@ TEST_F(DialogStackTest, ShowingADialogOnScreenAgainChangesNothing) {
 TEST_F(DialogStackTest, UnregisteredIdsAnswerNullAndChangeNothing) {
   auto* gm = Singleton<GameManager>::getInstance();
   dialogs()->init(gm->getDialogLayer(), gm->getDialogBackdrop());
-  for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
-                  DialogManager::BAG_DIALOG, DialogManager::NONE_DIALOG,
-                  static_cast<DialogManager::DialogID>(22)}) {
+  for (auto id : {DialogManager::NONE_DIALOG, static_cast<DialogManager::DialogID>(22)}) {
     EXPECT_EQ(show(id), nullptr) << "id " << id;
     int hidden = 0;
     EXPECT_EQ(dialogs()->show(id, engine::Vec2(0, 0), [&] { ++hidden; }), nullptr);
@@ -93,7 +91,8 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNullAndChangeNothing) {
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
-  for (auto id : {DialogManager::PROP_PURCHASE_DIALOG, DialogManager::PROP_CAR_DIALOG,
+  for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
+                  DialogManager::BAG_DIALOG, DialogManager::PROP_PURCHASE_DIALOG, DialogManager::PROP_CAR_DIALOG,
                   DialogManager::SHOP_DIALOG, DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
                   DialogManager::LEVEL_TARGET_DESC_DIALOG, DialogManager::WIN_DIALOG,
                   DialogManager::LOSE_DIALOG, DialogManager::LOSE_GAS_WARNING_DIALOG,

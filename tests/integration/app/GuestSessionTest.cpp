@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/AdSdkDesktop.h"
 #include "bridge/BuildSettings.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -111,7 +112,8 @@ TEST_F(GuestSessionTest, FromTheLoginScreenThroughLevelOneAndBackToTheMap) {
   EXPECT_GE(stars, 1);
   advance(4.0f);  // the stars fly in
   tap(win->getHomeButton());
-  advance(2.0f);
+  // The advertisement that may come first (drawn at random) closes by itself.
+  advance(AdSdkDesktop::INTERSTITIAL_SECONDS + 2.0f);
   ASSERT_EQ(state(), "map");
   EXPECT_EQ(first->getStatus(), LevelEntryButton::STATUS_PASSED);
   EXPECT_EQ(first->getStars(), stars);

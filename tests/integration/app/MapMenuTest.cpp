@@ -1,21 +1,26 @@
 // The level map: buttons placed on the globe, rolling by drag with damping and
-// spring-back, and what a tap on a level does.
+// spring-back, and what a tap on a level does (a locked one only wobbles).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/FSM.h"
 #include "core/FSMManager.h"
 #include "core/Singleton.h"
 #include "ui/Dialog.h"
 #include "ui/DialogManager.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "match/Level.h"
 #include "match/LevelManager.h"
 #include "player/Player.h"
 #include "render/SphereShaderNode.h"
+#include "services/Audio.h"
+#include "ui/LayoutUtil.h"
 #include "ui/LevelEntryButton.h"
 #include "menus/MapMenu.h"
 
@@ -46,6 +51,8 @@ class MapMenuTest : public AppFixture {
     fsm->start();
     Singleton<FSMManager>::getInstance()->addFSM("menu", fsm);
     Singleton<Player>::getInstance()->init();
+    // The pictures, so that buttons have their sizes.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
     map = std::make_unique<MapMenu>();
   }
   void TearDown() override {
@@ -159,4 +166,43 @@ TEST_F(MapMenuTest, LevelTapsWithNoGas) {
     dialogs->closeAll();
   }
   EXPECT_EQ(levels->getLevelIdToLoad(), 0);
+}
+
+TEST_F(MapMenuTest, ATapOnALockedLevelOnlyWobblesItAndADragFromItStillRollsTheMap) {
+  map->onShow();
+  advance(5.0f);
+  std::vector<std::string> sounds;
+  Audio::setEffectObserver([&](const std::string& file) { sounds.push_back(file); });
+  FSM* fsm = Singleton<FSMManager>::getInstance()->getFSM("menu");
+  // A new player: level 0 is current, level 1 locked and on the globe.
+  LevelEntryButton* locked = map->getLevelButtons()[1].get();
+  ASSERT_EQ(locked->getStatus(), LevelEntryButton::STATUS_LOCKED);
+  ASSERT_NE(locked->getSprite()->getParent(), nullptr);
+  const Vec2 at = LayoutUtil::worldPosition(locked->getSprite());
+
+  touchDown(at);
+  advance(0.05f);
+  touchUp(at + Vec2(4, -3));  // a finger's wobble is still a tap
+  EXPECT_TRUE(locked->isNudging());
+  advance(0.6f);
+  EXPECT_FALSE(locked->isNudging()) << "a short wobble";
+  EXPECT_FLOAT_EQ(locked->getSprite()->getSkewX(), 0.0f) << "and it settles straight";
+  EXPECT_EQ(fsm->getCurrentStateName(), "map");
+  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 0u);
+  EXPECT_TRUE(sounds.empty()) << "nothing else";
+
+  // Not on a button: no wobble anywhere.
+  touchDown(Vec2(1100, 300));
+  touchUp(Vec2(1100, 300));
+  for (const auto& button : map->getLevelButtons()) EXPECT_FALSE(button->isNudging());
+
+  // A drag that starts on it rolls the globe, and wobbles nothing.
+  const float before = map->getTargetV();
+  touchDown(at);
+  touchMove(at + Vec2(0, -300));
+  touchUp(at + Vec2(0, -300));
+  EXPECT_NEAR(map->getTargetV(), before - 0.3f, 0.05f);
+  EXPECT_FALSE(locked->isNudging());
+  Audio::setEffectObserver(nullptr);
+  map->onHide();
 }

@@ -272,6 +272,36 @@ TEST_F(MatchFlowDialogsTest, TheLoseDialogPicksOnlyItsLanguagesFaces) {
   EXPECT_GT(seen.size(), 3u) << "the face is picked at random";
 }
 
+// The title slides in under the ribbon, waits, then rises into it: the ribbon
+// is never seen empty, and the title is there from the first frame.
+TEST_F(MatchFlowDialogsTest, TheLoseDialogsRibbonAppearsOnlyWithItsTitle) {
+  playTo(0);
+  for (int round = 0; round < 2; ++round) {  // the second show starts as fresh as the first
+    SCOPED_TRACE(round);
+    auto* lose = show<LoseDialog>(DialogManager::LOSE_DIALOG);
+    ASSERT_NE(lose, nullptr);
+    engine::Sprite* ribbon = lose->getTitlePlate();
+    engine::Label* title = lose->getTitleLabel();
+    const float plateHeight = ribbon->getContentSize().height;
+    bool ribbonSeen = false;
+    for (int frame = 0; frame < 180; ++frame) {
+      EXPECT_EQ(title->getDisplayedOpacity(), 255) << "frame " << frame;
+      if (ribbon->getDisplayedOpacity() > 0 && !ribbonSeen) {
+        ribbonSeen = true;
+        // Seen first while the title leaves its place below the ribbon for it.
+        EXPECT_GT(title->getPositionY(), -0.45f * plateHeight - 1) << "frame " << frame;
+        EXPECT_GT(frame, 50) << "not before the title has waited under it";
+      }
+      advance(1.0f / 60);
+    }
+    EXPECT_TRUE(ribbonSeen);
+    EXPECT_EQ(ribbon->getDisplayedOpacity(), 255);
+    EXPECT_NEAR(title->getPositionY(), 0.65f * plateHeight, 1);
+    Singleton<DialogManager>::getInstance()->closeCurrent();
+    advance(0.5f);
+  }
+}
+
 TEST_F(MatchFlowDialogsTest, SettingsOverlaysShowTheSwitchesAndTheyAreKept) {
   auto* audio = Singleton<Audio>::getInstance();
   audio->init();

@@ -102,6 +102,16 @@ TEST_F(ScriptedPlayTest, OpensALevelByNumberAndPlaysItWithTheTutorialPending) {
   for (int second = 0; second < 10 && GameLevel::getInstance()->getMovesMade() == 0; ++second) advance(1.0f);
   EXPECT_GT(GameLevel::getInstance()->getMovesMade(), 0);
   autoplay()->command("autoplay off");
+
+  // "moves N" leaves N moves; at none the level is lost once the board settles.
+  for (const std::string& bad : std::vector<std::string>{"", "-1", "x", "3x", "1000"})
+    EXPECT_FALSE(autoplay()->command("moves " + bad)) << bad;
+  ASSERT_TRUE(autoplay()->command("moves 7"));
+  EXPECT_EQ(GameLevel::getInstance()->getRemaining(), 7.0f);
+  ASSERT_TRUE(autoplay()->command("moves 0"));
+  for (int i = 0; i < 100 && !GameLevel::getInstance()->hasLost(); ++i) advance(0.1f);
+  EXPECT_TRUE(GameLevel::getInstance()->hasLost());
+  EXPECT_FALSE(autoplay()->command("moves 3")) << "not once the level is decided";
 }
 
 // The purchase commands do what their buttons do; words they do not take are

@@ -1,5 +1,6 @@
 // Sharing through the social SDK's board: what is offered, and what a choice,
 // a completed share and a dismissed board each lead to.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 #include "app/GameManager.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/SocialSdk.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
+#include "engine/device/Device.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
 #include "integration/app/AppFixture.h"
@@ -88,25 +91,75 @@ TEST_F(ShareTest, PickingATargetCountsTheShareEvenWhenItIsThenCancelled) {
   struct Case {
     const char* name;
     int status;
-    size_t toasts;  // "Successfully Shared" only for a completed share
+    const char* toast;  // the key of the toast shown, or none
   };
+  std::vector<std::string> shown;
+  ToastUtil::setObserver({[&](const std::string& text, float) { shown.push_back(text); }, nullptr});
+  auto* texts = Singleton<Localization>::getInstance();
   int shared = 0;
-  for (Case c : {Case{"completed", SocialSdk::STATUS_OK, 1u}, Case{"cancelled", SocialSdk::STATUS_ENDED, 0u}}) {
+  const Case cases[] = {
+      {"completed", SocialSdk::STATUS_OK, "Successfully Shared"},
+      {"cancelled", SocialSdk::STATUS_ENDED, nullptr},
+      {"link on the clipboard (desktop)", SocialSdk::STATUS_LINK_COPIED, "Link copied to the clipboard"},
+      {"clipboard refused the link (desktop)", SocialSdk::STATUS_LINK_NOT_COPIED, "The link could not be copied"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = shares();
     const size_t toastsBefore = toasts();
+    shown.clear();
     Singleton<GameManager>::getInstance()->share([&]() { ++shared; });
     _board->choice(SocialSdk::WECHAT);
     _board->result(SocialSdk::WECHAT, c.status, "");
     EXPECT_EQ(shares(), before + 1);
-    EXPECT_EQ(toasts() - toastsBefore, c.toasts);
+    EXPECT_EQ(toasts() - toastsBefore, c.toast ? 1u : 0u);
+    EXPECT_EQ(shown, c.toast ? std::vector<std::string>{texts->getLocalizedString(c.toast)}
+                             : std::vector<std::string>{});
   }
-  EXPECT_EQ(shared, 2) << "the caller's continuation runs on every choice";
+  ToastUtil::setObserver({});
+  EXPECT_EQ(shared, 4) << "the caller's continuation runs on every choice";
 
   // A board closed without a choice counts nothing.
   const int before = shares();
   Singleton<GameManager>::getInstance()->share([&]() { ++shared; });
   _board->dismiss();
   EXPECT_EQ(shares(), before);
-  EXPECT_EQ(shared, 2);
+  EXPECT_EQ(shared, 4);
+}
+
+// The desktop's own board: the link lands on the clipboard and the toast says
+// so; nothing claims a share that did not happen.
+TEST_F(ShareTest, OnADesktopTheLinkGoesOnTheClipboardAndTheToastSaysSo) {
+  SocialSdk::setInstance(nullptr);  // the desktop stand-in
+  _board = nullptr;
+  auto* texts = Singleton<Localization>::getInstance();
+  std::vector<std::string> shown;
+  ToastUtil::setObserver({[&](const std::string& text, float) { shown.push_back(text); }, nullptr});
+  struct Case {
+    const char* name;
+    bool clipboard;  // a video subsystem, and with it a clipboard
+    const char* toast;
+  } cases[] = {{"with a clipboard", true, "Link copied to the clipboard"},
+               {"without one", false, "The link could not be copied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.clipboard) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+      SDL_SetClipboardText("");
+    }
+    shown.clear();
+    const int before = shares();
+    Singleton<GameManager>::getInstance()->share(nullptr);
+    advance(0.1f);
+    EXPECT_EQ(shares(), before + 1);
+    EXPECT_EQ(shown, std::vector<std::string>{texts->getLocalizedString(c.toast)});
+    EXPECT_NE(texts->getLocalizedString(c.toast), texts->getLocalizedString("Successfully Shared"));
+    if (c.clipboard) {
+      EXPECT_EQ(engine::Device::getClipboardText(),
+                BuildSettings::shareUrl() + "/gummyrace/index.html?share_channel=store_a");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  }
+  ToastUtil::setObserver({});
 }

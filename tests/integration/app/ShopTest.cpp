@@ -254,6 +254,7 @@ struct CarsLayout {
   Vec2 firstOwned[4];  // places of the first four owned cars, in name order
   float lastY;
 };
+void PrintTo(const CarsLayout& c, std::ostream* os) { *os << c.name; }
 
 class ShopCarsTest : public ShopTest, public ::testing::WithParamInterface<CarsLayout> {};
 

@@ -130,6 +130,28 @@ TEST_F(UiKitTest, LevelButtonsShowClampedStarsOnlyWhenPassed) {
   EXPECT_EQ(button->getStatus(), LevelEntryButton::STATUS_LOCKED);
 }
 
+TEST_F(UiKitTest, LevelNumbersSitInTheMiddleOfTheirButtonsWithARim) {
+  for (int level : {1, 9, 61}) {  // 61: the placeholder after the sixty levels
+    SCOPED_TRACE(level);
+    auto button = std::make_unique<LevelEntryButton>(level, _root.get());
+    engine::Sprite* sprite = button->getSprite();
+    engine::Label* number = button->getNumberLabel();
+    ASSERT_EQ(number->getParent(), sprite);
+    const engine::Size face = sprite->getContentSize();
+    const engine::Size text = number->getContentSize() * number->getScale();
+    // Centred on the button, and inside the coin's face (the picture's middle 62 %).
+    EXPECT_NEAR(number->getPositionX() + (0.5f - number->getAnchorPoint().x) * text.width, face.width / 2, 1);
+    EXPECT_NEAR(number->getPositionY() + (0.5f - number->getAnchorPoint().y) * text.height, face.height / 2, 1);
+    EXPECT_LE(text.width, face.width * 0.62f + 0.5f);
+    for (int status : {LevelEntryButton::STATUS_PASSED, LevelEntryButton::STATUS_CURRENT,
+                       LevelEntryButton::STATUS_LOCKED}) {
+      button->setStatus(status);
+      EXPECT_TRUE(number->getTextDefinition().outline) << "status " << status;
+      EXPECT_GT(number->getTextDefinition().outlineSize, 0);
+    }
+  }
+}
+
 TEST_F(UiKitTest, LayoutPositionsAndSizeLimits) {
   const engine::Size size(200, 100);
   const Vec2 origin(10, 20);

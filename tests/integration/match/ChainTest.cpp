@@ -13,6 +13,7 @@ struct DrawCase {
   Path touches;     // press on the first, move through the others
   Path expected;    // the chain afterwards
 };
+// Failure messages name the case rather than dump its bytes.
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
 // Row 0 red, row 1 red too at columns 0-3 (for diagonals), the rest striped.

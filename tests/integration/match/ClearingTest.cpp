@@ -1,6 +1,7 @@
 // Releasing chains: ripple delays, temporary blocks, bonus firing, combo and
 // bonus points, spawned bonuses, blocks, nets, shields and mud.
 #include <algorithm>
+#include <string>
 
 #include "MatchFixture.h"
 #include "match/BonusIndicatorPool.h"
@@ -121,7 +122,11 @@ TEST_P(SpawnCountTest, LongChainsPlaceBonuses) {
 INSTANTIATE_TEST_SUITE_P(Chains, SpawnCountTest,
                          ::testing::Values(std::make_pair(3, 0), std::make_pair(4, 0), std::make_pair(5, 1),
                                            std::make_pair(7, 1), std::make_pair(8, 2), std::make_pair(10, 2),
-                                           std::make_pair(11, 3), std::make_pair(13, 3)));
+                                           std::make_pair(11, 3), std::make_pair(13, 3)),
+                         [](const auto& info) {
+                           return "chain_of_" + std::to_string(info.param.first) + "_places_" +
+                                  std::to_string(info.param.second);
+                         });
 
 TEST_F(MatchTest, SpawnedBonusNeedsAFreeJelly) {
   // A board of stones but one row: every random pick misses, so no bonus.

@@ -1,9 +1,11 @@
 // The HUD: lines, slide-in texts, the prop row and the overlay; the score board.
+#include <algorithm>
 #include <map>
 
 #include "GameObservers.h"
 #include "MatchFixture.h"
 #include "ui/DialogManager.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/HUD.h"
@@ -139,4 +141,40 @@ TEST_F(MatchTest, ScoreBoardCountsUp) {
   EXPECT_EQ(board->getShownNumber(), 0);
   board->step(2.0f);
   EXPECT_EQ(board->getShownNumber(), 250);
+}
+
+// While a prop waits for cells its hint shares the moves line, right of the
+// counter, and its description the top line: both stay on the screen and off
+// the counter, shrinking (the description also wrapping) as they need.
+TEST_F(MatchTest, PickHintsFitTheScreenAndKeepClearOfTheMovesCounter) {
+  startRows(runRows());
+  HUD* hud = HUD::getInstance();
+  struct Case {
+    const char* name;
+    std::string description, hint;
+  } cases[] = {
+      {"magnet", "Pulls away every car of the colour you pick.", "Pick a type of car"},
+      {"swap, second cell", "Swaps the places of two cars.", "Pick the car to swap it with"},
+      {"chinese", "吸走所选颜色的所有汽车。", "选择一种汽车"},
+      {"longer than any shipped",
+       "A description long enough that no single line across the top could ever hold all of it at once.",
+       "Pick the one car you want to change into another colour"},
+  };
+  const engine::Rect visible = engine::Director::getInstance()->getVisibleRect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud->setPropHint("hud_star.png", c.description, c.hint);
+    driver.step(30);  // the hint has popped in
+    const engine::Rect hint = hud->getHintLabel()->getBoundingBox();
+    const engine::Rect moves = hud->getLimitLabel()->getBoundingBox();
+    const engine::Rect desc = hud->getPropDescLabel()->getBoundingBox();
+    EXPECT_GE(hint.getMinX(), visible.getMinX());
+    EXPECT_LE(hint.getMaxX(), visible.getMaxX());
+    EXPECT_FALSE(hint.intersectsRect(moves)) << "the hint covers the moves counter";
+    EXPECT_LE(desc.getMaxX(), visible.getMaxX());
+    EXPECT_LE(hud->getPropDescLabel()->getStringNumLines(), 2u);
+    float widest = 0;
+    for (float w : hud->getPropDescLabel()->getLayout().lineWidths) widest = std::max(widest, w);
+    EXPECT_LE(desc.getMinX() + widest, visible.getMaxX()) << "a line runs off the right edge";
+  }
 }

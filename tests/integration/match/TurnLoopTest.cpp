@@ -175,6 +175,18 @@ TEST_F(MatchTest, AwardModeTurnsTenMovesIntoBonusesAndDropsTheRest) {
       if (jelly(x, y) && jelly(x, y)->getAwardBonusType() != BONUS_NONE) ++awarded;
   EXPECT_EQ(awarded, 10);
   EXPECT_EQ(BonusIndicatorPool::getInstance()->inFlight(), 10);
+  // The moves counter counts the ten down as their bonuses set off, one every
+  // tenth of a second from 0.6 s: it shows what is left, down to none.
+  std::vector<std::string> shown{HUD::getInstance()->getLimitLabel()->getString()};
+  for (int frame = 0; frame < 150; ++frame) {
+    driver.step(1);
+    const std::string now = HUD::getInstance()->getLimitLabel()->getString();
+    if (now != shown.back()) shown.push_back(now);
+  }
+  std::vector<std::string> countdown;
+  for (int left = 10; left >= 0; --left) countdown.push_back("MOVES: " + std::to_string(left));
+  EXPECT_EQ(shown, countdown);
+  EXPECT_FLOAT_EQ(gl()->getRemaining(), 0.0f);
   ASSERT_TRUE(driver.settle(20));
   EXPECT_EQ(gl()->getScore(), 300 + 10 * 800);
   driver.step(120);

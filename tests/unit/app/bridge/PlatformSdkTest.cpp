@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include "bridge/BuildSettings.h"
 #include "bridge/SocialSdkDesktop.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 
 namespace {
@@ -157,7 +159,9 @@ TEST_F(SocialSignIn, NamesAreCleanedAndTheKeptFileSurvivesDamage) {
   EXPECT_NE(got.second.at("uid"), "bad uid!");
 }
 
-TEST(SocialSdkDesktop, ShareBoardPicksTheFirstTargetThenReportsSuccess) {
+// Nothing is posted from a desktop: the link goes on the clipboard, and the
+// result says whether it got there, never that a share completed.
+TEST(SocialSdkDesktop, ShareBoardPicksTheFirstTargetAndPutsTheLinkOnTheClipboard) {
   SocialSdkDesktop sdk;
   std::vector<std::string> events;
   sdk.setBoardDismissHandler([&] { events.push_back("dismiss"); });
@@ -165,12 +169,27 @@ TEST(SocialSdkDesktop, ShareBoardPicksTheFirstTargetThenReportsSuccess) {
     events.push_back("result " + std::to_string(p) + " " + std::to_string(status));
   };
   auto choice = [&](int p) { events.push_back("choice " + std::to_string(p)); };
+  const std::string copied = "result 1 " + std::to_string(SocialSdk::STATUS_LINK_COPIED);
+  const std::string notCopied = "result 1 " + std::to_string(SocialSdk::STATUS_LINK_NOT_COPIED);
+
+  // Without a video subsystem there is no clipboard: the copy fails and says so.
+  ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
   sdk.openShare({1, 2, 11, 0}, "text", "title", "assets/share.png", "http://127.0.0.1/x", result, choice);
   EXPECT_TRUE(events.empty());
   drain();
-  EXPECT_EQ(events, (std::vector<std::string>{"choice 1", "result 1 200"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"choice 1", notCopied}));
   ASSERT_TRUE(sdk.lastShare());
   EXPECT_EQ(sdk.lastShare()->imagePath, "assets/share.png");
+
+  // With one (a window, or the off-screen context), the link is on the clipboard.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  events.clear();
+  sdk.openShare({1, 2, 11, 0}, "text", "title", "assets/share.png", "http://127.0.0.1/share?c=1", result, choice);
+  drain();
+  EXPECT_EQ(events, (std::vector<std::string>{"choice 1", copied}));
+  EXPECT_EQ(engine::Device::getClipboardText(), "http://127.0.0.1/share?c=1");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
   events.clear();
   sdk.openShare({}, "text", "title", "", "", result, choice);  // nothing to pick: the board closes

@@ -40,6 +40,8 @@ struct TimingCase {
   float duration, dt;
   int frames;  // the frame on which elapsed >= duration
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionTiming : public ActionTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -63,6 +65,7 @@ struct EndCase {
   const char* name;
   std::function<RefPtr<ActionInterval>(RefPtr<ActionInterval>)> wrap;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EasedEnds : public ActionTest, public ::testing::WithParamInterface<EndCase> {};
 

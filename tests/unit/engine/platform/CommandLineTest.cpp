@@ -19,7 +19,8 @@ TEST(CommandLine, ReadsEveryOption) {
   CommandLineOptions o;
   std::string error;
   ASSERT_EQ(parse({"--headless", "--frames", "60", "--dt=0.05", "--script", "s.txt", "--screenshot", "o.png",
-                   "--seed", "42", "--lang", "zh", "--data-dir", "/tmp/d", "--server", "http://127.0.0.1:9"},
+                   "--seed", "42", "--lang", "zh", "--data-dir", "/tmp/d", "--server", "http://127.0.0.1:9",
+                   "--window", "900x700"},
                   o, error),
             CommandLineResult::OK)
       << error;
@@ -34,6 +35,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.lang, "zh");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9");
+  EXPECT_EQ(o.windowWidth, 900);
+  EXPECT_EQ(o.windowHeight, 700);
 }
 
 TEST(CommandLine, HelpIsNotAnError) {
@@ -42,7 +45,7 @@ TEST(CommandLine, HelpIsNotAnError) {
   EXPECT_EQ(parse({"--help"}, o, error), CommandLineResult::HELP);
   std::string help = commandLineHelp("gummyrace");
   for (const char* opt : {"--headless", "--frames", "--dt", "--script", "--screenshot", "--seed", "--lang",
-                          "--data-dir", "--server", "--help"})
+                          "--data-dir", "--server", "--window", "--help"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 
@@ -51,6 +54,8 @@ struct BadArgs {
   std::vector<const char*> args;
   const char* mentions;
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineErrors : public ::testing::TestWithParam<BadArgs> {};
 
@@ -75,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"server_scheme", {"--server", "ftp://x"}, "--server"},
                       BadArgs{"server_empty_host", {"--server", "http://"}, "--server"},
                       BadArgs{"headless_value", {"--headless=1"}, "--headless"},
-                      BadArgs{"empty_file", {"--screenshot="}, "--screenshot"}),
+                      BadArgs{"empty_file", {"--screenshot="}, "--screenshot"},
+                      BadArgs{"window_no_height", {"--window", "900"}, "900"},
+                      BadArgs{"window_zero", {"--window=0x700"}, "--window"},
+                      BadArgs{"window_words", {"--window", "wide"}, "wide"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScript, ReadsCommandsCommentsAndHandsThemOutWhenDue) {

@@ -17,6 +17,8 @@ struct IntervalCase {
   int frames;
   std::vector<int> firesOnFrames;  // 1-based
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
 class SchedulerIntervals : public ::testing::TestWithParam<IntervalCase> {};
 

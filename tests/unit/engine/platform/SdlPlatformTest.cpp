@@ -96,4 +96,59 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
   EXPECT_NEAR(tiltX, 0.5, 0.02);
   EXPECT_LT(frame, 10);
 }
+// A window of a desktop's shape shows the whole design between bars; a click
+// lands on the design point under it, and one on a bar outside the design.
+TEST(SdlPlatform, ClicksInAWindowWithBarsLandOnTheDesignPointsUnderThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Director::reset();
+  CommandLineOptions o;
+  o.frames = 100;
+  o.dt = 1 / 60.0;
+  o.fixedDt = true;
+  o.windowWidth = 900;
+  o.windowHeight = 700;
+  std::vector<Vec2> touches;
+  int frame = 0;
+  int w = 0, h = 0;
+  Rect visible;
+  Application app(o);
+  app.setStartCallback([&](Application&) {
+    Director* d = Director::getInstance();
+    d->setDesignResolutionSize(1228, 2048);
+    d->setCropRange(9.0f / 21, 3.0f / 4);
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    auto scene = Scene::create();
+    d->runWithScene(scene);
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](Touch* t, Event*) {
+      touches.push_back(t->getLocation());
+      return false;
+    };
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
+    scene->schedule([&](float) {
+      ++frame;
+      if (frame == 1) visible = Director::getInstance()->getVisibleRect();
+      if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 2, h / 4));
+      if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 2, h / 4));
+      if (frame == 3) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 20, h / 2));
+      if (frame == 4) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 20, h / 2));
+      if (frame == 5) {
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        push(q);
+      }
+    }, 0, "script");
+  });
+  ASSERT_EQ(runOnPlatform(app), 0);
+  ASSERT_EQ(w, 900);
+  ASSERT_EQ(h, 700);
+  EXPECT_TRUE(visible.equals(Rect(0, 0, 1228, 2048))) << "the whole design shows";
+  ASSERT_EQ(touches.size(), 2u);
+  // Halfway across and a quarter down the window: the design's middle column,
+  // three quarters up.
+  EXPECT_NEAR(touches[0].x, 614, 3);
+  EXPECT_NEAR(touches[0].y, 1536, 3);
+  // The left bar: left of the design area.
+  EXPECT_LT(touches[1].x, 0);
+}
 }  // namespace

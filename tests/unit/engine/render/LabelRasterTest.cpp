@@ -42,3 +42,36 @@ TEST(LabelRaster, TheTextureHoldsTheWholeLineAtEveryScale) {
     }
   }
 }
+
+// The CJK face has one weight: under a bold name it is emboldened, so that a
+// Chinese label carries as much ink as the Latin one it stands for; under a
+// regular name it is left as it is.
+TEST(LabelRaster, ChineseUnderABoldNameIsDrawnBold) {
+  FontManager* fonts = FontManager::getInstance();
+  auto ink = [&](const char* font, const char* text) {
+    TextDefinition def;
+    def.text = text;
+    def.fontName = font;
+    def.fontSize = 60;
+    def.fontPath = fonts->resolveFontPath(font, text);
+    auto texture = fonts->rasterize(def, 1.0f);
+    double sum = 0;
+    if (texture)
+      for (size_t i = 3; i < texture->getPixels().size(); i += 4) sum += texture->getPixels()[i];
+    return sum;
+  };
+  const char* chinese = "步数: 19";
+  TextDefinition bold, regular, latin;
+  bold.fontName = "Verdana-Bold";
+  bold.text = chinese;
+  regular.fontName = "Helvetica";
+  regular.text = chinese;
+  latin.fontName = "Verdana-Bold";
+  latin.text = "MOVES: 19";
+  const std::string cjkPath = fonts->resolveFontPath("Verdana-Bold", chinese);
+  if (cjkPath == fonts->resolveFontPath("Verdana-Bold", "MOVES")) GTEST_SKIP() << "no CJK face installed";
+  EXPECT_TRUE(FontManager::needsSyntheticBold(bold, cjkPath));
+  EXPECT_FALSE(FontManager::needsSyntheticBold(regular, cjkPath));
+  EXPECT_FALSE(FontManager::needsSyntheticBold(latin, fonts->resolveFontPath("Verdana-Bold", "MOVES: 19")));
+  EXPECT_GT(ink("Verdana-Bold", chinese), ink("Helvetica", chinese) * 1.15) << "heavier strokes";
+}

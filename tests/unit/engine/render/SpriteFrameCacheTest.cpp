@@ -107,6 +107,8 @@ struct BadSheet {
   bool loads;       // some frame survives
   int frameCount;
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const BadSheet& c, std::ostream* os) { *os << c.name; }
 
 class MalformedSheets : public SheetTest, public ::testing::WithParamInterface<BadSheet> {};
 

@@ -27,6 +27,8 @@ struct TransformCase {
   float scaleX, scaleY, rotation, skewX;
   Vec2 local, world;  // local point and where it lands in the parent
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeTransforms : public NodeTest, public ::testing::WithParamInterface<TransformCase> {};
 

@@ -39,6 +39,8 @@ struct BarCase {
   float percent;
   Rect shown;
 };
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressBar : public WidgetTest, public ::testing::WithParamInterface<BarCase> {};
 
