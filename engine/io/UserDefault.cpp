@@ -20,6 +20,7 @@
 namespace engine {
 namespace {
 UserDefault* g_instance = nullptr;
+bool g_memoryOnly = false;
 
 // A lock held by another process is waited for this long per attempt, and
 // the opening is tried this many times before the store gives up on the file.
@@ -77,20 +78,34 @@ std::string asideName(const std::string& path, const char* why) {
 
 UserDefault* UserDefault::getInstance() {
   if (!g_instance)
-    g_instance = new UserDefault(FileUtils::getInstance()->getWritablePath() + FILE_NAME);
+    g_instance = g_memoryOnly ? new UserDefault(std::string())
+                              : new UserDefault(FileUtils::getInstance()->getWritablePath() + FILE_NAME);
   return g_instance;
 }
 
 void UserDefault::destroyInstance() {
   delete g_instance;
   g_instance = nullptr;
+  g_memoryOnly = false;
+}
+
+void UserDefault::keepInMemory() {
+  if (g_instance && g_instance->_persistent) GR_LOGW("settings store: already open on disk");
+  g_memoryOnly = true;
 }
 
 void UserDefault::checkpointIfOpen() {
   if (g_instance && g_instance->_dirty) g_instance->checkpoint();
 }
 
-UserDefault::UserDefault(const std::string& path) : _path(path) { openOnDisk(); }
+UserDefault::UserDefault(const std::string& path) : _path(path) {
+  if (!_path.empty()) {
+    openOnDisk();
+  } else {
+    _persistent = false;
+    if (open(":memory:") != SQLITE_OK) close();
+  }
+}
 
 UserDefault::~UserDefault() {
   while (_depth > 0) commitTransaction();

@@ -33,8 +33,13 @@ class UserDefault {
 
   // Opens the store in the current writable directory on first use.
   static UserDefault* getInstance();
-  // Checkpoints and closes the store; the next getInstance() opens it again.
+  // Checkpoints and closes the store; the next getInstance() opens it again
+  // (on disk, also after keepInMemory()).
   static void destroyInstance();
+  // For a run whose plays are no player's (the level bot): the store, made
+  // from now on, holds its values in memory only and never touches the
+  // writable directory. Call before the first use.
+  static void keepInMemory();
   // Checkpoints the open store, if any (the app is going to the background).
   static void checkpointIfOpen();
 

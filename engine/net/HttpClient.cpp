@@ -56,6 +56,8 @@ struct HttpClient::Job {
   int readTimeout = 0;
   int totalTimeout = 0;
   size_t maxResponseSize = 0;
+  bool exchanging = false;
+  std::multiset<std::chrono::steady_clock::time_point>::iterator deadline;
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -73,6 +75,30 @@ HttpClient* HttpClient::getInstance() {
     }
   }
   return g_instance;
+}
+
+HttpClient* HttpClient::getInstanceIfExists() { return g_instance; }
+
+void HttpClient::started(Job& job) {
+  ++_inFlight;
+  job.exchanging = true;
+  job.deadline = _deadlines.insert(std::chrono::steady_clock::now() + std::chrono::seconds(job.totalTimeout + 1));
+}
+
+bool HttpClient::waitUntilExchangesEnd() {
+  std::unique_lock<std::mutex> lock(_mutex);
+  for (;;) {
+    if (_queue.empty() && _inFlight == 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    // A request still queued starts its exchange (and its deadline) soon.
+    if (_queue.empty() && !_deadlines.empty() && now > *_deadlines.rbegin()) {
+      GR_LOGW("HTTP: an exchange outlives its time-out; not waiting for it");
+      return false;
+    }
+    auto until = now + std::chrono::milliseconds(50);
+    if (_queue.empty() && !_deadlines.empty()) until = std::max(until, *_deadlines.begin());
+    _exchangeEnded.wait_until(lock, std::min(until, now + std::chrono::seconds(1)));
+  }
 }
 
 void HttpClient::stopThreads() {
@@ -158,7 +184,7 @@ void HttpClient::sendImmediate(RefPtr<HttpRequest> request) {
       ++it;
     }
   }
-  ++_inFlight;
+  started(*job);
   auto done = std::make_shared<std::atomic<bool>>(false);
   Job* raw = job.release();
   try {
@@ -170,12 +196,15 @@ void HttpClient::sendImmediate(RefPtr<HttpRequest> request) {
                               done});
   } catch (const std::system_error& e) {
     --_inFlight;
+    _deadlines.erase(raw->deadline);
+    raw->exchanging = false;
     raw->response->setErrorBuffer(std::string("cannot start a worker: ") + e.what());
     _ready.push_back(std::unique_ptr<Job>(raw));
     std::weak_ptr<int> alive = _alive;
     MainThreadQueue::instance().post([this, alive] {
       if (alive.lock()) deliverOne();
     });
+    _exchangeEnded.notify_all();
   }
 }
 
@@ -188,7 +217,7 @@ void HttpClient::queueWorker() {
       if (_stopping) return;  // what is still queued is completed by shutdown()
       job = std::move(_queue.front());
       _queue.pop_front();
-      ++_inFlight;
+      started(*job);
     }
     perform(*job);
     finished(std::move(job), true);
@@ -199,12 +228,20 @@ void HttpClient::finished(std::unique_ptr<Job> job, bool wasInFlight) {
   {
     std::lock_guard<std::mutex> lock(_mutex);
     if (wasInFlight && _inFlight > 0) --_inFlight;
+    if (job->exchanging) {
+      _deadlines.erase(job->deadline);
+      job->exchanging = false;
+    }
     _ready.push_back(std::move(job));
+    // Posted before the waiters hear of the end (the queue's lock is never
+    // held while it runs its tasks, so taking it here cannot deadlock): one
+    // who waited for the exchanges then finds every completion in the queue.
+    std::weak_ptr<int> alive = _alive;
+    MainThreadQueue::instance().post([this, alive] {
+      if (alive.lock()) deliverOne();
+    });
+    _exchangeEnded.notify_all();
   }
-  std::weak_ptr<int> alive = _alive;
-  MainThreadQueue::instance().post([this, alive] {
-    if (alive.lock()) deliverOne();
-  });
 }
 
 void HttpClient::deliverOne() {

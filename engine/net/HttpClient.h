@@ -11,11 +11,13 @@
 // certificate and host name checked.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/net/HttpRequest.h"
@@ -25,6 +27,8 @@ namespace engine {
 class HttpClient {
  public:
   static HttpClient* getInstance();
+  // The client if one was made; never makes one.
+  static HttpClient* getInstanceIfExists();
   static void destroyInstance();
 
   void send(RefPtr<HttpRequest> request);
@@ -48,6 +52,11 @@ class HttpClient {
 
   // Requests sent and not yet completed on the main thread.
   size_t pendingCount() const;
+  // Blocks until no request waits to be sent or is being exchanged (their
+  // completions then wait for the main thread), each for as long as its own
+  // time-out allows: false when one outlives its time-out by a second and the
+  // wait gives up. For runs whose clock must follow the network (headless).
+  bool waitUntilExchangesEnd();
 
  private:
   struct Job;
@@ -59,6 +68,8 @@ class HttpClient {
   void perform(Job& job);
   void queueWorker();
   void finished(std::unique_ptr<Job> job, bool wasInFlight);
+  // Under the lock: the exchange of `job` starts now.
+  void started(Job& job);
   void deliverOne();
   void shutdown();
   // Aborts the transfers and joins the threads; nothing is delivered. Run at
@@ -74,6 +85,9 @@ class HttpClient {
 
   mutable std::mutex _mutex;
   std::condition_variable _wake;
+  std::condition_variable _exchangeEnded;
+  // When each exchange in progress must have ended (its time-out and a second).
+  std::multiset<std::chrono::steady_clock::time_point> _deadlines;
   std::deque<std::unique_ptr<Job>> _queue;  // waiting for the queue worker
   std::deque<std::unique_ptr<Job>> _ready;  // done, waiting for the main thread
   size_t _inFlight = 0;

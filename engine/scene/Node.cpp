@@ -27,7 +27,8 @@ RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
 Node::Node() = default;
 
 Node::~Node() {
-  for (auto& c : _children) c->_parent = nullptr;
+  for (auto& c : _children)
+    if (c) c->_parent = nullptr;
   // While the stage is being torn down its parts are going away anyway.
   if (Stage* s = Stage::getIfExists()) {
     if (s->getScheduler()) s->getScheduler()->unscheduleAllForTarget(this);
@@ -64,6 +65,7 @@ void Node::addChild(Node* child, const std::string& name) {
 }
 
 void Node::insertChild(Node* child) {
+  child->_slot = _children.size();
   _children.emplace_back(child);
   child->_parent = this;
   ++g_treeVersion;
@@ -77,21 +79,30 @@ void Node::detachChild(size_t index, bool cleanupChild) {
   RefPtr<Node> keep = _children[index];  // may be the last reference
   if (keep->_running) keep->onExit();
   if (cleanupChild) keep->cleanup();
-  // onExit may have changed the children; find the child again.
-  auto it = std::find(_children.begin(), _children.end(), keep);
-  if (it == _children.end()) return;
+  // onExit may have changed the children: the child may be gone or elsewhere.
+  if (keep->_parent != this) return;
   keep->_parent = nullptr;
-  _children.erase(it);
+  _children[keep->_slot] = nullptr;
+  ++_holes;
   ++g_treeVersion;
+  if (_holes * 2 > _children.size()) _compactChildren();
+}
+
+void Node::_compactChildren() const {
+  size_t kept = 0;
+  for (size_t i = 0; i < _children.size(); ++i) {
+    if (!_children[i]) continue;
+    if (kept != i) _children[kept] = std::move(_children[i]);
+    _children[kept]->_slot = kept;
+    ++kept;
+  }
+  _children.resize(kept);
+  _holes = 0;
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
-  if (!child) return;
-  for (size_t i = 0; i < _children.size(); ++i)
-    if (_children[i].get() == child) {
-      detachChild(i, cleanupChild);
-      return;
-    }
+  if (!child || child->_parent != this) return;
+  detachChild(child->_slot, cleanupChild);
 }
 
 void Node::removeChildByTag(int tag, bool cleanupChild) {
@@ -105,8 +116,10 @@ void Node::removeChildByName(const std::string& name, bool cleanupChild) {
 void Node::removeAllChildrenWithCleanup(bool cleanupChildren) {
   std::vector<RefPtr<Node>> old;
   old.swap(_children);
+  _holes = 0;
   ++g_treeVersion;
   for (auto& c : old) {
+    if (!c) continue;
     if (c->_running) c->onExit();
     if (cleanupChildren) c->cleanup();
     c->_parent = nullptr;
@@ -119,13 +132,13 @@ void Node::removeFromParentAndCleanup(bool cleanupSelf) {
 
 Node* Node::getChildByTag(int tag) const {
   for (auto& c : _children)
-    if (c->_tag == tag) return c.get();
+    if (c && c->_tag == tag) return c.get();
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
   for (auto& c : _children)
-    if (c->_name == name) return c.get();
+    if (c && c->_name == name) return c.get();
   return nullptr;
 }
 
@@ -271,9 +284,11 @@ ChildWalk& childWalk() {
 void Node::onEnter() {
   _running = true;
   resume();
-  if (_children.empty()) return;
+  // A child's onEnter may change the list: the walk goes over a copy.
+  const std::vector<RefPtr<Node>>& children = getChildren();
+  if (children.empty()) return;
   ChildWalk& walk = childWalk();
-  std::vector<RefPtr<Node>>& kids = walk.begin(_children);
+  std::vector<RefPtr<Node>>& kids = walk.begin(children);
   for (auto& c : kids)
     if (c->_parent == this && !c->_running) c->onEnter();
   walk.end(kids);
@@ -282,9 +297,11 @@ void Node::onEnter() {
 void Node::onExit() {
   pause();
   _running = false;
-  if (_children.empty()) return;
+  // A child's onEnter may change the list: the walk goes over a copy.
+  const std::vector<RefPtr<Node>>& children = getChildren();
+  if (children.empty()) return;
   ChildWalk& walk = childWalk();
-  std::vector<RefPtr<Node>>& kids = walk.begin(_children);
+  std::vector<RefPtr<Node>>& kids = walk.begin(children);
   for (auto& c : kids)
     if (c->_parent == this && c->_running) c->onExit();
   walk.end(kids);
@@ -293,7 +310,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
-  std::vector<RefPtr<Node>> kids = _children;
+  std::vector<RefPtr<Node>> kids = getChildren();
   for (auto& c : kids) c->cleanup();
 }
 
@@ -359,6 +376,8 @@ void Node::visit(Renderer& renderer, const Mat4& parentTransform, uint32_t paren
   if (!_visible) return;
   Mat4 world = parentTransform * getNodeToParentTransform();
   draw(renderer, world, parentFlags);
-  for (size_t i = 0; i < _children.size(); ++i) _children[i]->visit(renderer, world, parentFlags);
+  if (_holes) _compactChildren();
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (Node* c = _children[i].get()) c->visit(renderer, world, parentFlags);
 }
 }  // namespace engine

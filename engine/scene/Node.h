@@ -46,8 +46,13 @@ class Node : public Ref {
   void removeAllChildrenWithCleanup(bool cleanup);
   void removeFromParent() { removeFromParentAndCleanup(true); }
   void removeFromParentAndCleanup(bool cleanup);
-  const std::vector<RefPtr<Node>>& getChildren() const { return _children; }
-  size_t getChildrenCount() const { return _children.size(); }
+  // In drawing order. Removal only empties a child's slot (constant time);
+  // the list is closed up here, on drawing, or once half of it is empty.
+  const std::vector<RefPtr<Node>>& getChildren() const {
+    if (_holes) _compactChildren();
+    return _children;
+  }
+  size_t getChildrenCount() const { return _children.size() - _holes; }
   Node* getParent() const { return _parent; }
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
@@ -166,8 +171,14 @@ class Node : public Ref {
   void markTransformDirty() { _transformDirty = true; }
   virtual void insertChild(Node* child);
   void detachChild(size_t index, bool cleanup);
+  // Drops the empty slots removal left, keeping the children's order.
+  void _compactChildren() const;
 
-  std::vector<RefPtr<Node>> _children;
+  // Children in drawing order; a removed child leaves an empty slot until the
+  // list is closed up. Each child knows its slot.
+  mutable std::vector<RefPtr<Node>> _children;
+  mutable size_t _holes = 0;
+  size_t _slot = 0;
   Node* _parent = nullptr;
   std::string _name;
   int _tag = INVALID_TAG;

@@ -166,7 +166,7 @@ void GameManager::init() {
     ParticleBurst::setDefaultSeed(_fixedSeed);
     Singleton<AD>::getInstance()->seed(_fixedSeed);
   } else {
-    srand48(static_cast<long>(std::time(nullptr)));
+    Random::seedRules(static_cast<long>(std::time(nullptr)));
   }
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res.plist");
   _buildScene();

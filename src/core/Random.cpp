@@ -1,6 +1,5 @@
 #include "core/Random.h"
 
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -16,22 +15,23 @@ std::minstd_rand& cosmetic() {
 
 namespace Random {
 
+void seedRules(long s) {
+  // srand48 keeps the low 32 bits of its argument above the fixed 0x330E.
+  detail::lcgState = ((static_cast<uint64_t>(s) & 0xFFFFFFFFull) << 16) | 0x330E;
+}
+
 void seed(uint32_t s) {
-  srand48(static_cast<long>(s));
+  seedRules(static_cast<long>(s));
   rulesEngine().seed(s);
   cosmetic().seed(s == 0 ? 1u : s);
 }
 
 void reset() {
-  // The C library's documented start state is the one srand48(0x1234ABCD) makes.
-  srand48(0x1234ABCDL);
+  // The C library's lrand48 starts from a zero state until srand48 is called.
+  detail::lcgState = 0;
   rulesEngine() = std::mt19937();
   cosmetic() = std::minstd_rand();
 }
-
-double lrandUniform() { return static_cast<double>(lrand48()) / 2147483648.0; }
-
-long lrand() { return lrand48(); }
 
 float mtUniform() {
   // 24 random bits give every float in [0, 1) on a 2^-24 grid, never 1.

@@ -8,7 +8,26 @@
 #include "player/Player.h"
 
 namespace {
-const char* const kColourWords[] = {"red", "yellow", "blue", "white", "orange"};
+// The counters a cleared jelly adds to, made once: a chain clears dozens of
+// jellies and each would otherwise build its keys anew.
+struct ClearKeys {
+  std::string jellyCleared = "jellyCleared", jellyClearedDaily = "jellyClearedDaily";
+  std::string colourCleared[5], colourClearedDaily[5];
+  std::string maxOnce = "maxJellyClearedOnce", maxOnceDaily = "maxJellyClearedOnceDaily";
+  std::string collectColour = "TaskCollectColor", numClearedOnce = "TaskNumClearedOnce";
+  ClearKeys() {
+    const char* const words[] = {"red", "yellow", "blue", "white", "orange"};
+    for (int i = 0; i < 5; ++i) {
+      colourCleared[i] = std::string(words[i]) + "Cleared";
+      colourClearedDaily[i] = std::string(words[i]) + "ClearedDaily";
+    }
+  }
+};
+
+const ClearKeys& clearKeys() {
+  static const ClearKeys keys;
+  return keys;
+}
 
 void add(Player* player, const std::string& key, int n) {
   player->increaseGrossValue(key, n, false);
@@ -16,25 +35,6 @@ void add(Player* player, const std::string& key, int n) {
 
 void updateClass(const std::string& className) {
   Singleton<TaskManager>::getInstance()->updateTasksOfClass(className);
-}
-
-// The keys of a jelly clearing, made once: a move clears many jellies, and
-// strings this long would be allocated anew for each.
-struct ClearKeys {
-  std::string cleared = "jellyCleared", clearedDaily = "jellyClearedDaily";
-  std::string colour[5], colourDaily[5];
-  std::string maxOnce = "maxJellyClearedOnce", maxOnceDaily = "maxJellyClearedOnceDaily";
-  std::string collectColor = "TaskCollectColor", numClearedOnce = "TaskNumClearedOnce";
-  ClearKeys() {
-    for (int i = 0; i < 5; ++i) {
-      colour[i] = std::string(kColourWords[i]) + "Cleared";
-      colourDaily[i] = std::string(kColourWords[i]) + "ClearedDaily";
-    }
-  }
-};
-const ClearKeys& clearKeys() {
-  static const ClearKeys keys;
-  return keys;
 }
 }  // namespace
 
@@ -89,13 +89,13 @@ void TaskAssist::_addPlayerGrossDataKey(const std::string& key) const {
 void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const {
   Player* player = Singleton<Player>::getInstance();
   const ClearKeys& keys = clearKeys();
-  add(player, keys.cleared, count);
-  add(player, keys.clearedDaily, count);
+  add(player, keys.jellyCleared, count);
+  add(player, keys.jellyClearedDaily, count);
   if (jellyType >= 1 && jellyType <= 5) {
-    add(player, keys.colour[jellyType - 1], count);
-    add(player, keys.colourDaily[jellyType - 1], count);
+    add(player, keys.colourCleared[jellyType - 1], count);
+    add(player, keys.colourClearedDaily[jellyType - 1], count);
   }
-  updateClass(keys.collectColor);
+  updateClass(keys.collectColour);
   if (clearId == -1) return;
 
   if (clearId == _lastClearId) {

@@ -1,6 +1,7 @@
 #include "match/AwardMode.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "match/BonusIndicatorPool.h"
 #include "match/CellObject.h"
@@ -62,6 +63,10 @@ void AwardMode::start(bool timed, float& remaining, engine::Vec2 from) {
     }
   }
   _clearTimer = latest + 0.1f;
+}
+
+float AwardMode::timeToSweep() const {
+  return _clearTimer < 0.0f ? std::numeric_limits<float>::infinity() : _clearTimer;
 }
 
 bool AwardMode::update(float dt, float& clearing) {

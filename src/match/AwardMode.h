@@ -23,6 +23,8 @@ class AwardMode {
   // on the frame the sweep runs, with the seconds its clearing takes in `clearing`.
   bool update(float dt, float& clearing);
   bool isClearPending() const { return _clearTimer >= 0.0f; }
+  // Seconds until the sweep runs; infinity when none is pending.
+  float timeToSweep() const;
   void reset();
 
  private:

@@ -24,6 +24,9 @@ class BonusIndicatorPool : public EffectPool {
   void update(float dt) override;
   // Indicators flying or waiting for their delay.
   int inFlight() const { return static_cast<int>(_flights.size() + _delayed.size()); }
+  // Seconds until a delayed indicator sets off or one in flight lands;
+  // `setOff`: until the next delayed one sets off.
+  float timeToNextEvent(float& setOff) const;
 
  protected:
   engine::RefPtr<engine::Node> _createObject() override;

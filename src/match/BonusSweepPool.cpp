@@ -20,7 +20,7 @@ engine::RefPtr<engine::Node> BonusSweepPool::_createObject() {
 
 bool BonusSweepPool::getObject(BonusType type, engine::Vec2 p) {
   if (type != BONUS_ROW && type != BONUS_COLUMN) return false;
-  if (_free.size() < 2) return false;
+  if (!_looks || _free.size() < 2) return false;
   engine::Director* d = engine::Director::getInstance();
   const engine::Vec2 o = d->getVisibleOrigin();
   const engine::Size s = d->getVisibleSize();

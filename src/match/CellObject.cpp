@@ -1,5 +1,8 @@
 #include "match/CellObject.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
@@ -21,13 +24,15 @@ int g_cellsCreated = 0;
 
 int CellObject::createdCount() { return g_cellsCreated; }
 
-CellObject::CellObject(int cx, int cy) : x(cx), y(cy) {
+CellObject::CellObject(int cx, int cy, bool looks) : x(cx), y(cy), _looks(looks) {
   ++g_cellsCreated;
   GameLevel::assertNotPlaying("CellObject");
-  blockSprite = engine::Sprite::createWithSpriteFrameName("cell_block1.png");
-  blockSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
-  markSprite = engine::Sprite::createWithSpriteFrameName("cell_dirt.png");
-  markSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  if (_looks) {
+    blockSprite = engine::Sprite::createWithSpriteFrameName("cell_block1.png");
+    blockSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+    markSprite = engine::Sprite::createWithSpriteFrameName("cell_dirt.png");
+    markSprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+  }
   reset();
 }
 
@@ -48,8 +53,11 @@ void CellObject::reset() {
   lastHitMove = -1.0f;
   changeTimer = -1.0f;
   spreadOnClear = false;
-  detachNode(blockSprite.get());
-  detachNode(markSprite.get());
+  _blockShown = false;
+  if (_looks) {
+    detachNode(blockSprite.get());
+    detachNode(markSprite.get());
+  }
   if (jelly) {
     JellyObject* j = jelly;
     jelly = nullptr;
@@ -61,7 +69,7 @@ engine::Vec2 CellObject::getPosInStage() const {
   return GameLevel::getInstance()->gridToStage(static_cast<float>(x), static_cast<float>(y));
 }
 
-bool CellObject::hasBlockSprite() const { return blockSprite->getParent() != nullptr; }
+bool CellObject::hasBlockSprite() const { return _blockShown; }
 
 void CellObject::setJellyObject(JellyObject* j) {
   jelly = j;
@@ -104,10 +112,13 @@ void CellObject::setBlock(int newHp, bool net, bool hidden) {
     if (jelly) jelly->setNet(false);
   }
   if (!hidden && !net) {
-    const char* frame = hp == 0 ? "cell_stone.png" : (hp == 1 ? "cell_block1.png" : "cell_block2.png");
-    blockSprite->setSpriteFrame(frame);
-    blockSprite->setPosition(getPosInStage());
-    if (!blockSprite->getParent()) gl->getLayer(MatchLayer::Piece)->addChild(blockSprite.get());
+    _blockShown = true;
+    if (_looks) {
+      const char* frame = hp == 0 ? "cell_stone.png" : (hp == 1 ? "cell_block1.png" : "cell_block2.png");
+      blockSprite->setSpriteFrame(frame);
+      blockSprite->setPosition(getPosInStage());
+      if (!blockSprite->getParent()) gl->getLayer(MatchLayer::Piece)->addChild(blockSprite.get());
+    }
   }
 }
 
@@ -115,10 +126,10 @@ void CellObject::setMark(int layers) {
   if (layers == mark) return;
   mark = layers;
   if (mark < 1) {
-    detachNode(markSprite.get());
+    if (_looks) detachNode(markSprite.get());
     Singleton<TaskAssist>::getInstance()->notifyDirtCleared();
     if (LevelTarget* t = GameLevel::getInstance()->getTarget()) t->onMarkRemoved(this);
-  } else {
+  } else if (_looks) {
     markSprite->setSpriteFrame(mark == 1 ? "cell_dirt.png" : "cell_dirt2.png");
     markSprite->setPosition(getPosInStage());
     if (!markSprite->getParent())
@@ -160,6 +171,17 @@ void CellObject::tryPlayScoreAnimation() {
     ScoreTextPool::getInstance()->getObject(getPosInStage(), pendingScore);
     pendingScore = 0;
   }
+}
+
+float CellObject::timeToNextEvent(float& clear) const {
+  float t = std::numeric_limits<float>::infinity();
+  clear = clearTimer > 0.0f ? clearTimer : t;
+  if (tempBlock) t = std::max(0.0f, tempBlockTimer);
+  t = std::min(t, clear);
+  if (crackTimer > 0.0f) t = std::min(t, crackTimer);
+  if (changeTimer > 0.0f) t = std::min(t, changeTimer);
+  if (jelly) t = std::min(t, jelly->timeToNextEvent());
+  return t;
 }
 
 void CellObject::update(float dt) {
@@ -259,13 +281,14 @@ void CellObject::_removeBlock() {
       if (jelly) jelly->setNet(false);
     } else {
       _emitBlockCrashParticle();
-      detachNode(blockSprite.get());
+      _blockShown = false;
+      if (_looks) detachNode(blockSprite.get());
     }
     block = false;
   }
   if (hp == 1) {
     _emitBlockCrashParticle();
-    blockSprite->setSpriteFrame("cell_block1.png");
+    if (_looks) blockSprite->setSpriteFrame("cell_block1.png");
   }
   if (hadSprite && !hasBlockSprite()) {
     Singleton<TaskAssist>::getInstance()->notifyCrystalCleared();
@@ -274,6 +297,7 @@ void CellObject::_removeBlock() {
 }
 
 void CellObject::_emitBlockCrashParticle() {
+  if (!_looks) return;
   matchPlaySound(MatchSound::CRACK);
   GameLevel::getInstance()->emitCrackBurst(blockSprite->getPosition());
 }

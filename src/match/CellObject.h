@@ -2,7 +2,8 @@
 // One square of the board: what it holds (a jelly, a block with hit points, a
 // net, mud, a hole) and its countdowns (clear, crack, temporary block, colour
 // change). Cells are made once and reset between levels; the block and mud
-// sprites they show are made with the cell and reused.
+// sprites they show are made with the cell and reused (a cell of a match
+// without looks has none, and keeps only whether its block would show).
 #include <cstdint>
 
 #include "core/JellyType.h"
@@ -18,13 +19,16 @@ class CellObject {
  public:
   static constexpr int BASE_SCORE = 100;
 
-  CellObject(int x, int y);
+  CellObject(int x, int y, bool looks = true);
   ~CellObject();
   CellObject(const CellObject&) = delete;
   CellObject& operator=(const CellObject&) = delete;
 
   void reset();
   void update(float dt);
+  // Seconds until the next of its countdowns (or its jelly's move) ends;
+  // infinity when none runs. `clear`: until its clear, infinity when none is pending.
+  float timeToNextEvent(float& clear) const;
 
   void setJellyObject(JellyObject* jelly);
   JellyObject* getJellyObject() const { return jelly; }
@@ -69,4 +73,9 @@ class CellObject {
 
   // Objects of this kind made so far (debug check that play makes none).
   static int createdCount();
+
+ private:
+  bool _looks;
+  // The block is on the board as a picture (its sprite is shown, or would be).
+  bool _blockShown = false;
 };

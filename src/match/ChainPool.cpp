@@ -29,6 +29,7 @@ engine::RefPtr<engine::Node> ChainPool::_createObject() {
 }
 
 engine::Sprite* ChainPool::getObject(JellyType type, engine::Vec2 from, engine::Vec2 to) {
+  if (!_looks) return nullptr;
   auto* s = static_cast<engine::Sprite*>(_take());
   if (!s) return nullptr;
   GameLevel::getInstance()->getLayer(MatchLayer::Chain)->addChild(s);

@@ -20,10 +20,11 @@ EffectPool::~EffectPool() = default;
 void EffectPool::init() {
   if (_initialised) return;
   _initialised = true;
+  _looks = GameLevel::getInstance()->areLooksShown();
   _inUse.reserve(static_cast<size_t>(_capacity));
   for (int i = 0; i < _capacity; ++i) {
     GameLevel::assertNotPlaying("effect");
-    engine::RefPtr<engine::Node> obj = _createObject();
+    engine::RefPtr<engine::Node> obj = _looks ? _createObject() : engine::Node::create();
     ++g_effectsCreated;
     _all.push_back(obj);
     _free.push_back(obj);

@@ -3,7 +3,10 @@
 // once by init(), handed out from the back of the free list (last returned,
 // first reused) and returned by recycle. A request finding no free object is
 // dropped. Each pool moves its objects with its own timelines, advanced by the
-// match every frame, so a match plays the same at any speed.
+// match every frame, so a match plays the same at any speed. In a match
+// without looks the objects are bare nodes that only keep count (a pool that
+// only shows something hands none out); what a flight does on arrival still
+// happens at the same time.
 #include <deque>
 #include <vector>
 
@@ -32,6 +35,7 @@ class EffectPool {
   int getInUseCount() const { return static_cast<int>(_inUse.size()); }
   const std::vector<engine::Node*>& getInUse() const { return _inUse; }
   bool isInitialised() const { return _initialised; }
+  bool showsLooks() const { return _looks; }
 
   // Objects of all pools made so far (debug check that play makes none).
   static int createdCount();
@@ -54,4 +58,5 @@ class EffectPool {
   std::vector<engine::Node*> _inUse;
   std::vector<engine::RefPtr<engine::Node>> _all;
   bool _initialised = false;
+  bool _looks = true;
 };

@@ -27,6 +27,7 @@ engine::RefPtr<engine::Node> ExplosionAnimationPool::_createObject() {
 }
 
 engine::Sprite* ExplosionAnimationPool::getObject(engine::Vec2 position) {
+  if (!_looks) return nullptr;
   auto* s = static_cast<engine::Sprite*>(_take());
   if (!s) return nullptr;
   // A sprite taken back by recycleAll may still carry an old run: start afresh.

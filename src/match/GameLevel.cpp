@@ -1,6 +1,8 @@
 #include "match/GameLevel.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "core/FSM.h"
 #include "core/FSMManager.h"
@@ -25,6 +27,7 @@
 #include "match/JellyPool.h"
 #include "match/Level.h"
 #include "match/LevelManager.h"
+#include "match/LevelTarget.h"
 #include "core/Random.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
@@ -69,13 +72,21 @@ GameLevel::~GameLevel() { delete _target; }
 
 // --- set-up --------------------------------------------------------------------
 
+void GameLevel::setLooksShown(bool on) {
+  if (_initialised) {
+    if (on != _looks) GR_LOGE("GameLevel::setLooksShown: the match is already made");
+    return;
+  }
+  _looks = on;
+}
+
 void GameLevel::init() {
   if (_initialised) return;
   engine::Director* director = engine::Director::getInstance();
   _visibleOrigin = director->getVisibleOrigin();
   _visibleSize = director->getVisibleSize();
-  _layers.init(_visibleOrigin, _visibleSize);
-  _board.init(_visibleOrigin, _visibleSize);
+  _layers.init(_visibleOrigin, _visibleSize, _looks);
+  _board.init(_visibleOrigin, _visibleSize, _looks);
 
   director->getScheduler()->schedule([this](float dt) { frame(dt); }, this, 0.0f,
                                      engine::Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
@@ -87,7 +98,7 @@ void GameLevel::init() {
   ScoreTextPool::getInstance()->init();
   TargetingAniPool::getInstance()->init();
   BonusSweepPool::getInstance()->init();
-  HUD::getInstance()->init();
+  if (_looks) HUD::getInstance()->init();
   _initialised = true;
 }
 
@@ -107,9 +118,9 @@ void GameLevel::start(Level* level, int levelIndex) {
   if (!_initialised || !level) return;
   Singleton<Analytics>::getInstance()->onLevelStart(levelIndex + 1);
   _registerAccelerometer();
-  Singleton<Audio>::getInstance()->playMatchBGM();
+  if (_looks) Singleton<Audio>::getInstance()->playMatchBGM();
   reset();
-  JellyObject::refreshCarFrames();  // the player may have changed cars since the last level
+  if (_looks) JellyObject::refreshCarFrames();  // the player may have changed cars since the last level
   _level = level;
   HUD::getInstance()->resetLevelId();
   _turn.begin(*level);
@@ -231,6 +242,26 @@ void GameLevel::frame(float dt) {
   ScoreTextPool::getInstance()->update(dt);
   TargetingAniPool::getInstance()->update(dt);
   BonusSweepPool::getInstance()->update(dt);
+}
+
+float GameLevel::timeToNextEvent(float frameTime) const {
+  bool stillPending = false;
+  float t = _turn.timeToNextEvent(stillPending);
+  if (_turn.isFilling()) t = std::min(t, frameTime);
+  float clear, setOff;
+  t = std::min(t, _board.timeToNextEvent(clear));
+  t = std::min(t, _award.timeToSweep());
+  t = std::min(t, ScoreTextPool::getInstance()->timeToNextArrival());
+  t = std::min(t, BonusIndicatorPool::getInstance()->timeToNextEvent(setOff));
+  t = std::min(t, TargetingAniPool::getInstance()->timeToNextArrival());
+  if (!(t > frameTime) || t == std::numeric_limits<float>::infinity()) return t;
+  // What starts at the next event and is advanced in the same frame: the
+  // flights a clear sets off, a delayed award bonus, and, once the goal is
+  // met, the award mode (it begins on the first still frame); the countdowns
+  // of a still board count the frame in which it comes to rest.
+  const bool awardDue = _target && !isOver() && _target->getProgress() >= LevelTarget::COMPLETE;
+  if ((stillPending && isBusy()) || awardDue || clear <= t || setOff <= t) t -= frameTime;
+  return t;
 }
 
 bool GameLevel::isSettled() const {

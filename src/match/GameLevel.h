@@ -59,6 +59,11 @@ class GameLevel {
   GameLevel& operator=(const GameLevel&) = delete;
 
   void init();
+  // Whether the match shows itself. Turned off before init(), the match plays
+  // by the same rules without any picture, node, text, sound or animation
+  // (what the level bot plays); it cannot be turned on again after init().
+  void setLooksShown(bool on);
+  bool areLooksShown() const { return _looks; }
   // The layer the match's root goes on when a level starts (the game
   // manager's match layer); without one the root stays off screen.
   void setMatchLayer(engine::Node* layer) { _layers.setMatchLayer(layer); }
@@ -166,6 +171,19 @@ class GameLevel {
   engine::Vec2 getTiltFilter() const { return _layers.getTiltFilter(); }
   // Anything still to happen: moving, clearing, changing, effects in flight.
   bool isSettled() const;
+  // Seconds of match time until the rules next change anything: a countdown
+  // of a cell, the turn, the award mode or a flight ending, a jelly's move
+  // ending, or (`frameTime`) the next frame while jellies are still being
+  // added and dropped. Frames in between only count down, so a match stepped
+  // from one such time to the next plays by the same rules as one stepped
+  // frame by frame. Where what happens then starts something that the rest
+  // of that frame already advances (a score text or goal icon set off by a
+  // clear, an award bonus setting off, the award mode beginning, a countdown
+  // of a still board), the answer stops one frame short, so that the step
+  // onto it is one frame long, as it is when stepping frames. Infinity when
+  // nothing is pending.
+  float timeToNextEvent(float frameTime) const;
+  bool isFilling() const { return _turn.isFilling(); }
 
   void emitCrackBurst(engine::Vec2 position) { _layers.emitCrackBurst(position); }
 
@@ -180,6 +198,7 @@ class GameLevel {
   void _unregisterAccelerometer();
 
   bool _initialised = false;
+  bool _looks = true;
   bool _generated = false;
   bool _accelRegistered = false;
   engine::Vec2 _visibleOrigin{0, 0};

@@ -281,9 +281,14 @@ float HUD::barFraction(int score, int s1, int s2, int s3, const float marks[3], 
 void HUD::updateBar() {
   GameLevel* gl = GameLevel::getInstance();
   LevelTarget* target = gl->getTarget();
-  if (!_inited || !target) return;
+  if (!target) return;
   int lit = 0;
   const float fraction = barFraction(gl->getScore(), target->star1, target->star2, target->star3, _starMarkPos, &lit);
+  if (!_inited) {
+    // Nothing shown, but the stars lit still decide when a score goal stops.
+    if (lit > _starsShown) _starsShown = lit;
+    return;
+  }
   if (fraction * 100.0f > _scoreBar->getPercentage() && _scoreBarElapsed < 0.0f) {
     _scoreBarTarget = fraction;
     _scoreBarFrom = _scoreBar->getPercentage();

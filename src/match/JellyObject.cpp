@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -60,6 +61,12 @@ JellyObject::JellyObject(JellyType type) : _type(type), _tween(new TweenHelper()
   GameLevel::assertNotPlaying("JellyObject");
   GameLevel* gl = GameLevel::getInstance();
   _size = static_cast<float>(gl->getCellSize()) * 0.91f;
+  _looks = gl->areLooksShown();
+  if (!_looks) {
+    // A piece of a match without looks: the same rules, nothing to show.
+    reset();
+    return;
+  }
   _body = JellyShaderNode::createWithSpriteFrameName(_bodyFrameName());
   if (!_body) _body = JellyShaderNode::createWithSpriteFrameName("jelly_placeholder.png");
   if (!_body) {
@@ -133,13 +140,17 @@ const std::string& JellyObject::_bodyFrameName() const {
 
 void JellyObject::setBodyPosition(engine::Vec2 p) {
   _bodyPos = p;
-  _body->setPosition(p);
+  if (_looks) _body->setPosition(p);
 }
 
 void JellyObject::init(CellObject* cell, engine::Vec2 point) {
   reset();
   if (cell) cell->setJellyObject(this);
   setBodyPosition(point);
+  if (!_looks) {
+    _stencil = false;
+    return;
+  }
   GameLevel::getInstance()->getLayer(MatchLayer::Piece)->addChild(_body.get());
   showBodyFrame(_bodyFrameName());
   setBodyStencil(false);
@@ -156,15 +167,19 @@ void JellyObject::reset() {
   _bonusType = BONUS_NONE;
   setNet(false);
   setShield(false);
-  detachNode(_body.get());
-  detachNode(_ring.get());
+  if (_looks) {
+    detachNode(_body.get());
+    detachNode(_ring.get());
+  }
   setComboSelectBonusType(BONUS_NONE);
   _awardBonusType = BONUS_NONE;
-  detachNode(_marker.get());
-  _ring->stopAllActions();
+  if (_looks) {
+    detachNode(_marker.get());
+    _ring->stopAllActions();
+    detachNode(_previewBar.get());
+  }
   // Going back to stock: the bar's fade-out would never be advanced there.
   _barFading = false;
-  detachNode(_previewBar.get());
   _markerTurning = false;
   _leaving = false;
   _leaveElapsed = 0.0f;
@@ -174,22 +189,24 @@ void JellyObject::reset() {
 }
 
 void JellyObject::showBodyFrame(const std::string& frame) {
+  if (!_looks) return;
   _body->setSpriteFrame(frame);
   scaleToSize(_body.get(), _size, _size);
 }
 
 void JellyObject::resetBodyTexture(engine::Texture2D* texture) {
-  if (!texture) return;
+  if (!texture || !_looks) return;
   _body->resetTexture(texture);
   scaleToSize(_body.get(), _size, _size);
 }
 
 void JellyObject::setBodyStencil(bool on) {
   _stencil = on;
-  _body->setStencil(on);
+  if (_looks) _body->setStencil(on);
 }
 
 void JellyObject::_turnMarker(float degrees) {
+  if (!_looks) return;
   _markerTurning = true;
   _markerFrom = _marker->getRotation();
   _markerTo = degrees;
@@ -197,6 +214,7 @@ void JellyObject::_turnMarker(float degrees) {
 }
 
 void JellyObject::_fadeBar(uint8_t to, float duration, bool detachAtEnd) {
+  if (!_looks) return;
   _barFading = true;
   _barFrom = static_cast<float>(_previewBar->getOpacity());
   _barTo = static_cast<float>(to);
@@ -206,6 +224,7 @@ void JellyObject::_fadeBar(uint8_t to, float duration, bool detachAtEnd) {
 }
 
 void JellyObject::_advanceLooks(float dt) {
+  if (!_looks) return;
   if (_markerTurning) {
     _markerElapsed = std::min(_markerElapsed + dt, 0.2f);
     const float t = std::pow(_markerElapsed / 0.2f, 0.5f);  // ease-out, rate 2
@@ -232,6 +251,7 @@ void JellyObject::setBonusType(BonusType type) {
   if (type == _bonusType) return;
   _bonusType = type;
   playJellyIdleAnimation();
+  if (!_looks) return;
   if (type == BONUS_ROW || type == BONUS_COLUMN) {
     if (!_marker->getParent()) _body->addChild(_marker.get());
     const engine::Size cs = _body->getContentSize();
@@ -246,6 +266,10 @@ void JellyObject::setBonusType(BonusType type) {
 
 void JellyObject::setComboSelectBonusType(BonusType type) {
   if (type == _previewBonusType) return;
+  if (!_looks) {
+    _previewBonusType = type;
+    return;
+  }
   GameLevel* gl = GameLevel::getInstance();
   if (type == BONUS_ROW || type == BONUS_COLUMN) {
     if (!_previewBar->getParent()) gl->getLayer(MatchLayer::Preview)->addChild(_previewBar.get());
@@ -270,6 +294,7 @@ void JellyObject::setComboSelectBonusType(BonusType type) {
 void JellyObject::select() {
   if (_selected) return;
   _selected = true;
+  if (!_looks) return;
   matchPlaySound(MatchSound::JELLY_SELECTED);
   if (!_ring->getParent()) {
     _ring->setPosition(_bodyPos);
@@ -281,20 +306,22 @@ void JellyObject::select() {
 
 void JellyObject::unselect() {
   _selected = false;
-  detachNode(_ring.get());
-  _ring->stopAllActions();
+  if (_looks) {
+    detachNode(_ring.get());
+    _ring->stopAllActions();
+  }
   _awardBonusType = _previewBonusType;
   setComboSelectBonusType(BONUS_NONE);
 }
 
 void JellyObject::setNet(bool on) {
   _netShown = on;
-  _body->setNet(on);
+  if (_looks) _body->setNet(on);
 }
 
 void JellyObject::setShield(bool on) {
   _shieldShown = on;
-  _body->setShield(on);
+  if (_looks) _body->setShield(on);
 }
 
 void JellyObject::setIsShielded(bool on) {
@@ -304,6 +331,7 @@ void JellyObject::setIsShielded(bool on) {
 }
 
 void JellyObject::playBody(float x, float y, Force kind, float duration) {
+  if (!_looks) return;
   _body->play(x, y, static_cast<JellyShaderNode::FORCE_TYPE>(kind), duration);
   if (kind == FORCE_NONE && _forceType == FORCE_NONE) return;
   _force = engine::Vec2{x, y};
@@ -313,6 +341,7 @@ void JellyObject::playBody(float x, float y, Force kind, float duration) {
 
 // The idle wobble is only for the looks: its draws never shift the board's.
 void JellyObject::playJellyIdleAnimation() {
+  if (!_looks) return;
   const float r1 = Random::cosmeticUniform();
   const float r2 = Random::cosmeticUniform();
   playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
@@ -347,6 +376,13 @@ void JellyObject::stopMove() {
   }
 }
 
+float JellyObject::timeToNextEvent() const {
+  float t = std::numeric_limits<float>::infinity();
+  if (_moving) t = std::max(0.0f, _tween->duration - _tween->elapsed);
+  if (_leaving) t = std::min(t, std::max(0.0f, LEAVE_DURATION - _leaveElapsed));
+  return t;
+}
+
 void JellyObject::update(float dt) {
   _advanceLooks(dt);
   if (_leaving) {
@@ -370,7 +406,7 @@ void JellyObject::update(float dt) {
   if (!_moving) {
     _idleTime += dt;
     if (_idleTime >= 0.5f) _moveCount = 0;
-    if (Random::cosmeticUniform() < 0.0001f) playJellyIdleAnimation();
+    if (_looks && Random::cosmeticUniform() < 0.0001f) playJellyIdleAnimation();
   } else {
     _tween->update(dt, this);
   }

@@ -3,6 +3,8 @@
 // a bonus marker, a bonus preview bar and net/shield overlays. It moves between
 // cells with its own tween (falls accelerate, slides are linear) and, as an
 // avatar, leaves the board at the bottom. Pieces only come from JellyPool.
+// In a match without looks a piece has no nodes at all and keeps only what the
+// rules read (position, moves, flags, bonus types).
 #include <cstdint>
 #include <string>
 
@@ -70,6 +72,8 @@ class JellyObject {
   void moveTo(engine::Vec2 point, bool linear);
   void stopMove();
   void update(float dt);
+  // Seconds until its move or its leaving the board ends (infinity when neither runs).
+  float timeToNextEvent() const;
 
   JellyType getType() const { return _type; }
   CellObject* getCell() const { return _cell; }
@@ -110,6 +114,7 @@ class JellyObject {
   void _advanceLooks(float dt);
 
   JellyType _type;
+  bool _looks = true;
   CellObject* _cell = nullptr;
   bool _selected = false;
   bool _moving = false;

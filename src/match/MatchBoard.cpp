@@ -1,5 +1,8 @@
 #include "match/MatchBoard.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "match/CellObject.h"
@@ -13,12 +16,13 @@ MatchBoard::~MatchBoard() {
     for (CellObject* c : col) delete c;
 }
 
-void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize) {
+void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool looks) {
   _visibleOrigin = visibleOrigin;
   _cellSize = static_cast<int>((visibleSize.width - 2.0f * OFFSET_X) / W);
   _cells.assign(W, std::vector<CellObject*>(H, nullptr));
   for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) _cells[x][y] = new CellObject(x, y);
+    for (int y = 0; y < H; ++y) _cells[x][y] = new CellObject(x, y, looks);
+  if (!looks) return;
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
       auto tile = engine::Sprite::createWithSpriteFrameName("tile.png");
@@ -90,6 +94,7 @@ void MatchBoard::generateCells(const std::string& layout) {
 }
 
 void MatchBoard::generateTiles(const std::string& layout, engine::Node* tileLayer) {
+  if (_tiles.empty()) return;
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y)
       if (cellCode(layout, x, y) != 7) tileLayer->addChild(_tiles[x * H + y]);
@@ -281,6 +286,18 @@ bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
         busy = true;
     }
   return busy;
+}
+
+float MatchBoard::timeToNextEvent(float& clear) const {
+  float t = std::numeric_limits<float>::infinity();
+  clear = t;
+  for (const auto& col : _cells)
+    for (const CellObject* c : col) {
+      float cellClear;
+      t = std::min(t, c->timeToNextEvent(cellClear));
+      clear = std::min(clear, cellClear);
+    }
+  return t;
 }
 
 bool MatchBoard::isStill() const {

@@ -31,8 +31,9 @@ class MatchBoard {
   MatchBoard(const MatchBoard&) = delete;
   MatchBoard& operator=(const MatchBoard&) = delete;
 
-  // Makes the 64 cells and their tiles, sized to the visible area's width.
-  void init(engine::Vec2 visibleOrigin, engine::Size visibleSize);
+  // Makes the 64 cells and their tiles, sized to the visible area's width;
+  // without looks the cells have no sprites and there are no tiles.
+  void init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool looks = true);
   bool isMade() const { return !_cells.empty(); }
 
   int getCellSize() const { return _cellSize; }
@@ -81,6 +82,9 @@ class MatchBoard {
   bool updateCells(float dt, bool& anyEmpty);
   // Nothing on the board moves, clears, changes, cracks or is held.
   bool isStill() const;
+  // Seconds until the next countdown of a cell or move of a jelly ends;
+  // `clear`: until the next cell clears.
+  float timeToNextEvent(float& clear) const;
 
   template <class Fn>
   void forEachCell(Fn fn) const {

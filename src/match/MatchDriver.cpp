@@ -57,21 +57,39 @@ int MatchDriver::provideStandInFrames(float side) {
   return added;
 }
 
+void MatchDriver::_frame(float dt) {
+  if (_throughDirector) engine::Director::getInstance()->mainLoop(dt);
+  else GameLevel::getInstance()->frame(dt);
+  _elapsed += dt;
+  ++_steps;
+}
+
 void MatchDriver::step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    if (_throughDirector) engine::Director::getInstance()->mainLoop(_frameTime);
-    else GameLevel::getInstance()->frame(_frameTime);
-    _elapsed += _frameTime;
+  for (int i = 0; i < frames; ++i) _frame(_frameTime);
+}
+
+float MatchDriver::advance(float maxSeconds) {
+  if (_stepping == Stepping::Frames) {
+    _frame(_frameTime);
+    return _frameTime;
   }
+  // A hair past the event, so that every countdown due then has run out
+  // (some end below zero, others at it).
+  constexpr float PAST = 1e-5f;
+  float dt = GameLevel::getInstance()->timeToNextEvent(_frameTime) + PAST;
+  if (!(dt <= maxSeconds)) dt = maxSeconds;  // also when nothing is pending
+  if (!(dt > 0.0f)) dt = PAST;
+  _frame(dt);
+  return dt;
 }
 
 bool MatchDriver::settle(float maxSeconds) {
   GameLevel* gl = GameLevel::getInstance();
   const float end = _elapsed + maxSeconds;
-  step(1);
+  advance(end - _elapsed);
   while (_elapsed < end) {
     if (gl->isSettled()) return true;
-    step(1);
+    advance(end - _elapsed);
   }
   return gl->isSettled();
 }
@@ -82,7 +100,7 @@ bool MatchDriver::waitForTouch(float maxSeconds) {
   while (_elapsed < end) {
     if (gl->isTouchAllowed()) return true;
     if (gl->isOver()) return false;
-    step(1);
+    advance(end - _elapsed);
   }
   return gl->isTouchAllowed();
 }
@@ -159,17 +177,17 @@ int MatchDriver::playToEnd(float maxSeconds) {
   int moves = 0;
   while (_elapsed < end && !gl->hasWon() && !gl->hasLost()) {
     if (!gl->isTouchAllowed()) {
-      step(1);
+      advance(end - _elapsed);
       continue;
     }
     const auto chain = findChain();
     if (chain.empty()) {
-      step(1);
+      advance(end - _elapsed);
       continue;
     }
     drag(chain);
     ++moves;
-    step(1);
+    advance(end - _elapsed);
   }
   return moves;
 }

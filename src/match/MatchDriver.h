@@ -1,7 +1,10 @@
 #pragma once
 // Plays a match headless as fast as the CPU allows: steps the match's frame
-// with a fixed frame time and feeds touches at cell centres. Used by tests,
-// the level bot and the benchmarks; the rules and outcomes are the game's own.
+// and feeds touches at cell centres. Used by tests, the level bot and the
+// benchmarks; the rules and outcomes are the game's own. It steps frames of a
+// fixed time, or, stepping by events, goes from one moment the rules change
+// something to the next in one step (a countdown or a move ending; single
+// frames while jellies drop in), so a quiet second costs one step.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -12,6 +15,8 @@ class CellObject;
 
 class MatchDriver {
  public:
+  enum class Stepping { Frames, Events };
+
   // With `throughDirector` each step is a whole engine frame (scheduler,
   // actions, drawing into the null back end); otherwise only the match's own
   // frame runs, which is all the rules need.
@@ -23,7 +28,16 @@ class MatchDriver {
   // were added.
   static int provideStandInFrames(float side = 100.0f);
 
+  void setStepping(Stepping stepping) { _stepping = stepping; }
+  Stepping getStepping() const { return _stepping; }
+
+  // Fixed frames, whatever the stepping.
   void step(int frames = 1);
+  // One step: a frame, or by events up to the next event (at most
+  // `maxSeconds`). Returns the seconds stepped.
+  float advance(float maxSeconds = 1.0f);
+  // Steps taken by step() and advance() so far.
+  long steps() const { return _steps; }
   // Steps until nothing is moving, clearing or flying (or `maxSeconds` pass).
   bool settle(float maxSeconds = 30.0f);
   // Steps until touches are accepted again (or `maxSeconds` pass).
@@ -45,9 +59,13 @@ class MatchDriver {
   int playToEnd(float maxSeconds = 600.0f);
 
  private:
+  void _frame(float dt);
+
   float _frameTime;
   bool _throughDirector;
+  Stepping _stepping = Stepping::Frames;
   float _elapsed = 0.0f;
+  long _steps = 0;
   std::vector<std::pair<int, engine::Vec2>> _touch;
   void _send(int phase, int x, int y, int id);
 };

@@ -19,9 +19,10 @@ MatchLayers::MatchLayers() {
 
 MatchLayers::~MatchLayers() = default;
 
-void MatchLayers::init(engine::Vec2 visibleOrigin, engine::Size visibleSize) {
+void MatchLayers::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool looks) {
   _visibleOrigin = visibleOrigin;
   _visibleSize = visibleSize;
+  if (!looks) return;
   const char* backgrounds[2] = {"background.jpg", "bg_blur.png"};
   const float ys[2] = {0.5f, 0.42f};
   for (int i = 0; i < 2; ++i) {

@@ -35,8 +35,8 @@ class MatchLayers {
   MatchLayers(const MatchLayers&) = delete;
   MatchLayers& operator=(const MatchLayers&) = delete;
 
-  // The backgrounds, placed on the visible area.
-  void init(engine::Vec2 visibleOrigin, engine::Size visibleSize);
+  // The backgrounds, placed on the visible area (none without looks).
+  void init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool looks = true);
   engine::Node* get(MatchLayer layer) const { return _layers[static_cast<size_t>(layer)].get(); }
   engine::Node* getRoot() const { return _root.get(); }
 

@@ -1,5 +1,7 @@
 #include "match/ScoreTextPool.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/Singleton.h"
@@ -28,12 +30,17 @@ void ScoreTextPool::_arrive(int points) {
 }
 
 engine::Label* ScoreTextPool::getObject(engine::Vec2 position, int points) {
-  auto* label = static_cast<engine::Label*>(_take());
-  if (!label) {
+  engine::Node* text = _take();
+  if (!text) {
     // Out of texts: the points still count, only their flight is not shown.
     _arrive(points);
     return nullptr;
   }
+  if (!_looks) {
+    _flights.push_back(Flight{text, points, position, position, position, 0.0f});
+    return nullptr;
+  }
+  auto* label = static_cast<engine::Label*>(text);
   GameLevel* gl = GameLevel::getInstance();
   label->stopAllActions();
   label->setString("+" + std::to_string(points));
@@ -47,21 +54,27 @@ engine::Label* ScoreTextPool::getObject(engine::Vec2 position, int points) {
   return label;
 }
 
+float ScoreTextPool::timeToNextArrival() const {
+  float t = std::numeric_limits<float>::infinity();
+  for (const Flight& f : _flights) t = std::min(t, std::max(0.0f, HOP_TIME + WAIT_TIME + FLY_TIME - f.elapsed));
+  return t;
+}
+
 void ScoreTextPool::update(float dt) {
   for (size_t i = 0; i < _flights.size();) {
     Flight& f = _flights[i];
     f.elapsed += dt;
     const float t = f.elapsed;
     if (t < HOP_TIME) {
-      f.label->setPosition(lerp(f.from, f.hop, easeInOut(t / HOP_TIME, 2.0f)));
+      if (_looks) f.label->setPosition(lerp(f.from, f.hop, easeInOut(t / HOP_TIME, 2.0f)));
     } else if (t < HOP_TIME + WAIT_TIME) {
-      f.label->setPosition(f.hop);
+      if (_looks) f.label->setPosition(f.hop);
     } else if (t < HOP_TIME + WAIT_TIME + FLY_TIME) {
-      f.label->setPosition(lerp(f.hop, f.to, easeIn((t - HOP_TIME - WAIT_TIME) / FLY_TIME, 2.0f)));
+      if (_looks) f.label->setPosition(lerp(f.hop, f.to, easeIn((t - HOP_TIME - WAIT_TIME) / FLY_TIME, 2.0f)));
     } else {
       const Flight done = f;
       _flights.erase(_flights.begin() + static_cast<long>(i));
-      done.label->stopAllActions();
+      if (_looks) done.label->stopAllActions();
       recycle(done.label);
       _arrive(done.points);
       continue;

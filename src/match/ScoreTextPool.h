@@ -21,6 +21,8 @@ class ScoreTextPool : public EffectPool {
   engine::Label* getObject(engine::Vec2 position, int points);
   void update(float dt) override;
   int inFlight() const { return static_cast<int>(_flights.size()); }
+  // Seconds until the next text arrives and its points count.
+  float timeToNextArrival() const;
 
  protected:
   engine::RefPtr<engine::Node> _createObject() override;

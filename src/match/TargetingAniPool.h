@@ -19,6 +19,8 @@ class TargetingAniPool : public EffectPool {
                           std::function<void()> onArrive, float duration);
   void update(float dt) override;
   int inFlight() const { return static_cast<int>(_flights.size()); }
+  // Seconds until the next icon lands and its arrival action runs.
+  float timeToNextArrival() const;
 
  protected:
   engine::RefPtr<engine::Node> _createObject() override;

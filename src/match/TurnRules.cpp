@@ -1,6 +1,7 @@
 #include "match/TurnRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/Singleton.h"
@@ -39,6 +40,7 @@ void TurnRules::reset() {
   _loseTimer = LOSE_DELAY;
   _won = false;
   _lost = false;
+  _filling = false;
   _shuffleCount = 0;
 }
 
@@ -51,12 +53,14 @@ void TurnRules::spendMove() {
 void TurnRules::update(float dt) {
   if (!_match.isGenerated()) return;
   _busy = false;
+  _filling = false;
   bool anyEmpty = false;
   if (_match.getBoard().updateCells(dt, anyEmpty)) _busy = true;
   if (anyEmpty) {
     const int added = _match._addJellys();
     const int moved = _match._pushJellys();
-    if (added > 0 || moved > 0) _busy = true;
+    _filling = added > 0 || moved > 0;
+    if (_filling) _busy = true;
   }
   checkIfComboExists();
   if (_victoryTimer > 0.0f && !_busy) {
@@ -77,6 +81,21 @@ void TurnRules::update(float dt) {
   if (_isTimeMode && !_paused && !_over) _remaining = std::max(0.0f, _remaining - dt);
   HUD::getInstance()->update(dt, false);
   _match.updateScoreRate(0);
+}
+
+float TurnRules::timeToNextEvent(bool& stillPending) const {
+  float t = std::numeric_limits<float>::infinity();
+  const LevelTarget* target = _match.getTarget();
+  const bool losing = !_paused && !_over && target && target->getProgress() < LevelTarget::COMPLETE &&
+                      _remaining <= 0.0f && _loseTimer > 0.0f;
+  stillPending = _descTimer > 0.0f || _victoryTimer > 0.0f || losing;
+  if (!_busy) {
+    if (_descTimer > 0.0f) t = std::min(t, _descTimer);
+    if (_victoryTimer > 0.0f) t = std::min(t, _victoryTimer);
+    if (losing) t = std::min(t, _loseTimer);
+  }
+  if (_isTimeMode && !_paused && !_over && _remaining > 0.0f) t = std::min(t, _remaining);
+  return t;
 }
 
 bool TurnRules::checkIfComboExists() {
@@ -119,7 +138,7 @@ void TurnRules::onWin() {
   Singleton<Analytics>::getInstance()->onLevelWin(levelIndex + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::WIN_DIALOG, engine::Vec2(0, 0), nullptr);
-  Singleton<Audio>::getInstance()->stopBGM();
+  if (_match.areLooksShown()) Singleton<Audio>::getInstance()->stopBGM();
 }
 
 void TurnRules::onLose() {
@@ -133,8 +152,10 @@ void TurnRules::onLose() {
     player->decreaseEnergy(1, true);
     player->syncGross();
   }
-  Singleton<ToastUtil>::getInstance()->makeToast(matchText("Gas point -1"), 6.0f);
-  Singleton<Audio>::getInstance()->stopBGM();
+  if (_match.areLooksShown()) {
+    Singleton<ToastUtil>::getInstance()->makeToast(matchText("Gas point -1"), 6.0f);
+    Singleton<Audio>::getInstance()->stopBGM();
+  }
   Singleton<Analytics>::getInstance()->onLevelLose(_match.getLevelIndex() + 1);
   HUD::getInstance()->update(0.0f, false);
   Singleton<DialogManager>::getInstance()->show(DialogManager::LOSE_DIALOG, engine::Vec2(0, 0), nullptr);

@@ -21,6 +21,13 @@ class TurnRules {
 
   // One frame of the rules (the match's _update).
   void update(float dt);
+  // The last frame added or moved jellies: the next may move more.
+  bool isFilling() const { return _filling; }
+  // Seconds until one of the turn's countdowns ends: the goal statement, the
+  // win and the loss (which count only on a still board, so none of them is
+  // due while the board is busy) and a timed level's clock. `stillPending`
+  // tells whether one of the three waits for the board to be still.
+  float timeToNextEvent(bool& stillPending) const;
   // A released chain: one move spent, the board busy.
   void spendMove();
   // False when a chain is possible; otherwise the board is reshuffled.
@@ -60,6 +67,7 @@ class TurnRules {
   bool _paused = false;
   bool _over = true;
   bool _busy = false;
+  bool _filling = false;
   bool _isTimeMode = false;
   int _limit = 0;
   int _movesMade = 0;

@@ -14,11 +14,13 @@ void send(AnalyticsRequest& request) {
 }
 void sendNamed(const std::string& event, const std::string& value) {
   if (observer()) observer()(event, 0, value);
+  if (!Singleton<Analytics>::getInstance()->isSending()) return;
   AnalyticsRequest request(event, value);
   send(request);
 }
 void sendCounted(const std::string& event, int count, const std::string& value) {
   if (observer()) observer()(event, count, value);
+  if (!Singleton<Analytics>::getInstance()->isSending()) return;
   AnalyticsRequest request(event, count, value);
   send(request);
 }

@@ -15,6 +15,10 @@ class Analytics {
   static void setObserver(Observer observer);
 
   void init() {}
+  // Off, nothing is sent (the observer still sees every report): for plays
+  // that are no player's, such as the level bot's.
+  void setSending(bool on) { _sending = on; }
+  bool isSending() const { return _sending; }
   void onEvent(const std::string& name);
   void onLevelStart(int level);
   void onLevelWin(int level);
@@ -22,4 +26,7 @@ class Analytics {
   void onLevelInitialPassed(int level);
   void onPropUse(const std::string& propName);
   void onPropPurchase(const std::string& propName, int count);
+
+ private:
+  bool _sending = true;
 };

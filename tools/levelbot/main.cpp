@@ -7,6 +7,15 @@
 //   gummyrace_levelbot [--levels res/levels.json] [--plays 20] [--seed 1]
 //                      [--only N] [--csv out.csv] [--markdown out.md] [--plot out.png]
 //                      [--think 1.2]   (seconds per chain on timed levels)
+//                      [--stepping events|frames] [--plays-csv out.csv]
+//
+// Stepping by events (the default) moves the match from one moment its rules
+// change something to the next; stepping frames runs every 1/60 s frame, as
+// the game does. Both play by the same rules; a fixed seed gives the same
+// plays within each, and the two agree up to when within a frame each thing
+// happens. The time taken and the plays per second go to standard error.
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +74,11 @@ const char* kindName(int t) {
 
 int main(int argc, char** argv) {
     std::string levelsPath = std::string(GUMMYRACE_SOURCE_RES_DIR) + "/levels.json";
-    std::string csvPath, mdPath, plotPath;
+    std::string csvPath, mdPath, plotPath, playsPath;
     int plays = 20, only = -1;
     unsigned seed = 1;
     float think = 1.2f;
+    MatchDriver::Stepping stepping = MatchDriver::Stepping::Events;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -79,10 +89,20 @@ int main(int argc, char** argv) {
         else if (a == "--csv") csvPath = next();
         else if (a == "--markdown") mdPath = next();
         else if (a == "--plot") plotPath = next();
+        else if (a == "--plays-csv") playsPath = next();
         else if (a == "--think") think = float(std::atof(next().c_str()));
-        else {
+        else if (a == "--stepping") {
+            const std::string v = next();
+            if (v == "events") stepping = MatchDriver::Stepping::Events;
+            else if (v == "frames") stepping = MatchDriver::Stepping::Frames;
+            else {
+                std::fprintf(stderr, "--stepping takes events or frames, not '%s'\n", v.c_str());
+                return 2;
+            }
+        } else {
             std::fprintf(stderr, "usage: %s [--levels file] [--plays n] [--seed n] [--only level] "
-                                 "[--csv file] [--markdown file] [--plot file] [--think seconds]\n", argv[0]);
+                                 "[--csv file] [--markdown file] [--plot file] [--think seconds] "
+                                 "[--stepping events|frames] [--plays-csv file]\n", argv[0]);
             return 2;
         }
     }
@@ -92,7 +112,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     levelbot::initMatch(GUMMYRACE_SOURCE_RES_DIR);
-    levelbot::Bot bot(seed, think);
+    levelbot::Bot bot(seed, think, stepping);
     std::vector<levelbot::LevelReport> reports(levels.size());
     std::vector<Level> parsed(levels.size());
     int total = 0, done = 0;
@@ -100,13 +120,31 @@ int main(int argc, char** argv) {
         if (only < 0 || int(i) == only) ++total;
     progress(0, total);
     int unwinnable = 0;
+    long playsMade = 0, steps = 0;
+    // One line per play, for comparing runs play by play.
+    std::ostringstream playsCsv;
+    playsCsv << "level,play,won,stars,moves,score,limit_used\n";
+    std::vector<levelbot::PlayResult> each;
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (size_t i = 0; i < levels.size(); ++i) {
         parsed[i].initWithString(levels[i]);
         if (only >= 0 && int(i) != only) continue;
-        reports[i] = bot.run(levels[i], int(i), plays, seed * 1000003u + unsigned(i));
+        each.clear();
+        reports[i] = bot.run(levels[i], int(i), plays, seed * 1000003u + unsigned(i), &each);
+        for (size_t k = 0; k < each.size(); ++k)
+            playsCsv << i + 1 << ',' << k + 1 << ',' << (each[k].won ? 1 : 0) << ',' << each[k].stars << ','
+                     << each[k].moves << ',' << each[k].score << ',' << each[k].limitUsed << '\n';
         if (reports[i].wins == 0) ++unwinnable;
+        playsMade += reports[i].plays;
+        steps += reports[i].steps;
         progress(++done, total);
     }
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fprintf(stderr, "%ld plays in %.2f s of CPU (%.2f s wall): %.0f plays/s, %.0f match steps a play\n",
+                 playsMade, cpu, wall, cpu > 0 ? double(playsMade) / cpu : 0.0,
+                 playsMade ? double(steps) / double(playsMade) : 0.0);
     std::ostringstream csv, md;
     std::vector<levelbot::PlotRow> plot;
     csv << "level,kind,limit,timed,plays,win_rate,mean_stars,mean_moves,limit_used,mean_win_score,min_win_score\n";
@@ -149,6 +187,7 @@ int main(int argc, char** argv) {
     std::fputs(csv.str().c_str(), stdout);
     if (!csvPath.empty()) std::ofstream(csvPath) << csv.str();
     if (!mdPath.empty()) std::ofstream(mdPath) << md.str();
+    if (!playsPath.empty()) std::ofstream(playsPath) << playsCsv.str();
     if (!plotPath.empty() &&
         !levelbot::writeDifficultyPlot(plot, std::string(GUMMYRACE_SOURCE_RES_DIR) + "/fonts/Arial.ttf", plotPath)) {
         std::fprintf(stderr, "cannot write the plot %s\n", plotPath.c_str());

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Renderer.h"
 
@@ -46,6 +47,11 @@ int HeadlessPlatform::run() {
   bool shotRequested = false;
   double t = 0;
   for (int i = 0; i < frames && !d->isEndRequested(); ++i) {
+    // The run follows the network in time: a frame waits while requests are
+    // on their way (each at most until its time-out), so every answer lands
+    // in the frame after its request on any machine, however slow the server
+    // or fast the processor, and a script plays the same everywhere.
+    if (HttpClient* http = HttpClient::getInstanceIfExists()) http->waitUntilExchangesEnd();
     _app.playScript(t);
     _app.dispatchAcceleration(t);
     if (i == frames - 1 && !shot.empty()) {

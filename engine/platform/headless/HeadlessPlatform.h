@@ -1,6 +1,8 @@
 // Deterministic frames without a window: a fixed dt (--dt, default 1/60 s)
-// for N frames. When a screenshot is asked for, drawing happens in an
-// off-screen GL ES context.
+// for N frames, each waiting for the HTTP exchanges on their way, so that
+// answers arrive at the same frame whatever the network's and the machine's
+// speed. When a screenshot is asked for, drawing happens in an off-screen GL
+// ES context.
 #pragma once
 
 namespace engine {

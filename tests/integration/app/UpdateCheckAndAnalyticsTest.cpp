@@ -209,3 +209,25 @@ TEST_F(UpdateCheckAndAnalyticsTest, ReportsCarryTheEventAndItsValue) {
     for (const auto& s : cases[i].absent) EXPECT_EQ(_bodies[i].find(s), std::string::npos) << _bodies[i];
   }
 }
+
+// Plays that are no player's (the level bot's) report nothing to the server;
+// an observer still sees every report, and sending again sends.
+TEST_F(UpdateCheckAndAnalyticsTest, ReportsAreNotSentWhileSendingIsOff) {
+  serve(R"({"returnCode":"000000"})");
+  auto* analytics = Singleton<Analytics>::getInstance();
+  std::vector<std::string> seen;
+  Analytics::setObserver([&](const std::string& kind, int, const std::string&) { seen.push_back(kind); });
+  analytics->setSending(false);
+  analytics->onLevelStart(3);
+  analytics->onLevelWin(3);
+  analytics->onEvent("hud_pause_btn_click");
+  waitFor([&]() { return bodies() > 0; });
+  EXPECT_EQ(bodies(), 0u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"level_start", "level_win", "event"}));
+  analytics->setSending(true);
+  analytics->onLevelLose(3);
+  waitFor([&]() { return bodies() > 0; });
+  ASSERT_EQ(bodies(), 1u);
+  std::lock_guard<std::mutex> lock(_mutex);
+  EXPECT_NE(_bodies[0].find(R"("event":"level_lose")"), std::string::npos) << _bodies[0];
+}

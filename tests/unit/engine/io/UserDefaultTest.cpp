@@ -445,3 +445,34 @@ TEST_F(UserDefaultTest, AFailedWriteIsReportedAndLeavesTheStoredValues) {
   EXPECT_EQ(ud()->getStringForKey("small"), "v");
   EXPECT_FALSE(ud()->hasKey("big"));
 }
+
+// A run whose plays are no player's keeps the store in memory: values and
+// transactions work, the writable directory stays exactly as it was (a
+// player's store there is neither read nor written), and the next store made
+// is on disk again.
+TEST_F(UserDefaultTest, AStoreKeptInMemoryLeavesTheWritableDirectoryAlone) {
+  ud()->setIntegerForKey("gas", 5);
+  UserDefault::destroyInstance();
+  auto listing = [&] {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files[e.path().filename().string()] = {e.file_size(), e.last_write_time()};
+    return files;
+  };
+  const auto before = listing();
+  UserDefault::keepInMemory();
+  EXPECT_FALSE(ud()->isPersistent());
+  EXPECT_EQ(ud()->getIntegerForKey("gas", 0), 0);
+  ud()->setIntegerForKey("gas", 2);
+  ud()->beginTransaction();
+  ud()->setStringForKey("stars", "3");
+  EXPECT_TRUE(ud()->commitTransaction());
+  ud()->flush();
+  EXPECT_EQ(ud()->getIntegerForKey("gas", 0), 2);
+  EXPECT_EQ(ud()->getStringForKey("stars", ""), "3");
+  UserDefault::destroyInstance();
+  EXPECT_EQ(listing(), before);
+  ASSERT_TRUE(ud()->isPersistent());
+  EXPECT_EQ(ud()->getIntegerForKey("gas", 0), 5);
+  EXPECT_FALSE(ud()->hasKey("stars"));
+}

@@ -407,3 +407,35 @@ TEST_F(HttpClientTest, AResponseProcessorRunsOnTheWorkerBeforeTheCompletion) {
   EXPECT_NE(processedOn, std::thread::id());
   EXPECT_NE(processedOn, std::this_thread::get_id());
 }
+
+// Waiting for the exchanges (what a headless frame does) returns once every
+// request, queued or immediate, has its answer or its failure ready for the
+// main thread, however slow the server: one drain then completes them all.
+// A server that never answers holds the wait only until the time-out.
+TEST_F(HttpClientTest, WaitingForTheExchangesLeavesEveryCompletionReady) {
+  using testutil::HostileServer;
+  HostileServer silent(HostileServer::silence());
+  testutil::TestHttpServer slow([](const Req&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return Res{200, "late"};
+  });
+  HttpClient* c = HttpClient::getInstance();
+  EXPECT_TRUE(c->waitUntilExchangesEnd());  // nothing on its way
+  Result queued1, queued2, immediate, unanswered;
+  c->send(request(slow.url("/a"), HttpRequest::Type::GET, &queued1));
+  c->send(request(slow.url("/b"), HttpRequest::Type::GET, &queued2));
+  c->sendImmediate(request(slow.url("/c"), HttpRequest::Type::GET, &immediate));
+  auto quiet = request(silent.url(), HttpRequest::Type::GET, &unanswered);
+  quiet->setTimeout(1);
+  c->sendImmediate(quiet);
+  EXPECT_TRUE(c->waitUntilExchangesEnd());
+  EXPECT_FALSE(queued1.done);  // only the main thread completes them
+  engine::MainThreadQueue::instance().drain();
+  for (const Result* r : {&queued1, &queued2, &immediate}) {
+    EXPECT_TRUE(r->done);
+    EXPECT_EQ(r->body, "late");
+  }
+  EXPECT_TRUE(unanswered.done);
+  EXPECT_FALSE(unanswered.succeed);
+  EXPECT_EQ(HttpClient::getInstanceIfExists(), c);
+}

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
 
@@ -175,5 +177,81 @@ TEST_F(NodeTest, AddChildRefusesASecondParent) {
   c->setTag(4);
   EXPECT_EQ(a->getChildByName("c"), c.get());
   EXPECT_EQ(a->getChildByTag(4), c.get());
+}
+// Removal empties a slot and the list is closed up later: whatever order the
+// children leave in, the others keep their drawing order, the count is right
+// at every step, and lookups, drawing and re-adding never see a gap.
+TEST_F(NodeTest, RemovingChildrenInAnyOrderKeepsTheRestInDrawingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> removed;  // indices of the ten children, in removal order
+  };
+  const Case cases[] = {
+      {"first", {0}},
+      {"last", {9}},
+      {"middle_then_neighbours", {5, 4, 6}},
+      {"most_of_them", {0, 2, 4, 6, 8, 1, 3}},
+      {"all_backwards", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+  };
+  struct Drawn : Node {
+    std::vector<int>* order;
+    void draw(Renderer&, const Mat4&, uint32_t) override { order->push_back(getTag()); }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> drawn;
+    auto parent = Node::create();
+    std::vector<RefPtr<Node>> kids;
+    for (int i = 0; i < 10; ++i) {
+      auto k = makeRef<Drawn>();
+      k->order = &drawn;
+      k->setTag(i);
+      parent->addChild(k);
+      kids.push_back(k);
+    }
+    std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int r : c.removed) {
+      parent->removeChild(kids[static_cast<size_t>(r)]);
+      expected.erase(std::find(expected.begin(), expected.end(), r));
+      EXPECT_EQ(parent->getChildrenCount(), expected.size());
+      EXPECT_EQ(kids[static_cast<size_t>(r)]->getParent(), nullptr);
+      EXPECT_EQ(parent->getChildByTag(r), nullptr);
+    }
+    parent->removeChild(kids[static_cast<size_t>(c.removed.front())]);  // no longer a child: nothing happens
+    parent->addChild(kids[static_cast<size_t>(c.removed.front())]);     // comes back on top
+    expected.push_back(c.removed.front());
+    std::vector<int> listed;
+    for (const auto& k : parent->getChildren()) listed.push_back(k->getTag());
+    EXPECT_EQ(listed, expected);
+    Renderer renderer;
+    parent->visit(renderer, Mat4(), 0);
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
+// A child leaving the running scene may take a sibling with it; the removal
+// that started it still completes and nothing is left half-removed.
+TEST_F(NodeTest, AChildThatRemovesASiblingOnExitLeavesBothRemoved) {
+  struct Taker : Node {
+    Node* sibling = nullptr;
+    void onExit() override {
+      Node::onExit();
+      if (sibling && sibling->getParent()) sibling->removeFromParent();
+    }
+  };
+  auto scene = Scene::create();
+  Director::getInstance()->runWithScene(scene);
+  auto a = makeRef<Taker>();
+  auto b = Node::create(), c = Node::create();
+  scene->addChild(a);
+  scene->addChild(b);
+  scene->addChild(c);
+  a->sibling = b.get();
+  a->removeFromParent();
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(b->getParent(), nullptr);
+  ASSERT_EQ(scene->getChildrenCount(), 1u);
+  EXPECT_EQ(scene->getChildren().front().get(), c.get());
+  EXPECT_FALSE(b->isRunning());
 }
 }  // namespace
