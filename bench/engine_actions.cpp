@@ -17,9 +17,9 @@ static void BM_StepActions(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     auto node = Node::create();
     scene->addChild(node);
-    node->runAction(RepeatForever::create(Sequence::create(
-        {EaseSineInOut::create(MoveBy::create(0.5f, Vec2(10, 0))), ScaleTo::create(0.25f, 1.2f),
-         FadeTo::create(0.25f, 128), CallFunc::create([] {})})));
+    node->runAction(RepeatForever::create(
+        Sequence::create({EaseSineInOut::create(MoveBy::create(0.5f, Vec2(10, 0))), ScaleTo::create(0.25f, 1.2f),
+                          FadeTo::create(0.25f, 128), CallFunc::create([] {})})));
   }
   ActionManager* am = Director::getInstance()->getActionManager();
   for (auto _ : state) am->update(1 / 60.f);

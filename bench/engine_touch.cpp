@@ -2,9 +2,9 @@
 // back-most one (the worst case: every listener is asked).
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

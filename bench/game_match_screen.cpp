@@ -26,36 +26,36 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "bridge/BuildSettings.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
-#include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/io/FileUtils.h"
 #include "engine/app/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLRenderBackend.h"
+#include "engine/scene/EventDispatcher.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/LevelTarget.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
-#include "net/HttpHelper.h"
-#include "player/Player.h"
 #include "menus/LoginMenu.h"
 #include "menus/MenuManager.h"
+#include "net/HttpHelper.h"
+#include "player/Player.h"
+#include "ui/DialogManager.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -154,8 +154,7 @@ bool launchToMap(std::string* error) {
 bool settleMatch(float seconds = 30.0f) {
   GameLevel* gl = GameLevel::getInstance();
   for (float t = 0; t < seconds; t += kDt) {
-    if (gl->isTouchAllowed() && gl->isSettled() && !Singleton<DialogManager>::getInstance()->getCurrent())
-      return true;
+    if (gl->isTouchAllowed() && gl->isSettled() && !Singleton<DialogManager>::getInstance()->getCurrent()) return true;
     if (Singleton<DialogManager>::getInstance()->getCurrent()) Singleton<DialogManager>::getInstance()->closeAll();
     platformFrame();
   }

@@ -192,8 +192,7 @@ void BM_MatchLogicAllocationsPerMove(benchmark::State& state) {
     allocations += g_allocations.load() - before;
     ++moves;
   }
-  state.counters["allocs_per_move"] =
-      moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0.0;
+  state.counters["allocs_per_move"] = moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0.0;
 }
 BENCHMARK(BM_MatchLogicAllocationsPerMove)->Iterations(200);
 
@@ -212,8 +211,7 @@ void BM_MatchLogicAllocationsPerSettledFrame(benchmark::State& state) {
     allocations += g_allocations.load() - before;
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_MatchLogicAllocationsPerSettledFrame)->Iterations(2000);
 }  // namespace

@@ -339,7 +339,8 @@ void BM_TwentyJelliesQueueing(benchmark::State& state) {
   auto atlas = makeAtlas();
   std::vector<RefPtr<JellyShaderNode>> jellies;
   for (int i = 0; i < 20; ++i) {
-    jellies.push_back(JellyShaderNode::createWithSpriteFrame(SpriteFrame::createWithTexture(atlas.get(), cellRect(i)).get()));
+    jellies.push_back(
+        JellyShaderNode::createWithSpriteFrame(SpriteFrame::createWithTexture(atlas.get(), cellRect(i)).get()));
     jellies.back()->play(0.3f, 0.1f, JellyShaderNode::FORCE_DIRECTION, 0);
   }
   Renderer& renderer = *Director::getInstance()->getRenderer();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/app/CommandLine.h"
+#include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::setLogLevel(engine::LogLevel::Silent);

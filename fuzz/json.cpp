@@ -1,13 +1,13 @@
 // The one reader every outside JSON text goes through: whatever the bytes
 // (however deep), it ends with a document or a null one, never a crash, and
 // it accepts nothing nested deeper than its limit.
+#include "core/Json.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
-
-#include "core/Json.h"
 
 namespace {
 int depthOf(const rapidjson::Value& v) {

@@ -10,10 +10,10 @@
 #include "RequestReader.h"
 
 namespace {
-const char* const kPaths[] = {"/login/ssoLogin",      "/login/pwdLogin",          "/login/guestLogin",
-                              "/gaming/downloadPlayerData", "/gaming/uploadPlayerData", "/config/ad",
-                              "/config/resVersion",   "/analytics/analytics",     "/payment/preWxPay",
-                              "/config/apkVersion",   "/config/nothing"};
+const char* const kPaths[] = {
+    "/login/ssoLogin",          "/login/pwdLogin",    "/login/guestLogin",  "/gaming/downloadPlayerData",
+    "/gaming/uploadPlayerData", "/config/ad",         "/config/resVersion", "/analytics/analytics",
+    "/payment/preWxPay",        "/config/apkVersion", "/config/nothing"};
 const char* const kSecret = "gummyrace-dev-secret";
 }  // namespace
 
@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::string path = kPaths[data[0] % (sizeof kPaths / sizeof kPaths[0])];
   const std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const std::string sign = data[1] % 8 == 0 ? std::string(reinterpret_cast<const char*>(data) + 2, size > 34 ? 32 : size - 2)
-                                            : grserver::requestSignature(body, kSecret);
+  const std::string sign = data[1] % 8 == 0
+                               ? std::string(reinterpret_cast<const char*>(data) + 2, size > 34 ? 32 : size - 2)
+                               : grserver::requestSignature(body, kSecret);
   grserver::Request req;
   const grserver::Result result = grserver::readRequest(path, body, sign, kSecret, req);
   if (result == grserver::Result::OK) {

@@ -100,7 +100,7 @@ std::string avatarPng(const std::string& id) {
   const uint32_t h = fnv1a(id);
   const Colour body = kBodies[h % (sizeof kBodies / sizeof kBodies[0])];
   const float smile = 0.10f + 0.08f * static_cast<float>((h >> 8) % 4) / 3.0f;  // how wide the smile opens
-  const float lookX = (static_cast<float>((h >> 12) % 5) - 2.0f) * 0.012f;    // where the eyes look
+  const float lookX = (static_cast<float>((h >> 12) % 5) - 2.0f) * 0.012f;      // where the eyes look
 
   // Four by four samples per pixel smooth the edges.
   std::string raw;

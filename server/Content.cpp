@@ -58,8 +58,8 @@ std::string ContentFolder::newerJson(const char* file, int clientVersion) const 
   int version = 0;
   if (text.empty()) return "";
   if (!jsonVersion(text, version)) {
-    std::fprintf(stderr, "gummyrace-server: content %s%s is not a JSON object with a version; not sent\n",
-                 _dir.c_str(), file);
+    std::fprintf(stderr, "gummyrace-server: content %s%s is not a JSON object with a version; not sent\n", _dir.c_str(),
+                 file);
     return "";
   }
   return version > clientVersion ? text : std::string();

@@ -47,8 +47,8 @@ std::string pbkdf2Sha256(const std::string& password, const std::string& salt, i
   unsigned char out[32];
   if (iterations < 1 ||
       PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                        iterations, EVP_sha256(), sizeof out, out) != 1) {
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
+                        EVP_sha256(), sizeof out, out) != 1) {
     return "";
   }
   return std::string(reinterpret_cast<const char*>(out), sizeof out);

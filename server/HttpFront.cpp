@@ -148,7 +148,8 @@ void HttpFront::_routes() {
     }
     char line[512];
     std::snprintf(line, sizeof line, "%s %.16s %s %d %s %.1fms", logTime().c_str(), printablePath(req.method).c_str(),
-                  printablePath(req.path).c_str(), res.status, g_pending.code.empty() ? "-" : g_pending.code.c_str(), ms);
+                  printablePath(req.path).c_str(), res.status, g_pending.code.empty() ? "-" : g_pending.code.c_str(),
+                  ms);
     g_pending = Pending();
     _log(line);
   });

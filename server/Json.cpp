@@ -24,9 +24,7 @@ class ShapeCheck : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ShapeC
     _isObject.push_back(true);
     return static_cast<int>(_isObject.size()) <= _maxDepth;
   }
-  bool Key(const char* str, rapidjson::SizeType length, bool) {
-    return _names.back().emplace(str, length).second;
-  }
+  bool Key(const char* str, rapidjson::SizeType length, bool) { return _names.back().emplace(str, length).second; }
   bool EndObject(rapidjson::SizeType) {
     _names.pop_back();
     _isObject.pop_back();

@@ -49,8 +49,8 @@ bool readInt(const rapidjson::Value& obj, const char* name, long long min, long 
   auto it = obj.FindMember(name);
   if (it == obj.MemberEnd()) return true;
   if (!it->value.IsInt64() || it->value.GetInt64() < min || it->value.GetInt64() > max) {
-    error = std::string("\"") + name + "\" must be an integer from " + std::to_string(min) + " to " +
-            std::to_string(max);
+    error =
+        std::string("\"") + name + "\" must be an integer from " + std::to_string(min) + " to " + std::to_string(max);
     return false;
   }
   out = it->value.GetInt64();
@@ -215,15 +215,17 @@ bool loadConfig(const std::string& configPath, Config& out, std::string& error) 
   if (out.identityKey.empty()) out.identityKey = fromEnv("GUMMYRACE_DEV_IDENTITY_KEY");
   if (out.identityKey.empty()) out.identityKey = GR_BUILD_DEV_IDENTITY_KEY;
   if (out.sharedSecret.size() != 20) {
-    error = "the shared secret must be exactly 20 bytes (\"sharedSecret\" in the configuration or "
-            "GUMMYRACE_SHARED_SECRET), got " +
-            std::to_string(out.sharedSecret.size());
+    error =
+        "the shared secret must be exactly 20 bytes (\"sharedSecret\" in the configuration or "
+        "GUMMYRACE_SHARED_SECRET), got " +
+        std::to_string(out.sharedSecret.size());
     return false;
   }
   if (out.identityKey.size() < 16) {
-    error = "the development identity key must be at least 16 bytes (\"devIdentityKey\" in the configuration "
-            "or GUMMYRACE_DEV_IDENTITY_KEY), got " +
-            std::to_string(out.identityKey.size());
+    error =
+        "the development identity key must be at least 16 bytes (\"devIdentityKey\" in the configuration "
+        "or GUMMYRACE_DEV_IDENTITY_KEY), got " +
+        std::to_string(out.identityKey.size());
     return false;
   }
   return true;

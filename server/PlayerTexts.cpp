@@ -13,13 +13,11 @@ namespace {
 constexpr int kMaxTextDepth = 4;
 
 bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.' || c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
 // The array under the single member `arrayName` of the text's root object.
-const rapidjson::Value* entryArray(const std::string& text, rapidjson::Document& doc,
-                                   const char* arrayName) {
+const rapidjson::Value* entryArray(const std::string& text, rapidjson::Document& doc, const char* arrayName) {
   if (text.size() > TextLimits::MAX_TEXT_BYTES) return nullptr;
   if (!parseJson(text, doc, kMaxTextDepth) || !doc.IsObject() || doc.MemberCount() != 1) return nullptr;
   auto it = doc.FindMember(arrayName);
@@ -115,9 +113,7 @@ bool readCountersText(const std::string& text, std::map<std::string, int>& value
 
 std::string writeTasksText(const std::map<std::string, int>& states) { return writeEntries("tasks", states); }
 
-std::string writeCountersText(const std::map<std::string, int>& values) {
-  return writeEntries("gross", values);
-}
+std::string writeCountersText(const std::map<std::string, int>& values) { return writeEntries("gross", values); }
 
 std::string writePropsText(const std::map<std::string, int>& props, const std::vector<std::string>& cars) {
   rapidjson::Document doc(rapidjson::kObjectType);

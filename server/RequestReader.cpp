@@ -77,10 +77,8 @@ const MemberSpec kGuestLogin[] = {
     {"resolution", Kind::STRING, false, 0, 32},
 };
 const MemberSpec kResVersion[] = {
-    {"lvlVersion", Kind::INT, true, INT_MIN, kAnyInt},
-    {"tasksVersion", Kind::INT, true, INT_MIN, kAnyInt},
-    {"propsVersion", Kind::INT, true, INT_MIN, kAnyInt},
-    {"localizationVersion", Kind::INT, true, INT_MIN, kAnyInt},
+    {"lvlVersion", Kind::INT, true, INT_MIN, kAnyInt},   {"tasksVersion", Kind::INT, true, INT_MIN, kAnyInt},
+    {"propsVersion", Kind::INT, true, INT_MIN, kAnyInt}, {"localizationVersion", Kind::INT, true, INT_MIN, kAnyInt},
     {"lanCode", Kind::INT, true, INT_MIN, kAnyInt},
 };
 const MemberSpec kAnalytics[] = {
@@ -122,13 +120,20 @@ std::vector<MemberSpec> specs(const MemberSpec (&list)[N]) {
 
 std::vector<MemberSpec> endpointSpecs(Endpoint e) {
   switch (e) {
-    case Endpoint::SSO_LOGIN: return specs(kSsoLogin);
-    case Endpoint::PWD_LOGIN: return specs(kPwdLogin);
-    case Endpoint::GUEST_LOGIN: return specs(kGuestLogin);
-    case Endpoint::RES_VERSION: return specs(kResVersion);
-    case Endpoint::ANALYTICS: return specs(kAnalytics);
-    case Endpoint::PRE_WX_PAY: return specs(kPreWxPay);
-    default: return {};
+    case Endpoint::SSO_LOGIN:
+      return specs(kSsoLogin);
+    case Endpoint::PWD_LOGIN:
+      return specs(kPwdLogin);
+    case Endpoint::GUEST_LOGIN:
+      return specs(kGuestLogin);
+    case Endpoint::RES_VERSION:
+      return specs(kResVersion);
+    case Endpoint::ANALYTICS:
+      return specs(kAnalytics);
+    case Endpoint::PRE_WX_PAY:
+      return specs(kPreWxPay);
+    default:
+      return {};
   }
 }
 
@@ -219,9 +224,7 @@ const char* answerTag(Endpoint e) {
   return "";
 }
 
-bool needsToken(Endpoint e) {
-  return e == Endpoint::DOWNLOAD_PLAYER_DATA || e == Endpoint::UPLOAD_PLAYER_DATA;
-}
+bool needsToken(Endpoint e) { return e == Endpoint::DOWNLOAD_PLAYER_DATA || e == Endpoint::UPLOAD_PLAYER_DATA; }
 
 int Request::intMember(const std::string& name, int fallback) const {
   auto it = ints.find(name);
@@ -233,8 +236,8 @@ std::string Request::stringMember(const std::string& name) const {
   return it == strings.end() ? std::string() : it->second;
 }
 
-Result readRequest(const std::string& path, const std::string& body, const std::string& sign,
-                   const std::string& secret, Request& out) {
+Result readRequest(const std::string& path, const std::string& body, const std::string& sign, const std::string& secret,
+                   Request& out) {
   out = Request();
   if (!endpointForPath(path, out.endpoint)) return Result::NOT_FOUND;
   if (body.size() > Request::MAX_BODY_BYTES) return Result::BODY_TOO_LARGE;

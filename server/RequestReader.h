@@ -35,9 +35,9 @@ enum class UploadField { GOLD, ENERGY, RECOVER_TIME, AD_PAID, ACTIVE_CAR, LEVELS
 
 struct Upload {
   UploadField field = UploadField::GOLD;
-  int number = 0;          // gold, energy, recoverTime, adPaid
-  int carColour = 0;       // 1 to 5 for an active car
-  std::string text;        // car name, levels or props text
+  int number = 0;                      // gold, energy, recoverTime, adPaid
+  int carColour = 0;                   // 1 to 5 for an active car
+  std::string text;                    // car name, levels or props text
   std::map<std::string, int> entries;  // task states or counter values
 };
 
@@ -65,7 +65,7 @@ struct Request {
 // Checks and reads one request: the body size, the signature `sign` (from
 // the address) against `secret`, the JSON, the members' presence, types and
 // bounds and, for an upload, the form of its one member. OK fills `out`.
-Result readRequest(const std::string& path, const std::string& body, const std::string& sign,
-                   const std::string& secret, Request& out);
+Result readRequest(const std::string& path, const std::string& body, const std::string& sign, const std::string& secret,
+                   Request& out);
 
 }  // namespace grserver

@@ -87,8 +87,7 @@ class ServerStore {
   // profile, replaces its password and adds the token. NAME_TAKEN when a new
   // account's name is already used (the caller picks another).
   virtual Status socialLogin(const SocialLogin& login, const std::string& newName, const PlayerRecord& starter,
-                             const PasswordHash& password, const TokenGrant& token, Account& out,
-                             bool& created) = 0;
+                             const PasswordHash& password, const TokenGrant& token, Account& out, bool& created) = 0;
   // The account named `name` and its password hash.
   virtual Status findAccount(const std::string& name, Account& out, PasswordHash& password) = 0;
   // Adds a token to the account (dropping its expired ones and all but its

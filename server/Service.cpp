@@ -36,7 +36,8 @@ class Service::Answer {
   Answer() : _doc(rapidjson::kObjectType) {}
   void add(const char* name, const std::string& value) {
     auto& a = _doc.GetAllocator();
-    _doc.AddMember(rapidjson::Value(name, a), rapidjson::Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
+    _doc.AddMember(rapidjson::Value(name, a),
+                   rapidjson::Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a), a);
   }
   void add(const char* name, int value) {
     auto& a = _doc.GetAllocator();
@@ -103,18 +104,26 @@ Result Service::_dispatch(const Request& req, Answer& answer) {
     if (auth != Result::OK) return auth;
   }
   switch (req.endpoint) {
-    case Endpoint::SSO_LOGIN: return _ssoLogin(req, answer);
-    case Endpoint::PWD_LOGIN: return _pwdLogin(req, answer);
-    case Endpoint::GUEST_LOGIN: return _guestLogin(req);
-    case Endpoint::DOWNLOAD_PLAYER_DATA: return _download(accountId, answer);
-    case Endpoint::UPLOAD_PLAYER_DATA: return _upload(accountId, req);
+    case Endpoint::SSO_LOGIN:
+      return _ssoLogin(req, answer);
+    case Endpoint::PWD_LOGIN:
+      return _pwdLogin(req, answer);
+    case Endpoint::GUEST_LOGIN:
+      return _guestLogin(req);
+    case Endpoint::DOWNLOAD_PLAYER_DATA:
+      return _download(accountId, answer);
+    case Endpoint::UPLOAD_PLAYER_DATA:
+      return _upload(accountId, req);
     case Endpoint::AD_CONFIG:
       answer.add("bannerAdRate", _config.bannerAdRate);
       answer.add("interstitialAdRate", _config.interstitialAdRate);
       return Result::OK;
-    case Endpoint::RES_VERSION: return _resVersion(req, answer);
-    case Endpoint::ANALYTICS: return _analytics(req);
-    case Endpoint::PRE_WX_PAY: return _preWxPay(req, answer);
+    case Endpoint::RES_VERSION:
+      return _resVersion(req, answer);
+    case Endpoint::ANALYTICS:
+      return _analytics(req);
+    case Endpoint::PRE_WX_PAY:
+      return _preWxPay(req, answer);
     case Endpoint::APK_VERSION:
       answer.add("latestVersion", _config.latestVersion);
       answer.add("updateUrl", _config.updateUrl);
@@ -127,9 +136,12 @@ Result Service::_dispatch(const Request& req, Answer& answer) {
 Result Service::_authenticate(const Request& req, int64_t& accountId) {
   if (req.username.empty() || req.token.empty()) return Result::TOKEN_REFUSED;
   switch (_store.accountForToken(req.username, tokenHash(req.token), nowMs(), accountId)) {
-    case ServerStore::Status::OK: return Result::OK;
-    case ServerStore::Status::NOT_FOUND: return Result::TOKEN_REFUSED;
-    default: return Result::SERVER_ERROR;
+    case ServerStore::Status::OK:
+      return Result::OK;
+    case ServerStore::Status::NOT_FOUND:
+      return Result::TOKEN_REFUSED;
+    default:
+      return Result::SERVER_ERROR;
   }
 }
 
@@ -180,8 +192,10 @@ Result Service::_ssoLogin(const Request& req, Answer& answer) {
         answer.add("pwd", pwd);
         answer.add("type", login.loginType);
         return Result::OK;
-      case ServerStore::Status::NAME_TAKEN: continue;
-      default: return Result::SERVER_ERROR;
+      case ServerStore::Status::NAME_TAKEN:
+        continue;
+      default:
+        return Result::SERVER_ERROR;
     }
   }
   return Result::SERVER_ERROR;
@@ -192,9 +206,12 @@ Result Service::_pwdLogin(const Request& req, Answer& answer) {
   Account account;
   PasswordHash stored;
   switch (_store.findAccount(req.username, account, stored)) {
-    case ServerStore::Status::OK: break;
-    case ServerStore::Status::NOT_FOUND: return Result::LOGIN_REFUSED;
-    default: return Result::SERVER_ERROR;
+    case ServerStore::Status::OK:
+      break;
+    case ServerStore::Status::NOT_FOUND:
+      return Result::LOGIN_REFUSED;
+    default:
+      return Result::SERVER_ERROR;
   }
   const std::string hash = pbkdf2Sha256(req.stringMember("pwd"), stored.salt, stored.iterations);
   if (hash.empty() || !constantTimeEquals(hash, stored.hash)) return Result::LOGIN_REFUSED;
@@ -236,16 +253,19 @@ Result Service::_download(int64_t accountId, Answer& answer) {
 
 Result Service::_upload(int64_t accountId, const Request& req) {
   switch (_store.storeUpload(accountId, req.upload)) {
-    case ServerStore::Status::OK: return Result::OK;
-    case ServerStore::Status::TOO_MANY: return Result::BAD_PLAYER_DATA;
-    default: return Result::SERVER_ERROR;
+    case ServerStore::Status::OK:
+      return Result::OK;
+    case ServerStore::Status::TOO_MANY:
+      return Result::BAD_PLAYER_DATA;
+    default:
+      return Result::SERVER_ERROR;
   }
 }
 
 Result Service::_resVersion(const Request& req, Answer& answer) {
-  const ContentAnswer c = _content.newerThan(req.intMember("lvlVersion"), req.intMember("tasksVersion"),
-                                             req.intMember("propsVersion"), req.intMember("localizationVersion"),
-                                             req.intMember("lanCode"));
+  const ContentAnswer c =
+      _content.newerThan(req.intMember("lvlVersion"), req.intMember("tasksVersion"), req.intMember("propsVersion"),
+                         req.intMember("localizationVersion"), req.intMember("lanCode"));
   answer.add("levels", c.levels);
   answer.add("tasks", c.tasks);
   answer.add("props", c.props);

@@ -91,15 +91,15 @@ class Statement {
     return *this;
   }
   Statement& bind(const std::string& text) {
-    if (_stmt && sqlite3_bind_text(_stmt, ++_next, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT) != SQLITE_OK) {
+    if (_stmt &&
+        sqlite3_bind_text(_stmt, ++_next, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
       _failed = true;
     }
     return *this;
   }
   Statement& bindBlob(const std::string& bytes) {
-    if (_stmt && sqlite3_bind_blob(_stmt, ++_next, bytes.data(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT) != SQLITE_OK) {
+    if (_stmt && sqlite3_bind_blob(_stmt, ++_next, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) !=
+                     SQLITE_OK) {
       _failed = true;
     }
     return *this;
@@ -187,7 +187,7 @@ ServerStore::Status mergeEntries(sqlite3* db, const char* upsertSql, const char*
   Statement count(db, countSql);
   if (count.bind(accountId).step() != SQLITE_ROW) return ServerStore::Status::FAILED;
   return static_cast<size_t>(count.integer(0)) > TextLimits::MAX_ENTRIES ? ServerStore::Status::TOO_MANY
-                                                                        : ServerStore::Status::OK;
+                                                                         : ServerStore::Status::OK;
 }
 
 const char* const kUpsertTask =
@@ -210,15 +210,22 @@ const char* updateSql(const Upload& upload) {
       "UPDATE records SET active_car_5 = ? WHERE account_id = ?",
   };
   switch (upload.field) {
-    case UploadField::GOLD: return "UPDATE records SET gold = ? WHERE account_id = ?";
-    case UploadField::ENERGY: return "UPDATE records SET energy = ? WHERE account_id = ?";
-    case UploadField::RECOVER_TIME: return "UPDATE records SET recover_time = ? WHERE account_id = ?";
-    case UploadField::AD_PAID: return "UPDATE records SET ad_paid = ? WHERE account_id = ?";
+    case UploadField::GOLD:
+      return "UPDATE records SET gold = ? WHERE account_id = ?";
+    case UploadField::ENERGY:
+      return "UPDATE records SET energy = ? WHERE account_id = ?";
+    case UploadField::RECOVER_TIME:
+      return "UPDATE records SET recover_time = ? WHERE account_id = ?";
+    case UploadField::AD_PAID:
+      return "UPDATE records SET ad_paid = ? WHERE account_id = ?";
     case UploadField::ACTIVE_CAR:
       return upload.carColour >= 1 && upload.carColour <= 5 ? kCars[upload.carColour - 1] : nullptr;
-    case UploadField::LEVELS: return "UPDATE records SET levels = ? WHERE account_id = ?";
-    case UploadField::PROPS: return "UPDATE records SET props = ? WHERE account_id = ?";
-    default: return nullptr;
+    case UploadField::LEVELS:
+      return "UPDATE records SET levels = ? WHERE account_id = ?";
+    case UploadField::PROPS:
+      return "UPDATE records SET props = ? WHERE account_id = ?";
+    default:
+      return nullptr;
   }
 }
 
@@ -416,8 +423,8 @@ ServerStore::Status SqliteStore::addToken(int64_t accountId, const TokenGrant& t
   return Status::OK;
 }
 
-ServerStore::Status SqliteStore::accountForToken(const std::string& name, const std::string& tokenHash,
-                                                 int64_t nowMs, int64_t& accountId) {
+ServerStore::Status SqliteStore::accountForToken(const std::string& name, const std::string& tokenHash, int64_t nowMs,
+                                                 int64_t& accountId) {
   Lease lease(*this);
   if (!lease.db()) return Status::FAILED;
   Statement find(lease.db(),

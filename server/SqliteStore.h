@@ -21,8 +21,7 @@ class SqliteStore : public ServerStore {
   ~SqliteStore() override;
 
   Status socialLogin(const SocialLogin& login, const std::string& newName, const PlayerRecord& starter,
-                     const PasswordHash& password, const TokenGrant& token, Account& out,
-                     bool& created) override;
+                     const PasswordHash& password, const TokenGrant& token, Account& out, bool& created) override;
   Status findAccount(const std::string& name, Account& out, PasswordHash& password) override;
   Status addToken(int64_t accountId, const TokenGrant& token) override;
   Status accountForToken(const std::string& name, const std::string& tokenHash, int64_t nowMs,

@@ -24,12 +24,15 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   switch (parseOptions(argc, argv, options, error)) {
-    case OptionsResult::HELP: std::fputs(optionsHelp(program).c_str(), stdout); return 0;
+    case OptionsResult::HELP:
+      std::fputs(optionsHelp(program).c_str(), stdout);
+      return 0;
     case OptionsResult::ERROR:
       std::fprintf(stderr, "gummyrace-server: %s\nTry '%s --help' for the list of options.\n", error.c_str(),
                    program.c_str());
       return 2;
-    case OptionsResult::OK: break;
+    case OptionsResult::OK:
+      break;
   }
   Config config;
   if (!loadConfig(options.configPath, config, error)) {
@@ -55,8 +58,7 @@ int main(int argc, char** argv) {
 
   SqliteStore store;
   if (!store.open(options.dbPath, config.busyTimeoutMs, error)) {
-    std::fprintf(stderr, "gummyrace-server: cannot open the database %s: %s\n", options.dbPath.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "gummyrace-server: cannot open the database %s: %s\n", options.dbPath.c_str(), error.c_str());
     return 1;
   }
   DevIdentityVerifier verifier(config.identityKey);

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "bridge/BuildSettings.h"
-#include "engine/base/Log.h"
-#include "engine/device/Device.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/GameEntry.h"
 #include "engine/app/InputScript.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GLRenderBackend.h"
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
       std::fputs(engine::commandLineHelp(program).c_str(), stdout);
       return 0;
     case engine::CommandLineResult::ERROR:
-      std::fprintf(stderr, "gummyrace: %s\nTry '%s --help' for the list of options.\n", error.c_str(),
-                   program.c_str());
+      std::fprintf(stderr, "gummyrace: %s\nTry '%s --help' for the list of options.\n", error.c_str(), program.c_str());
       return 2;
-    case engine::CommandLineResult::OK: break;
+    case engine::CommandLineResult::OK:
+      break;
   }
   if (!options.scriptFile.empty()) {  // a bad script is a bad value: say so before anything starts
     engine::InputScript script;
@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
     fu->setWritablePath(options.dataDir);
   }
 
-  GR_LOG("Gummy Race (version code %d, channel %s)", BuildSettings::versionCode(),
-         BuildSettings::channel().c_str());
+  GR_LOG("Gummy Race (version code %d, channel %s)", BuildSettings::versionCode(), BuildSettings::channel().c_str());
   engine::Application app(options);
   app.setRenderBackendFactory([] { return engine::gl::createRenderBackend(); });
   engine::gameConfigure(app);

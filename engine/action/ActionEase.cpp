@@ -11,14 +11,26 @@ constexpr float kPiF = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 // Every curve is pinned at both ends so the eased action lands exactly.
 inline bool pinned(float t, float& out) {
-  if (t <= 0) { out = 0; return true; }
-  if (t >= 1) { out = 1; return true; }
+  if (t <= 0) {
+    out = 0;
+    return true;
+  }
+  if (t >= 1) {
+    out = 1;
+    return true;
+  }
   return false;
 }
 }  // namespace
 
-float easeIn(float t, float rate) { float r; return pinned(t, r) ? r : std::pow(t, rate); }
-float easeOut(float t, float rate) { float r; return pinned(t, r) ? r : std::pow(t, 1.f / rate); }
+float easeIn(float t, float rate) {
+  float r;
+  return pinned(t, r) ? r : std::pow(t, rate);
+}
+float easeOut(float t, float rate) {
+  float r;
+  return pinned(t, r) ? r : std::pow(t, 1.f / rate);
+}
 float easeInOut(float t, float rate) {
   float r;
   if (pinned(t, r)) return r;
@@ -26,11 +38,26 @@ float easeInOut(float t, float rate) {
   if (t < 1) return 0.5f * std::pow(t, rate);
   return 1.f - 0.5f * std::pow(2.f - t, rate);
 }
-float sineIn(float t) { float r; return pinned(t, r) ? r : 1.f - std::cos(t * kPiF / 2); }
-float sineOut(float t) { float r; return pinned(t, r) ? r : std::sin(t * kPiF / 2); }
-float sineInOut(float t) { float r; return pinned(t, r) ? r : -0.5f * (std::cos(kPiF * t) - 1.f); }
-float exponentialIn(float t) { float r; return pinned(t, r) ? r : std::pow(2.f, 10.f * (t - 1.f)); }
-float exponentialOut(float t) { float r; return pinned(t, r) ? r : 1.f - std::pow(2.f, -10.f * t); }
+float sineIn(float t) {
+  float r;
+  return pinned(t, r) ? r : 1.f - std::cos(t * kPiF / 2);
+}
+float sineOut(float t) {
+  float r;
+  return pinned(t, r) ? r : std::sin(t * kPiF / 2);
+}
+float sineInOut(float t) {
+  float r;
+  return pinned(t, r) ? r : -0.5f * (std::cos(kPiF * t) - 1.f);
+}
+float exponentialIn(float t) {
+  float r;
+  return pinned(t, r) ? r : std::pow(2.f, 10.f * (t - 1.f));
+}
+float exponentialOut(float t) {
+  float r;
+  return pinned(t, r) ? r : 1.f - std::pow(2.f, -10.f * t);
+}
 float exponentialInOut(float t) {
   float r;
   if (pinned(t, r)) return r;
@@ -51,7 +78,10 @@ float elasticOut(float t, float period) {
   float s = period / 4;
   return std::pow(2.f, -10.f * t) * std::sin((t - s) * kPiF * 2 / period) + 1.f;
 }
-float backIn(float t) { float r; return pinned(t, r) ? r : t * t * ((kBack + 1) * t - kBack); }
+float backIn(float t) {
+  float r;
+  return pinned(t, r) ? r : t * t * ((kBack + 1) * t - kBack);
+}
 float backOut(float t) {
   float r;
   if (pinned(t, r)) return r;
@@ -62,8 +92,14 @@ float bounceOut(float t) {
   float r;
   if (pinned(t, r)) return r;
   if (t < 1 / 2.75f) return 7.5625f * t * t;
-  if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-  if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+  if (t < 2 / 2.75f) {
+    t -= 1.5f / 2.75f;
+    return 7.5625f * t * t + 0.75f;
+  }
+  if (t < 2.5f / 2.75f) {
+    t -= 2.25f / 2.75f;
+    return 7.5625f * t * t + 0.9375f;
+  }
   t -= 2.625f / 2.75f;
   return 7.5625f * t * t + 0.984375f;
 }
@@ -82,19 +118,25 @@ void ActionEase::stop() {
   ActionInterval::stop();
 }
 
-#define GR_DEFINE_EASE(Class, expr)                                              \
-  RefPtr<Class> Class::create(const RefPtr<ActionInterval>& a) {                 \
-    if (!a) { GR_LOGE(#Class "::create: null action"); return {}; }              \
-    return RefPtr<Class>(new Class(a));                                          \
-  }                                                                              \
-  Action* Class::cloneImpl() const { return new Class(_inner->clone()); }        \
+#define GR_DEFINE_EASE(Class, expr)                                       \
+  RefPtr<Class> Class::create(const RefPtr<ActionInterval>& a) {          \
+    if (!a) {                                                             \
+      GR_LOGE(#Class "::create: null action");                            \
+      return {};                                                          \
+    }                                                                     \
+    return RefPtr<Class>(new Class(a));                                   \
+  }                                                                       \
+  Action* Class::cloneImpl() const { return new Class(_inner->clone()); } \
   float Class::ease(float t) const { return expr; }
 
-#define GR_DEFINE_EASE_PARAM(Class, expr)                                        \
-  RefPtr<Class> Class::create(const RefPtr<ActionInterval>& a, float p) {        \
-    if (!a) { GR_LOGE(#Class "::create: null action"); return {}; }              \
-    return RefPtr<Class>(new Class(a, p));                                       \
-  }                                                                              \
+#define GR_DEFINE_EASE_PARAM(Class, expr)                                         \
+  RefPtr<Class> Class::create(const RefPtr<ActionInterval>& a, float p) {         \
+    if (!a) {                                                                     \
+      GR_LOGE(#Class "::create: null action");                                    \
+      return {};                                                                  \
+    }                                                                             \
+    return RefPtr<Class>(new Class(a, p));                                        \
+  }                                                                               \
   Action* Class::cloneImpl() const { return new Class(_inner->clone(), _param); } \
   float Class::ease(float t) const { return expr; }
 

@@ -35,25 +35,25 @@ class ActionEase : public ActionInterval {
   RefPtr<ActionInterval> _inner;
 };
 
-#define GR_DECLARE_EASE(Class)                                               \
-  class Class : public ActionEase {                                           \
-    GR_ACTION_CLONE(Class)                                                    \
-    static RefPtr<Class> create(const RefPtr<ActionInterval>& action);        \
-                                                                              \
-   protected:                                                                 \
-    explicit Class(const RefPtr<ActionInterval>& a) : ActionEase(a) {}        \
-    float ease(float t) const override;                                       \
+#define GR_DECLARE_EASE(Class)                                         \
+  class Class : public ActionEase {                                    \
+    GR_ACTION_CLONE(Class)                                             \
+    static RefPtr<Class> create(const RefPtr<ActionInterval>& action); \
+                                                                       \
+   protected:                                                          \
+    explicit Class(const RefPtr<ActionInterval>& a) : ActionEase(a) {} \
+    float ease(float t) const override;                                \
   };
 
-#define GR_DECLARE_EASE_PARAM(Class, Param, Default)                                    \
-  class Class : public ActionEase {                                                      \
-    GR_ACTION_CLONE(Class)                                                               \
+#define GR_DECLARE_EASE_PARAM(Class, Param, Default)                                          \
+  class Class : public ActionEase {                                                           \
+    GR_ACTION_CLONE(Class)                                                                    \
     static RefPtr<Class> create(const RefPtr<ActionInterval>& action, float Param = Default); \
-                                                                                         \
-   protected:                                                                            \
-    Class(const RefPtr<ActionInterval>& a, float p) : ActionEase(a), _param(p) {}        \
-    float ease(float t) const override;                                                  \
-    float _param;                                                                        \
+                                                                                              \
+   protected:                                                                                 \
+    Class(const RefPtr<ActionInterval>& a, float p) : ActionEase(a), _param(p) {}             \
+    float ease(float t) const override;                                                       \
+    float _param;                                                                             \
   };
 
 GR_DECLARE_EASE_PARAM(EaseIn, rate, 2.f)

@@ -3,15 +3,13 @@
 #pragma once
 #include <functional>
 
-#include "engine/scene/Action.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 class ActionInstant : public FiniteTimeAction {
  public:
-  RefPtr<ActionInstant> clone() const {
-    return RefPtr<ActionInstant>(static_cast<ActionInstant*>(cloneImpl()));
-  }
+  RefPtr<ActionInstant> clone() const { return RefPtr<ActionInstant>(static_cast<ActionInstant*>(cloneImpl())); }
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   // Runs the effect once, whatever t.

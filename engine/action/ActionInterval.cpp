@@ -141,8 +141,8 @@ void TintTo::update(float t) {
   if (t == 1.f)
     _target->setColor(_end);
   else
-    _target->setColor(Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t),
-                              lerpByte(_start.b, _end.b, t)));
+    _target->setColor(
+        Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t), lerpByte(_start.b, _end.b, t)));
 }
 
 RefPtr<SkewTo> SkewTo::create(float d, float sx, float sy) { return RefPtr<SkewTo>(new SkewTo(d, sx, sy)); }
@@ -238,8 +238,7 @@ void Sequence::stop() {
 
 // --- Spawn -----------------------------------------------------------------------
 
-Spawn::Spawn(const std::vector<RefPtr<FiniteTimeAction>>& actions)
-    : ActionInterval(0), _actions(nonNull(actions)) {
+Spawn::Spawn(const std::vector<RefPtr<FiniteTimeAction>>& actions) : ActionInterval(0), _actions(nonNull(actions)) {
   float d = 0;
   for (auto& a : _actions) d = std::max(d, a->getDuration());
   setDuration(d);
@@ -400,8 +399,10 @@ void Animate::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   _shown = -1;
   _originalFrame = nullptr;
-  if (auto* s = dynamic_cast<Sprite*>(target)) _originalFrame.reset(s->getSpriteFrame());
-  else GR_LOGE("Animate: the target is not a Sprite");
+  if (auto* s = dynamic_cast<Sprite*>(target))
+    _originalFrame.reset(s->getSpriteFrame());
+  else
+    GR_LOGE("Animate: the target is not a Sprite");
 }
 
 void Animate::update(float t) {

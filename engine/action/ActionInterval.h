@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/scene/Action.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 class Animation;
@@ -14,9 +14,7 @@ class SpriteFrame;
 
 class ActionInterval : public FiniteTimeAction {
  public:
-  RefPtr<ActionInterval> clone() const {
-    return RefPtr<ActionInterval>(static_cast<ActionInterval*>(cloneImpl()));
-  }
+  RefPtr<ActionInterval> clone() const { return RefPtr<ActionInterval>(static_cast<ActionInterval*>(cloneImpl())); }
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   double getElapsed() const { return _elapsed; }
@@ -169,8 +167,8 @@ class Sequence : public ActionInterval {
  protected:
   explicit Sequence(const std::vector<RefPtr<FiniteTimeAction>>& actions);
   std::vector<RefPtr<FiniteTimeAction>> _actions;
-  std::vector<double> _ends;     // end time of each action
-  std::vector<uint8_t> _state;   // 0 not started, 1 running, 2 finished
+  std::vector<double> _ends;    // end time of each action
+  std::vector<uint8_t> _state;  // 0 not started, 1 running, 2 finished
 };
 
 // Runs its actions together; it lasts as long as the longest.

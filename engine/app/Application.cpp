@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/app/Director.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -81,11 +81,21 @@ void Application::playScript(double time) {
   for (const ScriptCommand& c : _script.takeDue(time)) {
     EventDispatcher* ev = d->getEventDispatcher();
     switch (c.kind) {
-      case ScriptCommand::Kind::DOWN: ev->injectTouchBegan(c.touchId, c.point); break;
-      case ScriptCommand::Kind::MOVE: ev->injectTouchMoved(c.touchId, c.point); break;
-      case ScriptCommand::Kind::UP: ev->injectTouchEnded(c.touchId, c.point); break;
-      case ScriptCommand::Kind::BACK_KEY: handleBackKey(); break;
-      case ScriptCommand::Kind::TILT: setTilt(c.point.x, c.point.y); break;
+      case ScriptCommand::Kind::DOWN:
+        ev->injectTouchBegan(c.touchId, c.point);
+        break;
+      case ScriptCommand::Kind::MOVE:
+        ev->injectTouchMoved(c.touchId, c.point);
+        break;
+      case ScriptCommand::Kind::UP:
+        ev->injectTouchEnded(c.touchId, c.point);
+        break;
+      case ScriptCommand::Kind::BACK_KEY:
+        handleBackKey();
+        break;
+      case ScriptCommand::Kind::TILT:
+        setTilt(c.point.x, c.point.y);
+        break;
       case ScriptCommand::Kind::SCREENSHOT:
         d->getRenderer()->requestScreenshot(c.file, [this](bool ok) { noteScreenshotResult(ok); });
         break;
@@ -93,7 +103,9 @@ void Application::playScript(double time) {
         ev->dispatchKeyboard(c.key, true);
         ev->dispatchKeyboard(c.key, false);
         break;
-      case ScriptCommand::Kind::TEXT: ev->dispatchText(c.file); break;
+      case ScriptCommand::Kind::TEXT:
+        ev->dispatchText(c.file);
+        break;
       case ScriptCommand::Kind::GAME:
         if (_onGameCommand) _onGameCommand(c.file);
         break;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/input/Event.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/InputScript.h"
+#include "engine/input/Event.h"
 
 namespace engine {
 class RenderBackend;
@@ -59,15 +59,23 @@ class Application {
   void handleBackKey();
   void handleQuit();
   // Tilt in g from keys, mouse or script; the accelerometer reading sent every frame.
-  void setTilt(double x, double y) { _tiltX = x; _tiltY = y; }
-  void setSensorReading(const Acceleration& a) { _sensor = a; _hasSensor = true; }
+  void setTilt(double x, double y) {
+    _tiltX = x;
+    _tiltY = y;
+  }
+  void setSensorReading(const Acceleration& a) {
+    _sensor = a;
+    _hasSensor = true;
+  }
   void dispatchAcceleration(double time);
   // Runs due script commands (script time = frame time sum).
   void playScript(double time);
   bool scriptFinished() const { return _script.isFinished(); }
   double scriptEndTime() const { return _script.getEndTime(); }
   bool hasScript() const { return !_script.getCommands().empty(); }
-  void noteScreenshotResult(bool ok) { if (!ok) _screenshotFailed = true; }
+  void noteScreenshotResult(bool ok) {
+    if (!ok) _screenshotFailed = true;
+  }
   bool screenshotFailed() const { return _screenshotFailed; }
 
  private:

@@ -45,8 +45,7 @@ std::string commandLineHelp(const std::string& program) {
          "Headless runs without --frames last until the script ends (or 300 frames).\n";
 }
 
-CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLineOptions& o,
-                                   std::string& error) {
+CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLineOptions& o, std::string& error) {
   o = CommandLineOptions();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] ? argv[i] : "";

@@ -37,7 +37,6 @@ struct CommandLineOptions {
 enum class CommandLineResult { OK, HELP, ERROR };
 
 // On ERROR `error` says what was wrong ("unknown option --bogus").
-CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLineOptions& out,
-                                   std::string& error);
+CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLineOptions& out, std::string& error);
 std::string commandLineHelp(const std::string& program);
 }  // namespace engine

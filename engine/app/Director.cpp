@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/scene/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenMetrics.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Stage.h"
 
 namespace engine {
@@ -95,8 +95,7 @@ void Director::setAnimationInterval(double seconds) {
 }
 
 void Director::setDesignResolutionSize(float w, float h) {
-  if (!screen().setDesignSize(w, h))
-    GR_LOGE("Director::setDesignResolutionSize: bad size %gx%g", w, h);
+  if (!screen().setDesignSize(w, h)) GR_LOGE("Director::setDesignResolutionSize: bad size %gx%g", w, h);
 }
 
 Size Director::getDesignResolutionSize() const { return screen().getDesignSize(); }
@@ -160,8 +159,7 @@ void Director::mainLoop(float dt) {
   Rect visible = getVisibleRect();
   frame.visibleRect = visible;
   frame.viewport = screen().getViewport();
-  frame.projection = Mat4::orthographic(visible.getMinX(), visible.getMaxX(), visible.getMinY(),
-                                        visible.getMaxY());
+  frame.projection = Mat4::orthographic(visible.getMinX(), visible.getMaxX(), visible.getMinY(), visible.getMaxY());
   frame.clearColor = _clearColor;
   frame.pointsToPixels = getScreenScale();
   _renderer->setFrameInfo(frame);

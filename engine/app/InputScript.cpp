@@ -52,8 +52,9 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       if (!number(w[2], x) || !number(w[3], y)) return fail("bad coordinates");
       if (w.size() == 5 && (!number(w[4], id) || id < 0 || id > 63 || id != std::floor(id)))
         return fail("the finger id must be a whole number from 0 to 63");
-      c.kind = cmd == "down" ? ScriptCommand::Kind::DOWN : cmd == "move" ? ScriptCommand::Kind::MOVE
-                                                                          : ScriptCommand::Kind::UP;
+      c.kind = cmd == "down"   ? ScriptCommand::Kind::DOWN
+               : cmd == "move" ? ScriptCommand::Kind::MOVE
+                               : ScriptCommand::Kind::UP;
       c.point = Vec2(float(x), float(y));
       c.touchId = int(id);
     } else if (cmd == "key") {

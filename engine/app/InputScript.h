@@ -25,7 +25,7 @@ struct ScriptCommand {
   Kind kind = Kind::DOWN;
   Vec2 point;  // touch location or tilt
   int touchId = 0;
-  std::string file;  // screenshot file, the words of a game command, or the text typed
+  std::string file;                 // screenshot file, the words of a game command, or the text typed
   KeyCode key = KeyCode::KEY_NONE;  // KEY: which one
   int line = 0;
 };

@@ -12,9 +12,7 @@ namespace engine {
 namespace {
 AudioEngine* g_instance = nullptr;
 
-int toMixVolume(float v) {
-  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
-}
+int toMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
@@ -122,9 +120,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
   if (_enabled) Mix_VolumeMusic(toMixVolume(_musicVolume));
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const {
-  return _enabled && Mix_PlayingMusic() && !Mix_PausedMusic();
-}
+bool AudioEngine::isBackgroundMusicPlaying() const { return _enabled && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 
 void AudioEngine::preloadEffect(const std::string& path) {
   if (_enabled) effect(path);

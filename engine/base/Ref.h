@@ -86,23 +86,41 @@ class RefPtr {
 };
 
 template <class T, class U>
-bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() == b.get(); }
+bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) {
+  return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() != b.get(); }
+bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b) {
+  return a.get() != b.get();
+}
 template <class T, class U>
-bool operator==(const RefPtr<T>& a, const U* b) { return a.get() == b; }
+bool operator==(const RefPtr<T>& a, const U* b) {
+  return a.get() == b;
+}
 template <class T, class U>
-bool operator!=(const RefPtr<T>& a, const U* b) { return a.get() != b; }
+bool operator!=(const RefPtr<T>& a, const U* b) {
+  return a.get() != b;
+}
 template <class T, class U>
-bool operator==(const U* b, const RefPtr<T>& a) { return a.get() == b; }
+bool operator==(const U* b, const RefPtr<T>& a) {
+  return a.get() == b;
+}
 template <class T, class U>
-bool operator!=(const U* b, const RefPtr<T>& a) { return a.get() != b; }
+bool operator!=(const U* b, const RefPtr<T>& a) {
+  return a.get() != b;
+}
 template <class T>
-bool operator==(const RefPtr<T>& a, std::nullptr_t) { return !a; }
+bool operator==(const RefPtr<T>& a, std::nullptr_t) {
+  return !a;
+}
 template <class T>
-bool operator!=(const RefPtr<T>& a, std::nullptr_t) { return static_cast<bool>(a); }
+bool operator!=(const RefPtr<T>& a, std::nullptr_t) {
+  return static_cast<bool>(a);
+}
 template <class T>
-bool operator<(const RefPtr<T>& a, const RefPtr<T>& b) { return a.get() < b.get(); }
+bool operator<(const RefPtr<T>& a, const RefPtr<T>& b) {
+  return a.get() < b.get();
+}
 
 template <class T, class... A>
 RefPtr<T> makeRef(A&&... a) {

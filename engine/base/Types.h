@@ -16,10 +16,26 @@ struct Vec2 {
   Vec2 operator-() const { return {-x, -y}; }
   Vec2 operator*(float s) const { return {x * s, y * s}; }
   Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-  Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+  Vec2& operator+=(const Vec2& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(const Vec2& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  Vec2& operator/=(float s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
   bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -34,13 +50,10 @@ struct Vec2 {
     return l > 0 ? Vec2(x / l, y / l) : Vec2();
   }
   float getAngle() const { return std::atan2(y, x); }  // radians
-  bool fuzzyEquals(const Vec2& o, float eps) const {
-    return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps;
-  }
+  bool fuzzyEquals(const Vec2& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
 
-  static const Vec2 ZERO, ONE, ANCHOR_MIDDLE, ANCHOR_BOTTOM_LEFT, ANCHOR_TOP_LEFT,
-      ANCHOR_BOTTOM_RIGHT, ANCHOR_TOP_RIGHT, ANCHOR_MIDDLE_LEFT, ANCHOR_MIDDLE_RIGHT,
-      ANCHOR_MIDDLE_TOP, ANCHOR_MIDDLE_BOTTOM;
+  static const Vec2 ZERO, ONE, ANCHOR_MIDDLE, ANCHOR_BOTTOM_LEFT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT,
+      ANCHOR_TOP_RIGHT, ANCHOR_MIDDLE_LEFT, ANCHOR_MIDDLE_RIGHT, ANCHOR_MIDDLE_TOP, ANCHOR_MIDDLE_BOTTOM;
 };
 inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
 
@@ -86,8 +99,7 @@ struct Rect {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
   }
   bool intersectsRect(const Rect& r) const {
-    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-             r.getMaxY() < getMinY());
+    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
   }
   Rect unionWithRect(const Rect& r) const;
   bool equals(const Rect& r) const { return origin == r.origin && size == r.size; }
@@ -146,8 +158,7 @@ struct Mat4 {
   static Mat4 scale(float sx, float sy, float sz = 1);
   // Counter-clockwise in a y-up system, in radians.
   static Mat4 rotationZ(float radians);
-  static Mat4 orthographic(float left, float right, float bottom, float top, float near = -1024,
-                           float far = 1024);
+  static Mat4 orthographic(float left, float right, float bottom, float top, float near = -1024, float far = 1024);
 
   Mat4 multiply(const Mat4& o) const;  // this * o
   Mat4 operator*(const Mat4& o) const { return multiply(o); }
@@ -166,9 +177,9 @@ struct Mat4 {
 
 // GL blend factor values, kept here so the scene graph needs no GL header.
 namespace blend {
-constexpr uint32_t ZERO = 0, ONE = 1, SRC_COLOR = 0x0300, ONE_MINUS_SRC_COLOR = 0x0301,
-                   SRC_ALPHA = 0x0302, ONE_MINUS_SRC_ALPHA = 0x0303, DST_ALPHA = 0x0304,
-                   ONE_MINUS_DST_ALPHA = 0x0305, DST_COLOR = 0x0306, ONE_MINUS_DST_COLOR = 0x0307;
+constexpr uint32_t ZERO = 0, ONE = 1, SRC_COLOR = 0x0300, ONE_MINUS_SRC_COLOR = 0x0301, SRC_ALPHA = 0x0302,
+                   ONE_MINUS_SRC_ALPHA = 0x0303, DST_ALPHA = 0x0304, ONE_MINUS_DST_ALPHA = 0x0305, DST_COLOR = 0x0306,
+                   ONE_MINUS_DST_COLOR = 0x0307;
 }
 
 // Pixels are straight (not premultiplied) alpha throughout, so the default is

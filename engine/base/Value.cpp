@@ -28,10 +28,8 @@ bool parseNumber(const std::string& s, double& out) {
 
 int clampToInt(double v) {
   if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
 
@@ -137,60 +135,83 @@ Value& Value::operator=(ValueMap&& v) { return *this = Value(std::move(v)); }
 bool Value::operator==(const Value& other) const {
   if (_type != other._type) return false;
   switch (_type) {
-    case Type::NONE: return true;
-    case Type::BOOLEAN: return _num.b == other._num.b;
-    case Type::INTEGER: return _num.i == other._num.i;
-    case Type::FLOAT: return _num.f == other._num.f;
-    case Type::DOUBLE: return _num.d == other._num.d;
-    case Type::STRING: return _str == other._str;
-    case Type::VECTOR: return *_vec == *other._vec;
-    case Type::MAP: return *_map == *other._map;
+    case Type::NONE:
+      return true;
+    case Type::BOOLEAN:
+      return _num.b == other._num.b;
+    case Type::INTEGER:
+      return _num.i == other._num.i;
+    case Type::FLOAT:
+      return _num.f == other._num.f;
+    case Type::DOUBLE:
+      return _num.d == other._num.d;
+    case Type::STRING:
+      return _str == other._str;
+    case Type::VECTOR:
+      return *_vec == *other._vec;
+    case Type::MAP:
+      return *_map == *other._map;
   }
   return false;
 }
 
 bool Value::asBool() const {
   switch (_type) {
-    case Type::BOOLEAN: return _num.b;
-    case Type::INTEGER: return _num.i != 0;
-    case Type::FLOAT: return _num.f != 0.0f;
-    case Type::DOUBLE: return _num.d != 0.0;
+    case Type::BOOLEAN:
+      return _num.b;
+    case Type::INTEGER:
+      return _num.i != 0;
+    case Type::FLOAT:
+      return _num.f != 0.0f;
+    case Type::DOUBLE:
+      return _num.d != 0.0;
     case Type::STRING: {
       if (_str == "true" || _str == "TRUE" || _str == "True" || _str == "yes") return true;
       double d = 0;
       return parseNumber(_str, d) && d != 0.0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 int Value::asInt() const {
   switch (_type) {
-    case Type::BOOLEAN: return _num.b ? 1 : 0;
-    case Type::INTEGER: return _num.i;
-    case Type::FLOAT: return clampToInt(_num.f);
-    case Type::DOUBLE: return clampToInt(_num.d);
+    case Type::BOOLEAN:
+      return _num.b ? 1 : 0;
+    case Type::INTEGER:
+      return _num.i;
+    case Type::FLOAT:
+      return clampToInt(_num.f);
+    case Type::DOUBLE:
+      return clampToInt(_num.d);
     case Type::STRING: {
       if (_str == "true") return 1;
       double d = 0;
       return parseNumber(_str, d) ? clampToInt(d) : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 double Value::asDouble() const {
   switch (_type) {
-    case Type::BOOLEAN: return _num.b ? 1.0 : 0.0;
-    case Type::INTEGER: return _num.i;
-    case Type::FLOAT: return _num.f;
-    case Type::DOUBLE: return _num.d;
+    case Type::BOOLEAN:
+      return _num.b ? 1.0 : 0.0;
+    case Type::INTEGER:
+      return _num.i;
+    case Type::FLOAT:
+      return _num.f;
+    case Type::DOUBLE:
+      return _num.d;
     case Type::STRING: {
       if (_str == "true") return 1.0;
       double d = 0;
       return parseNumber(_str, d) ? d : 0.0;
     }
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }
 
@@ -201,12 +222,18 @@ float Value::asFloat() const {
 
 std::string Value::asString() const {
   switch (_type) {
-    case Type::BOOLEAN: return _num.b ? "true" : "false";
-    case Type::INTEGER: return std::to_string(_num.i);
-    case Type::FLOAT: return shortestText(_num.f, 6, 9);
-    case Type::DOUBLE: return shortestText(_num.d, 6, 17);
-    case Type::STRING: return _str;
-    default: return std::string();
+    case Type::BOOLEAN:
+      return _num.b ? "true" : "false";
+    case Type::INTEGER:
+      return std::to_string(_num.i);
+    case Type::FLOAT:
+      return shortestText(_num.f, 6, 9);
+    case Type::DOUBLE:
+      return shortestText(_num.d, 6, 17);
+    case Type::STRING:
+      return _str;
+    default:
+      return std::string();
   }
 }
 
@@ -214,9 +241,7 @@ const ValueVector& Value::asValueVector() const {
   static const ValueVector empty;
   return _type == Type::VECTOR ? *_vec : empty;
 }
-ValueVector& Value::asValueVector() {
-  return _type == Type::VECTOR ? *_vec : scratchVector();
-}
+ValueVector& Value::asValueVector() { return _type == Type::VECTOR ? *_vec : scratchVector(); }
 const ValueMap& Value::asValueMap() const {
   static const ValueMap empty;
   return _type == Type::MAP ? *_map : empty;

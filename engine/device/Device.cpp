@@ -1,11 +1,11 @@
 #include "engine/device/Device.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
-
-#include <SDL.h>
 
 namespace engine {
 namespace {
@@ -14,9 +14,9 @@ struct LanguageName {
   int language;
 };
 const LanguageName kLanguages[] = {
-    {"en", ENGLISH}, {"zh", CHINESE},  {"fr", FRENCH},     {"it", ITALIAN}, {"de", GERMAN},
-    {"es", SPANISH}, {"ru", RUSSIAN},  {"ja", JAPANESE},   {"ko", KOREAN},  {"pt", PORTUGUESE},
-    {"nl", DUTCH},   {"ar", ARABIC},   {"pl", POLISH},     {"tr", TURKISH},
+    {"en", ENGLISH}, {"zh", CHINESE}, {"fr", FRENCH},   {"it", ITALIAN}, {"de", GERMAN},
+    {"es", SPANISH}, {"ru", RUSSIAN}, {"ja", JAPANESE}, {"ko", KOREAN},  {"pt", PORTUGUESE},
+    {"nl", DUTCH},   {"ar", ARABIC},  {"pl", POLISH},   {"tr", TURKISH},
 };
 
 std::mutex g_mutex;

@@ -39,8 +39,19 @@ class EventTouch : public Event {
   const std::vector<Touch*>* _touches;
 };
 
-enum class KeyCode { KEY_NONE, KEY_BACK, KEY_ESCAPE, KEY_MENU, KEY_LEFT_ARROW, KEY_RIGHT_ARROW,
-                     KEY_UP_ARROW, KEY_DOWN_ARROW, KEY_SPACE, KEY_ENTER, KEY_BACKSPACE };
+enum class KeyCode {
+  KEY_NONE,
+  KEY_BACK,
+  KEY_ESCAPE,
+  KEY_MENU,
+  KEY_LEFT_ARROW,
+  KEY_RIGHT_ARROW,
+  KEY_UP_ARROW,
+  KEY_DOWN_ARROW,
+  KEY_SPACE,
+  KEY_ENTER,
+  KEY_BACKSPACE
+};
 
 class EventKeyboard : public Event {
  public:

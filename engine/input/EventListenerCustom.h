@@ -20,8 +20,7 @@ class EventCustom : public Event {
 
 class EventListenerCustom : public EventListener {
  public:
-  static RefPtr<EventListenerCustom> create(const std::string& eventName,
-                                            std::function<void(EventCustom*)> callback);
+  static RefPtr<EventListenerCustom> create(const std::string& eventName, std::function<void(EventCustom*)> callback);
   EventListenerCustom(const std::string& name, std::function<void(EventCustom*)> cb)
       : EventListener(Type::CUSTOM), _eventName(name), onEvent(std::move(cb)) {}
   const std::string& getEventName() const { return _eventName; }

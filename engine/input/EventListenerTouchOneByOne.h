@@ -24,9 +24,7 @@ class EventListenerTouchOneByOne : public EventListener {
   void setSwallowTouches(bool s) { _swallow = s; }
   bool isSwallowTouches() const { return _swallow; }
   bool checkAvailable() const override { return static_cast<bool>(onTouchBegan); }
-  bool hasClaimed(int touchId) const {
-    return std::find(_claimed.begin(), _claimed.end(), touchId) != _claimed.end();
-  }
+  bool hasClaimed(int touchId) const { return std::find(_claimed.begin(), _claimed.end(), touchId) != _claimed.end(); }
 
  private:
   friend class EventDispatcher;

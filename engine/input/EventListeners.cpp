@@ -12,13 +12,11 @@ RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
 RefPtr<EventListenerTouchAllAtOnce> EventListenerTouchAllAtOnce::create() {
   return makeRef<EventListenerTouchAllAtOnce>();
 }
-RefPtr<EventListenerAcceleration> EventListenerAcceleration::create(
-    std::function<void(const Acceleration&)> cb) {
+RefPtr<EventListenerAcceleration> EventListenerAcceleration::create(std::function<void(const Acceleration&)> cb) {
   return makeRef<EventListenerAcceleration>(std::move(cb));
 }
 RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() { return makeRef<EventListenerKeyboard>(); }
-RefPtr<EventListenerCustom> EventListenerCustom::create(const std::string& name,
-                                                        std::function<void(EventCustom*)> cb) {
+RefPtr<EventListenerCustom> EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> cb) {
   return makeRef<EventListenerCustom>(name, std::move(cb));
 }
 }  // namespace engine

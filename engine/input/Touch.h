@@ -7,7 +7,11 @@ namespace engine {
 class Touch : public Ref {
  public:
   Touch() = default;
-  Touch(int id, const Vec2& location) { setTouchInfo(id, location); _start = location; _previous = location; }
+  Touch(int id, const Vec2& location) {
+    setTouchInfo(id, location);
+    _start = location;
+    _previous = location;
+  }
 
   int getID() const { return _id; }
   Vec2 getLocation() const { return _location; }

@@ -123,8 +123,7 @@ Value parseInteger(const std::string& raw) {
     // Too large for 64 bits: keep its approximate size rather than failing.
     return Value(std::strtod(t.c_str(), nullptr));
   }
-  if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-    return Value(static_cast<int>(v));
+  if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return Value(static_cast<int>(v));
   // Larger whole numbers (millisecond clocks, say) stay exact up to 2^53.
   return Value(static_cast<double>(v));
 }
@@ -153,8 +152,7 @@ ValueMap parseDict(const pugi::xml_node& node, int depth) {
     std::string key = textOf(child);
     pugi::xml_node value = nextElement(child.next_sibling());
     if (!value) throw PlistError{"<key>" + key + "</key> without a value"};
-    if (std::strcmp(value.name(), "key") == 0)
-      throw PlistError{"<key>" + key + "</key> followed by another <key>"};
+    if (std::strcmp(value.name(), "key") == 0) throw PlistError{"<key>" + key + "</key> followed by another <key>"};
     map[key] = parseNode(value, depth + 1);
     child = value;
   }
@@ -194,8 +192,8 @@ Value parsePlist(const char* data, size_t size, const std::string& origin) {
   pugi::xml_document doc;
   pugi::xml_parse_result res = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
   if (!res) {
-    GR_LOGW("plist %s: XML error at offset %td: %s", origin.c_str(),
-            static_cast<std::ptrdiff_t>(res.offset), res.description());
+    GR_LOGW("plist %s: XML error at offset %td: %s", origin.c_str(), static_cast<std::ptrdiff_t>(res.offset),
+            res.description());
     return Value();
   }
   pugi::xml_node root = doc.document_element();
@@ -325,8 +323,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
   return writeDataToFile(text.data(), text.size(), fullPath);
 }
 
-bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data,
-                                const std::string& fullPath) const {
+bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
   return writeDataToFile(data.data(), data.size(), fullPath);
 }
 
@@ -346,8 +343,7 @@ bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string
     GR_LOGE("write %s: cannot create a temporary file: %s", fullPath.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, 0600) == 0 &&
-            writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

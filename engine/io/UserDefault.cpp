@@ -122,8 +122,8 @@ void UserDefault::openOnDisk() {
     // aside rather than let it meet a new or restored store.
     if (existsAtAll(wal)) {
       const std::string aside = asideName(_path, "orphan");
-      GR_LOGE("settings store %s is missing but its log is there; the log is moved to %s",
-              _path.c_str(), (aside + "-wal").c_str());
+      GR_LOGE("settings store %s is missing but its log is there; the log is moved to %s", _path.c_str(),
+              (aside + "-wal").c_str());
       std::rename(wal.c_str(), (aside + "-wal").c_str());
       ::unlink((_path + "-shm").c_str());
     }
@@ -159,8 +159,8 @@ void UserDefault::openOnDisk() {
       close();
       break;
     }
-    GR_LOGW("settings store %s: opening failed (%s), attempt %d of %d", _path.c_str(),
-            sqlite3_errstr(rc), attempt + 1, kOpenAttempts);
+    GR_LOGW("settings store %s: opening failed (%s), attempt %d of %d", _path.c_str(), sqlite3_errstr(rc), attempt + 1,
+            kOpenAttempts);
   }
   _problem = "the settings store " + _path + " cannot be opened (" + sqlite3_errstr(rc) +
              "); progress cannot be saved in this run";
@@ -169,11 +169,10 @@ void UserDefault::openOnDisk() {
 }
 
 int UserDefault::open(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &_db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    GR_LOGE("settings store: cannot open %s: %s", path.c_str(),
-            _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+    GR_LOGE("settings store: cannot open %s: %s", path.c_str(), _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
     return rc & 0xff;
   }
   sqlite3_busy_timeout(_db, kBusyTimeoutMs);
@@ -203,8 +202,7 @@ int UserDefault::open(const std::string& path) {
   }
 
   const char* sqls[4] = {"SELECT value FROM data WHERE key=?1;",
-                         "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2);",
-                         "DELETE FROM data WHERE key=?1;",
+                         "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2);", "DELETE FROM data WHERE key=?1;",
                          "INSERT OR REPLACE INTO meta(name, value) VALUES('generation', ?1);"};
   sqlite3_stmt** stmts[4] = {&_get, &_set, &_del, &_gen};
   for (int i = 0; i < 4; ++i) {
@@ -254,8 +252,8 @@ bool UserDefault::recoverCorrupt() {
   if (fd >= 0) ::close(fd);
   if (open(_path) != SQLITE_OK) return false;
   const int copied = copyRowsFrom(aside);
-  GR_LOGE("settings store %s started again with the %d values still readable in the damaged copy",
-          _path.c_str(), copied);
+  GR_LOGE("settings store %s started again with the %d values still readable in the damaged copy", _path.c_str(),
+          copied);
   return true;
 }
 
@@ -346,8 +344,8 @@ void UserDefault::checkMarker() {
   long long had = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str() || had <= _generation) return;
   _cameBackWithLess = true;
-  GR_LOGE("settings store %s came back with less than it had: %lld commits, %lld at its last checkpoint",
-          _path.c_str(), _generation, had);
+  GR_LOGE("settings store %s came back with less than it had: %lld commits, %lld at its last checkpoint", _path.c_str(),
+          _generation, had);
 }
 
 bool UserDefault::checkpoint() {
@@ -423,8 +421,7 @@ bool UserDefault::exec(const char* sql) {
 
 void UserDefault::noteWriteFailed(const char* what) {
   if (!_writeFailed || _problem.empty()) {
-    _problem = std::string("writing to the settings store failed (") + what +
-               "); progress cannot be saved";
+    _problem = std::string("writing to the settings store failed (") + what + "); progress cannot be saved";
     GR_LOGE("%s", _problem.c_str());
   }
   _writeFailed = true;
@@ -561,9 +558,7 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
   write(_set, key, &text);
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-  write(_set, key, &value);
-}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) { write(_set, key, &value); }
 
 void UserDefault::deleteValueForKey(const std::string& key) { write(_del, key, nullptr); }
 

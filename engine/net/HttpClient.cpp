@@ -330,8 +330,8 @@ void HttpClient::perform(Job& job) {
   } else if (head.overflowed) {
     resp.setErrorBuffer("the answer's headers are larger than " + std::to_string(MAX_HEADER_SIZE) + " bytes");
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-    resp.setErrorBuffer("no complete answer within " + std::to_string(job.totalTimeout) + " s: " +
-                        (errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+    resp.setErrorBuffer("no complete answer within " + std::to_string(job.totalTimeout) +
+                        " s: " + (errbuf[0] ? errbuf : curl_easy_strerror(rc)));
   } else {
     resp.setErrorBuffer(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   }

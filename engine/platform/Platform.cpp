@@ -6,8 +6,7 @@
 
 namespace engine {
 int runOnPlatform(Application& app) {
-  return app.run([](Application& a) {
-    return a.getOptions().headless ? HeadlessPlatform(a).run() : SdlPlatform(a).run();
-  });
+  return app.run(
+      [](Application& a) { return a.getOptions().headless ? HeadlessPlatform(a).run() : SdlPlatform(a).run(); });
 }
 }  // namespace engine

@@ -6,8 +6,7 @@
 namespace engine {
 RefPtr<Animation> Animation::create() { return makeRef<Animation>(); }
 
-RefPtr<Animation> Animation::create(const std::vector<RefPtr<SpriteFrame>>& frames, float delay,
-                                    unsigned loops) {
+RefPtr<Animation> Animation::create(const std::vector<RefPtr<SpriteFrame>>& frames, float delay, unsigned loops) {
   auto a = makeRef<Animation>();
   for (auto& f : frames)
     if (f) a->_frames.push_back(f);

@@ -12,8 +12,8 @@ class Animation : public Ref {
   static RefPtr<Animation> create();
   static RefPtr<Animation> create(const std::vector<RefPtr<SpriteFrame>>& frames, float delayPerUnit,
                                   unsigned loops = 1);
-  static RefPtr<Animation> createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames,
-                                                  float delayPerUnit, unsigned loops = 1) {
+  static RefPtr<Animation> createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames, float delayPerUnit,
+                                                  unsigned loops = 1) {
     return create(frames, delayPerUnit, loops);
   }
 

@@ -9,11 +9,11 @@
 #include FT_STROKER_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -42,8 +42,8 @@ bool fileExists(const std::string& p) {
 
 bool endsWith(const std::string& s, const char* suffix) {
   size_t n = std::strlen(suffix);
-  return s.size() >= n && std::equal(s.end() - long(n), s.end(), suffix,
-                                     [](char a, char b) { return std::tolower(a) == b; });
+  return s.size() >= n &&
+         std::equal(s.end() - long(n), s.end(), suffix, [](char a, char b) { return std::tolower(a) == b; });
 }
 
 // Decodes one UTF-8 code point at s[i], advancing i; invalid bytes count as one character.
@@ -97,8 +97,10 @@ FontManager::~FontManager() {
           if (kv.second) TTF_CloseFont(kv.second);
   for (auto& byPath : _faces)
     for (auto& kv : byPath.second) {
-      if (kv.second.hb) hb_font_destroy(kv.second.hb);  // holds the FreeType face
-      else if (kv.second.face) FT_Done_Face(kv.second.face);
+      if (kv.second.hb)
+        hb_font_destroy(kv.second.hb);  // holds the FreeType face
+      else if (kv.second.face)
+        FT_Done_Face(kv.second.face);
     }
   if (_buffer) hb_buffer_destroy(_buffer);
   if (_stroker) FT_Stroker_Done(_stroker);
@@ -272,8 +274,8 @@ TextLayout FontManager::layout(const TextDefinition& def) {
     widest = std::max(widest, out.lineWidths.back());
   }
   out.contentSize.width = box > 0 ? box : std::ceil(widest);
-  out.contentSize.height = def.dimensions.height > 0 ? def.dimensions.height
-                                                     : std::ceil(out.lineHeight * float(out.lines.size()));
+  out.contentSize.height =
+      def.dimensions.height > 0 ? def.dimensions.height : std::ceil(out.lineHeight * float(out.lines.size()));
   return out;
 }
 
@@ -350,8 +352,8 @@ bool FontManager::glyph(Face& face, unsigned index, int outline, GlyphAtlas::Gly
 // One line at (x, y), the top-left of the line as SDL2_ttf draws it: the pen
 // starts far enough right that no glyph reaches left of x, and the baseline
 // lies the font's ascent below y.
-void FontManager::composeLine(Face& face, const std::string& line, int outline, int x, int y,
-                              TextPicture::Layer layer, TextPicture& out) {
+void FontManager::composeLine(Face& face, const std::string& line, int outline, int x, int y, TextPicture::Layer layer,
+                              TextPicture& out) {
   hb_buffer_clear_contents(_buffer);
   hb_buffer_set_direction(_buffer, HB_DIRECTION_LTR);
   hb_buffer_set_script(_buffer, HB_SCRIPT_UNKNOWN);
@@ -426,8 +428,8 @@ bool FontManager::compose(const TextDefinition& def, const TextLayout& lay, floa
       float x = 0;
       if (def.hAlignment == TextHAlignment::CENTER) x = (float(W) - lw) / 2;
       if (def.hAlignment == TextHAlignment::RIGHT) x = float(W) - lw;
-      composeLine(*face, lay.lines[i], outline, int(std::lround(x + dx)),
-                  int(std::lround(top + float(i) * lineH + dy)), layer, out);
+      composeLine(*face, lay.lines[i], outline, int(std::lround(x + dx)), int(std::lround(top + float(i) * lineH + dy)),
+                  layer, out);
     }
   };
   // Should the atlas start again on the way, the glyphs placed so far are gone:
@@ -435,8 +437,7 @@ bool FontManager::compose(const TextDefinition& def, const TextLayout& lay, floa
   for (int attempt = 0; attempt < 2; ++attempt) {
     const unsigned generation = _atlas.getGeneration();
     out.pieces.clear();
-    if (def.shadow)
-      pass(def.shadowOffset.x * scale, -def.shadowOffset.y * scale, 0, TextPicture::SHADOW);
+    if (def.shadow) pass(def.shadowOffset.x * scale, -def.shadowOffset.y * scale, 0, TextPicture::SHADOW);
     if (def.outline && def.outlineSize > 0)
       pass(0, 0, std::max(1, int(std::lround(float(def.outlineSize) * scale))), TextPicture::OUTLINE);
     pass(0, 0, 0, TextPicture::TEXT);
@@ -458,7 +459,7 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
   const std::vector<uint8_t>& glyphs = atlas->getPixels();
   // Straight-alpha "over", piece after piece, as the back end blends them.
   for (const TextPicture::Piece& p : picture.pieces) {
-    const Color4B c = p.layer == TextPicture::SHADOW ? def.shadowColor
+    const Color4B c = p.layer == TextPicture::SHADOW    ? def.shadowColor
                       : p.layer == TextPicture::OUTLINE ? def.outlineColor
                                                         : def.color;
     for (int r = 0; r < p.glyph.h; ++r) {
@@ -467,8 +468,8 @@ RefPtr<Texture2D> FontManager::rasterize(const TextDefinition& def, float scale)
       for (int k = 0; k < p.glyph.w; ++k) {
         const int tx = p.x + k;
         if (tx < 0 || tx >= W) continue;
-        const float a = glyphs[(size_t(p.glyph.y + r) * size_t(aw) + size_t(p.glyph.x + k)) * 4 + 3] / 255.f *
-                        (c.a / 255.f);
+        const float a =
+            glyphs[(size_t(p.glyph.y + r) * size_t(aw) + size_t(p.glyph.x + k)) * 4 + 3] / 255.f * (c.a / 255.f);
         if (a <= 0) continue;
         uint8_t* d = &rgba[(size_t(ty) * size_t(W) + size_t(tx)) * 4];
         const float da = d[3] / 255.f;

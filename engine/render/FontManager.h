@@ -99,7 +99,7 @@ class FontManager {
   // By path, then pixel size: found without copying the path.
   std::map<std::string, std::map<int, TTF_Font*>, std::less<>> _fonts;
   std::map<std::string, std::map<int, TTF_Font*>, std::less<>> _boldFonts;  // styled bold (a font of their own)
-  mutable std::map<std::string, std::string, std::less<>> _paths[2];  // by name; [1] for CJK text
+  mutable std::map<std::string, std::string, std::less<>> _paths[2];        // by name; [1] for CJK text
   FT_Library _ft = nullptr;
   FT_Stroker _stroker = nullptr;
   hb_buffer_t* _buffer = nullptr;

@@ -82,8 +82,8 @@ bool decodeImage(const unsigned char* bytes, size_t len, const ImageLimits& limi
     return false;
   }
   if (info.width > limits.maxWidth || info.height > limits.maxHeight) {
-    error = "picture of " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-            " pixels, more than " + std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight);
+    error = "picture of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels, more than " +
+            std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight);
     return false;
   }
   initDecoders();

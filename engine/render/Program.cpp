@@ -4,8 +4,7 @@
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
-RefPtr<Program> Program::createWithSource(const std::string& vs, const std::string& fs,
-                                          const std::string& label) {
+RefPtr<Program> Program::createWithSource(const std::string& vs, const std::string& fs, const std::string& label) {
   RefPtr<Program> p(new Program());
   p->_vertexSource = vs;
   p->_fragmentSource = fs;

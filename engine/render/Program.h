@@ -13,8 +13,7 @@ class RenderBackend;
 
 class Program : public Ref {
  public:
-  static RefPtr<Program> createWithSource(const std::string& vertexSource,
-                                          const std::string& fragmentSource,
+  static RefPtr<Program> createWithSource(const std::string& vertexSource, const std::string& fragmentSource,
                                           const std::string& label = "");
   ~Program() override;
 

@@ -14,7 +14,7 @@ struct UniformValue {
   enum class Type { INT, FLOAT, VEC2, VEC3, VEC4, MAT4, TEXTURE };
   Type type = Type::FLOAT;
   float f[16] = {};
-  int i = 0;                   // INT value, or TEXTURE unit
+  int i = 0;                  // INT value, or TEXTURE unit
   RefPtr<Texture2D> texture;  // TEXTURE
 };
 

@@ -24,8 +24,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/RenderCommand.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/TextDefinition.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 class Texture2D;
@@ -34,7 +34,7 @@ class RenderTarget;
 
 struct FrameInfo {
   int framebufferWidth = 0, framebufferHeight = 0;  // pixels
-  Mat4 projection;         // world points -> clip space
+  Mat4 projection;                                  // world points -> clip space
   Color4F clearColor = Color4F(0, 0, 0, 1);
   float pointsToPixels = 1;  // fill-and-crop scale
   Rect visibleRect;          // world points shown on screen

@@ -1,8 +1,8 @@
 #include "engine/render/RenderTarget.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/ScreenMetrics.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 RefPtr<RenderTarget> RenderTarget::create(int w, int h) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 
@@ -16,8 +16,7 @@ RefPtr<RenderTexture> RenderTexture::create(float widthPoints, float heightPoint
   return create(widthPoints, heightPoints, w, h);
 }
 
-RefPtr<RenderTexture> RenderTexture::create(float widthPoints, float heightPoints, int widthPixels,
-                                            int heightPixels) {
+RefPtr<RenderTexture> RenderTexture::create(float widthPoints, float heightPoints, int widthPixels, int heightPixels) {
   if (widthPoints <= 0 || heightPoints <= 0) return nullptr;
   RefPtr<RenderTarget> target = RenderTarget::create(widthPixels, heightPixels);
   if (!target) return nullptr;

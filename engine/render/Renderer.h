@@ -23,8 +23,7 @@ class Renderer {
   bool hasGraphics() const { return !_backend->isNull(); }
 
   // --- filling the list ---
-  void addQuads(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad* quads,
-                size_t count);
+  void addQuads(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad* quads, size_t count);
   // A quad showing the whole of a picture that has a mesh (may be null).
   void addQuad(Texture2D* texture, ProgramState* state, const BlendFunc& blend, const Quad& quad,
                SpriteMesh* mesh = nullptr);

@@ -51,8 +51,7 @@ Rect ScreenMetrics::getViewport() const {
 
 Size ScreenMetrics::getVisibleSize() const {
   float s = getScreenScale();
-  return Size(std::min(_designSize.width, _frameSize.width / s),
-              std::min(_designSize.height, _frameSize.height / s));
+  return Size(std::min(_designSize.width, _frameSize.width / s), std::min(_designSize.height, _frameSize.height / s));
 }
 
 Vec2 ScreenMetrics::getVisibleOrigin() const {

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 float scale() { return ScreenMetrics::get().getContentScaleFactor(); }
-}
+}  // namespace
 
 RefPtr<SpriteFrame> SpriteFrame::create(const std::string& textureFile, const Rect& rect) {
   Texture2D* t = TextureCache::getInstance()->addImage(textureFile);

@@ -16,8 +16,7 @@ class SpriteFrame : public Ref {
  public:
   static RefPtr<SpriteFrame> create(const std::string& textureFile, const Rect& rectInPixels);
   // originalSizeInPixels of zero means the rectangle's size.
-  static RefPtr<SpriteFrame> createWithTexture(Texture2D* texture, const Rect& rectInPixels,
-                                               bool rotated = false,
+  static RefPtr<SpriteFrame> createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated = false,
                                                const Vec2& offsetInPixels = Vec2(),
                                                const Size& originalSizeInPixels = Size());
   SpriteFrame() = default;

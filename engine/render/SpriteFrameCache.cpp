@@ -142,8 +142,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     texture = TextureCache::getInstance()->addImage(textureFile);
     if (!texture) {
-      GR_LOGE("SpriteFrameCache: the sheet '%s' names a missing texture '%s'", plist.c_str(),
-              textureFile.c_str());
+      GR_LOGE("SpriteFrameCache: the sheet '%s' names a missing texture '%s'", plist.c_str(), textureFile.c_str());
       return false;
     }
   }

@@ -8,8 +8,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/ScreenMetrics.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 namespace {

@@ -147,7 +147,7 @@ class Texture2D : public Ref {
   RenderBackend* _owner = nullptr;
   struct Decoding {
     std::shared_ptr<std::vector<unsigned char>> bytes;  // the file, while no worker has it
-    std::future<bool> ready;  // the worker's result: decoded, or failed with `error`
+    std::future<bool> ready;                            // the worker's result: decoded, or failed with `error`
     DecodedImage image;
     std::string error;
     std::vector<std::function<void(Texture2D&)>> done;

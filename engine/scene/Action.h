@@ -16,13 +16,13 @@ class Node;
 // frames finish a 0.3 s action in 3 frames despite rounding.
 constexpr double kActionTimeEpsilon = 1e-5;
 
-#define GR_ACTION_CLONE(Class)                                                     \
- public:                                                                           \
+#define GR_ACTION_CLONE(Class)                                                            \
+ public:                                                                                  \
   RefPtr<Class> clone() const { return RefPtr<Class>(static_cast<Class*>(cloneImpl())); } \
-                                                                                   \
- protected:                                                                        \
-  Action* cloneImpl() const override;                                              \
-                                                                                   \
+                                                                                          \
+ protected:                                                                               \
+  Action* cloneImpl() const override;                                                     \
+                                                                                          \
  public:
 
 class Action : public Ref {

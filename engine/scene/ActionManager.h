@@ -39,7 +39,7 @@ class ActionManager {
 
   std::vector<std::unique_ptr<Entry>> _entries;
   std::unordered_map<const Node*, Entry*> _index;
-  std::vector<Entry*> _dirty;  // entries with stopped actions to drop
+  std::vector<Entry*> _dirty;              // entries with stopped actions to drop
   std::vector<RefPtr<Action>> _graveyard;  // stopped during an update
   int _updating = 0;
 };

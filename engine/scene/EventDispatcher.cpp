@@ -10,8 +10,8 @@
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/scene/Stage.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 EventDispatcher::EventDispatcher() = default;
@@ -229,8 +229,7 @@ void EventDispatcher::dispatchOneByOne(EventTouch::EventCode code, Touch* touch,
         continue;
       }
       event.setCurrentTarget(l->_node);
-      if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED)
-        l->unclaim(id);
+      if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) l->unclaim(id);
       const auto& cb = code == EventTouch::EventCode::MOVED   ? l->onTouchMoved
                        : code == EventTouch::EventCode::ENDED ? l->onTouchEnded
                                                               : l->onTouchCancelled;

@@ -14,8 +14,8 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/Event.h"
@@ -74,8 +74,8 @@ class EventDispatcher {
   bool isListening(EventListener* l) const;
   void beginDispatch();
   void endDispatch();
-  void dispatchOneByOne(EventTouch::EventCode code, Touch* touch,
-                        const std::vector<EventListener*>& order, bool& swallowed);
+  void dispatchOneByOne(EventTouch::EventCode code, Touch* touch, const std::vector<EventListener*>& order,
+                        bool& swallowed);
   void injectTouch(EventTouch::EventCode code, int id, const Vec2& point);
 
   std::vector<RefPtr<EventListener>> _listeners;   // registered, in registration order
@@ -96,8 +96,8 @@ class EventDispatcher {
   };
   Scratch& scratch();
   std::vector<std::unique_ptr<Scratch>> _scratch;
-  std::vector<Touch*> _injected;  // the one touch an inject call dispatches
-  std::vector<EventListener*> _sorted[5];          // per listener type
+  std::vector<Touch*> _injected;           // the one touch an inject call dispatches
+  std::vector<EventListener*> _sorted[5];  // per listener type
   uint64_t _sortedTreeVersion = 0;
   bool _listenersChanged = true;
   bool _needsCleanup = false;

@@ -1,9 +1,9 @@
 #include "engine/scene/Label.h"
 
+#include <cmath>
+
 #include "engine/render/FontManager.h"
 #include "engine/render/Renderer.h"
-
-#include <cmath>
 
 namespace engine {
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize,

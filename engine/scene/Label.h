@@ -4,7 +4,6 @@
 // atlas (FontManager), which batch with the sprites around it.
 #pragma once
 #include <string>
-
 #include <vector>
 
 #include "engine/render/FontManager.h"
@@ -17,11 +16,10 @@ namespace engine {
 class Label : public Node {
  public:
   static RefPtr<Label> create(const std::string& text, const std::string& fontName, float fontSize,
-                              const Size& dimensions = Size(0, 0),
-                              TextHAlignment hAlignment = TextHAlignment::LEFT,
+                              const Size& dimensions = Size(0, 0), TextHAlignment hAlignment = TextHAlignment::LEFT,
                               TextVAlignment vAlignment = TextVAlignment::TOP);
-  static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName,
-                                            float fontSize, const Size& dimensions = Size(0, 0),
+  static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                            const Size& dimensions = Size(0, 0),
                                             TextHAlignment h = TextHAlignment::LEFT,
                                             TextVAlignment v = TextVAlignment::TOP) {
     return create(text, fontName, fontSize, dimensions, h, v);

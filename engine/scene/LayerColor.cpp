@@ -1,7 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine {
 RefPtr<LayerColor> LayerColor::create(const Color4B& color) {

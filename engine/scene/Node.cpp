@@ -4,13 +4,13 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/base/Log.h"
+#include "engine/render/ProgramState.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
-#include "engine/base/Log.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/Stage.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/render/ProgramState.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 namespace {
@@ -216,9 +216,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& world) const {
   return getNodeToWorldTransform().inverse().transformPoint(world);
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const {
-  return getNodeToWorldTransform().transformPoint(local);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().transformPoint(local); }
 
 Rect Node::getBoundingBox() const {
   const Mat4& t = getNodeToParentTransform();
@@ -337,14 +335,13 @@ void Node::stopAction(Action* a) { actions()->removeAction(a); }
 void Node::stopActionByTag(int tag) { actions()->removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { actions()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return actions()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const {
-  return actions()->getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRunningActionsInTarget(this); }
 
 // --- timers -----------------------------------------------------------------
 
 void Node::scheduleUpdate(int priority) {
-  scheduler()->scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !_running);
+  scheduler()->scheduleUpdate(
+      this, priority, [this](float dt) { update(dt); }, !_running);
 }
 
 void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
@@ -363,9 +360,7 @@ void Node::scheduleOnce(std::function<void(float)> cb, float delay, const std::s
 }
 
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const {
-  return scheduler()->isScheduled(key, const_cast<Node*>(this));
-}
+bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, const_cast<Node*>(this)); }
 void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
 
 // --- drawing ----------------------------------------------------------------

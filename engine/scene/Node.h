@@ -154,7 +154,7 @@ class Node : public Ref {
   void unschedule(const std::string& key);
   bool isScheduled(const std::string& key) const;
   void unscheduleAllCallbacks();
-  void pause();   // timers and actions
+  void pause();  // timers and actions
   void resume();
 
   // --- drawing ---

@@ -76,9 +76,9 @@ void ParticleBurst::update(float dt) {
     p.velocity += _gravity * dt;
     p.position += p.velocity * dt;
   }
-  _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
-                                  [](const Particle& p) { return p.age >= p.life; }),
-                   _particles.end());
+  _particles.erase(
+      std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.life; }),
+      _particles.end());
   if (_particles.empty() && _started && _autoRemove) {
     RefPtr<Node> keep(this);  // the parent may hold the last reference
     removeFromParentAndCleanup(true);

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/render/SpriteFrame.h"
 #include "engine/render/RenderCommand.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

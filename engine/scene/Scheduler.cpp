@@ -48,8 +48,8 @@ void Scheduler::dropOwnerIfEmpty(void* owner) {
   if (it != _owners.end() && it->second.timers.empty() && !it->second.update) _owners.erase(it);
 }
 
-void Scheduler::schedule(Callback cb, void* owner, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback cb, void* owner, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
   if (!cb) {
     GR_LOGE("Scheduler::schedule: empty callback for key '%s'", key.c_str());
     return;
@@ -115,10 +115,9 @@ size_t Scheduler::getTimerCount() const {
 }
 
 void Scheduler::insertUpdate(const std::shared_ptr<Update>& u) {
-  auto pos = std::upper_bound(_updates.begin(), _updates.end(), u,
-                              [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) {
-                                return a->priority < b->priority;
-                              });
+  auto pos = std::upper_bound(
+      _updates.begin(), _updates.end(), u,
+      [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) { return a->priority < b->priority; });
   _updates.insert(pos, u);
 }
 
@@ -232,10 +231,8 @@ void Scheduler::update(float rawDt) {
 }
 
 void Scheduler::cleanupDead() {
-  _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](auto& t) { return t->dead; }),
-                _timers.end());
-  _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& u) { return u->dead; }),
-                 _updates.end());
+  _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](auto& t) { return t->dead; }), _timers.end());
+  _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& u) { return u->dead; }), _updates.end());
   _needsCleanup = false;
 }
 }  // namespace engine

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
 const char* kMotionKey = "scrollview_motion";
 constexpr float kAnimatedDuration = 0.15f;
 constexpr float kDecelerationPerFrame = 0.92f;  // at 60 fps
-constexpr float kStopSpeed = 0.5f;               // points per frame
+constexpr float kStopSpeed = 0.5f;              // points per frame
 }  // namespace
 
 RefPtr<ScrollView> ScrollView::create(const Size& viewSize, Node* container) {
@@ -56,9 +56,7 @@ void ScrollView::setContentSize(const Size& s) {
   }
 }
 
-const Size& ScrollView::getContentSize() const {
-  return _container ? _container->getContentSize() : _contentSize;
-}
+const Size& ScrollView::getContentSize() const { return _container ? _container->getContentSize() : _contentSize; }
 
 void ScrollView::setTouchEnabled(bool e) {
   _touchEnabled = e;
@@ -79,8 +77,7 @@ Vec2 ScrollView::getMinContainerOffset() const {
 
 Vec2 ScrollView::clampOffset(const Vec2& o) const {
   Vec2 mn = getMinContainerOffset(), mx = getMaxContainerOffset();
-  return Vec2(std::max(std::min(mn.x, mx.x), std::min(mx.x, o.x)),
-              std::max(std::min(mn.y, mx.y), std::min(mx.y, o.y)));
+  return Vec2(std::max(std::min(mn.x, mx.x), std::min(mx.x, o.x)), std::max(std::min(mn.y, mx.y), std::min(mx.y, o.y)));
 }
 
 void ScrollView::setOffsetRaw(const Vec2& o) {

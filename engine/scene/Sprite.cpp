@@ -1,8 +1,8 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/ScreenMetrics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 

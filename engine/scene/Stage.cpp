@@ -24,9 +24,7 @@ void Stage::destroy() {
 }
 
 Stage::Stage()
-    : _scheduler(new Scheduler()),
-      _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()) {}
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {}
 
 Stage::~Stage() {
   _runningScene = nullptr;

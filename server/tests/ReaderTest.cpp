@@ -36,13 +36,13 @@ TEST(PlayerTexts, AcceptExactlyTheClientsForms) {
       {"31a", false, false, false, false},
       {R"({"props":[{"cars":[]}]})", false, true, false, false},
       {R"({"props":[{"gas_advance":0},{"gas_primary":3},{"cars":["car_mustang"]}]})", false, true, false, false},
-      {R"({"props":[{"gas_primary":3}]})", false, false, false, false},                      // no cars
-      {R"({"props":[{"cars":[]},{"gas_primary":3}]})", false, false, false, false},          // cars not last
-      {R"({"props":[{"gas_primary":-1},{"cars":[]}]})", false, false, false, false},         // negative count
-      {R"({"props":[{"gas_primary":1.5},{"cars":[]}]})", false, false, false, false},        // not an integer
-      {R"({"props":[{"a":1,"b":2},{"cars":[]}]})", false, false, false, false},              // two members
-      {R"({"props":[{"x y":1},{"cars":[]}]})", false, false, false, false},                  // not a name
-      {R"({"props":[{"cars":["car_mustang","car_mustang"]}]})", false, false, false, false}, // a car twice
+      {R"({"props":[{"gas_primary":3}]})", false, false, false, false},                       // no cars
+      {R"({"props":[{"cars":[]},{"gas_primary":3}]})", false, false, false, false},           // cars not last
+      {R"({"props":[{"gas_primary":-1},{"cars":[]}]})", false, false, false, false},          // negative count
+      {R"({"props":[{"gas_primary":1.5},{"cars":[]}]})", false, false, false, false},         // not an integer
+      {R"({"props":[{"a":1,"b":2},{"cars":[]}]})", false, false, false, false},               // two members
+      {R"({"props":[{"x y":1},{"cars":[]}]})", false, false, false, false},                   // not a name
+      {R"({"props":[{"cars":["car_mustang","car_mustang"]}]})", false, false, false, false},  // a car twice
       {R"({"props":[{"cars":[[1]]}]})", false, false, false, false},
       {R"({"tasks":[]})", false, false, true, false},
       {R"({"tasks":[{"daily_pass_3":2},{"main_1":0}]})", false, false, true, false},
@@ -72,9 +72,8 @@ TEST(PlayerTexts, StarterRecordIsAGuestsFirstStart) {
   EXPECT_EQ(r.gold, 60);
   EXPECT_EQ(r.energy, 5);
   EXPECT_EQ(r.recoverTime, 0);
-  EXPECT_EQ(r.props,
-            R"({"props":[{"cars":["car_alfa_romeo","car_jeep_wrangler","car_maserati_gts","car_mustang",)"
-            R"("car_volkswagen_beetle"]}]})");
+  EXPECT_EQ(r.props, R"({"props":[{"cars":["car_alfa_romeo","car_jeep_wrangler","car_maserati_gts","car_mustang",)"
+                     R"("car_volkswagen_beetle"]}]})");
   EXPECT_TRUE(grserver::isValidPropsText(r.props));
 }
 

@@ -42,8 +42,8 @@ class ServerProcess {
     // Written to config.json in the server's folder and passed as --config
     // when not empty. Tests keep logins fast with {"passwordIterations":1000}.
     std::string configJson = R"({"passwordIterations":1000})";
-    std::string contentDir;  // --content; the build's res/ when empty
-    std::string dbPath;      // --db; server.db in the server's folder when empty
+    std::string contentDir;                                        // --content; the build's res/ when empty
+    std::string dbPath;                                            // --db; server.db in the server's folder when empty
     std::vector<std::pair<std::string, std::string>> environment;  // set for the server only
     std::vector<std::string> extraArguments;
   };
@@ -72,8 +72,8 @@ class ServerProcess {
     // with EPIPE, not end the test process.
     ::signal(SIGPIPE, SIG_IGN);
     if (!_settings.configJson.empty()) std::ofstream(_dir + "config.json") << _settings.configJson;
-    std::vector<std::string> args = {_settings.binary, "--listen", "127.0.0.1:" + std::to_string(_port),
-                                     "--db", _settings.dbPath};
+    std::vector<std::string> args = {_settings.binary, "--listen", "127.0.0.1:" + std::to_string(_port), "--db",
+                                     _settings.dbPath};
     if (!_settings.configJson.empty()) args.insert(args.end(), {"--config", _dir + "config.json"});
     if (!_settings.contentDir.empty()) args.insert(args.end(), {"--content", _settings.contentDir});
     args.insert(args.end(), _settings.extraArguments.begin(), _settings.extraArguments.end());

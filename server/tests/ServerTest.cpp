@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
-#include <fstream>
 #include <thread>
 
 #include "ServerClient.h"
@@ -134,7 +134,8 @@ TEST_F(ServerTest, SsoLoginRefusesIdentitiesTheVerifierDoesNotAccept) {
       {"another login type's token", 2, "alice", forAlice},
       {"a token made with another key", 1, "alice",
        grserver::DevIdentityVerifier::accessTokenFor("not-the-identity-key", 1, "alice")},
-      {"an upper-case token", 1, "alice", [&] {
+      {"an upper-case token", 1, "alice",
+       [&] {
          std::string s = forAlice;
          for (char& ch : s) ch = static_cast<char>(toupper(ch));
          return s;
@@ -190,8 +191,7 @@ TEST_F(ServerTest, ANewAccountsRecordIsWhatAGuestsFirstStartGrants) {
 TEST_F(ServerTest, EveryUploadMemberIsStoredAndSurvivesARestart) {
   Client::Login l = client().sso(1, "carol");
   ASSERT_EQ(l.reply.code(), kOk);
-  const std::string props =
-      R"({"props":[{"gas_primary":3},{"hammer":0},{"cars":["car_mustang","car_taxi"]}]})";
+  const std::string props = R"({"props":[{"gas_primary":3},{"hammer":0},{"cars":["car_mustang","car_taxi"]}]})";
   const std::pair<const char*, std::string> uploads[] = {
       {"gold", "1234"},
       {"energy", "7"},
@@ -278,8 +278,10 @@ TEST_F(ServerTest, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
       {"deeply nested JSON", withMembers([&](Body& b) { b.raw("gold", "999").raw("deep", nested); }), "", "100001"},
       {"a member given twice", withMembers([](Body& b) { b.raw("gold", "999").raw("gold", "5"); }), "", "100001"},
       {"invalid UTF-8", withMembers([](Body& b) { b.raw("levels", "\"\xff\xfe\""); }), "", "100001"},
-      {"common member of the wrong type", withMembers([](Body& b) { b.raw("gold", "999"); }).replace(
-           good.find("\"appVersion\":1"), 14, "\"appVersion\":\"1\""), "", "100001"},
+      {"common member of the wrong type", withMembers([](Body& b) {
+                                            b.raw("gold", "999");
+                                          }).replace(good.find("\"appVersion\":1"), 14, "\"appVersion\":\"1\""),
+       "", "100001"},
       {"gold as a string", Client::uploadBody(dave.username, dave.token, "gold", "\"999\""), "", "100001"},
       {"gold as a fraction", Client::uploadBody(dave.username, dave.token, "gold", "9.5"), "", "100001"},
       {"gold beyond 32 bits", Client::uploadBody(dave.username, dave.token, "gold", "4294967296"), "", "100001"},
@@ -293,24 +295,26 @@ TEST_F(ServerTest, RefusedRequestsAnswerTheirCodeAndChangeNothing) {
       {"adPaid 2", Client::uploadBody(dave.username, dave.token, "adPaid", "2"), "", "300001"},
       {"levels with a 4", Client::uploadBody(dave.username, dave.token, "levels", quoted("3142")), "", "300001"},
       {"levels with a letter", Client::uploadBody(dave.username, dave.token, "levels", quoted("3x")), "", "300001"},
-      {"levels too long", Client::uploadBody(dave.username, dave.token, "levels", quoted(std::string(10001, '1'))),
-       "", "300001"},
+      {"levels too long", Client::uploadBody(dave.username, dave.token, "levels", quoted(std::string(10001, '1'))), "",
+       "300001"},
       {"car name with a slash", Client::uploadBody(dave.username, dave.token, "active_car_2", quoted("../x")), "",
        "300001"},
       {"props that are no JSON", Client::uploadBody(dave.username, dave.token, "props", quoted("{props")), "",
        "300001"},
-      {"props without cars", Client::uploadBody(dave.username, dave.token, "props",
-                                                quoted(R"({"props":[{"gas_primary":3}]})")), "", "300001"},
-      {"props with a negative count", Client::uploadBody(dave.username, dave.token, "props",
-                                                         quoted(R"({"props":[{"hammer":-2},{"cars":[]}]})")), "",
+      {"props without cars",
+       Client::uploadBody(dave.username, dave.token, "props", quoted(R"({"props":[{"gas_primary":3}]})")), "",
        "300001"},
-      {"tasks with state 3", Client::uploadBody(dave.username, dave.token, "tasks",
-                                                quoted(R"({"tasks":[{"daily_pass_3":3}]})")), "", "300001"},
+      {"props with a negative count",
+       Client::uploadBody(dave.username, dave.token, "props", quoted(R"({"props":[{"hammer":-2},{"cars":[]}]})")), "",
+       "300001"},
+      {"tasks with state 3",
+       Client::uploadBody(dave.username, dave.token, "tasks", quoted(R"({"tasks":[{"daily_pass_3":3}]})")), "",
+       "300001"},
       {"tasks as an empty text", Client::uploadBody(dave.username, dave.token, "tasks", quoted("")), "", "300001"},
-      {"counters under another array name", Client::uploadBody(dave.username, dave.token, "gross",
-                                                               quoted(R"({"counters":[{"a":1}]})")), "", "300001"},
-      {"counter value as a string", Client::uploadBody(dave.username, dave.token, "gross",
-                                                       quoted(R"({"gross":[{"a":"1"}]})")), "", "300001"},
+      {"counters under another array name",
+       Client::uploadBody(dave.username, dave.token, "gross", quoted(R"({"counters":[{"a":1}]})")), "", "300001"},
+      {"counter value as a string",
+       Client::uploadBody(dave.username, dave.token, "gross", quoted(R"({"gross":[{"a":"1"}]})")), "", "300001"},
   };
   for (const Case& k : cases) {
     const std::string sign = k.sign.empty() ? Client::sign(k.body) : k.sign == "-" ? "" : k.sign;
@@ -413,8 +417,7 @@ TEST_F(ServerTest, ABodyOverOneMegabyteIsRefusedBeforeItIsRead) {
   EXPECT_LT(took, std::chrono::milliseconds(2500));
 
   // Without a length, in chunks: reading stops at the limit.
-  std::string chunked =
-      "POST /config/ad?sign=x HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  std::string chunked = "POST /config/ad?sign=x HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
   const std::string piece(64 * 1024, ' ');
   char size[16];
   std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
@@ -435,8 +438,8 @@ TEST_F(ServerTest, ABodyOverOneMegabyteIsRefusedBeforeItIsRead) {
   Client c = client();
   Body b = Body::common().str("tag", "AdConfigRequest");
   const std::string shell = b.text();
-  const std::string padded = shell.substr(0, shell.size() - 1) + ",\"pad\":\"" +
-                             std::string(1024 * 1024 - shell.size() - 9, 'p') + "\"}";
+  const std::string padded =
+      shell.substr(0, shell.size() - 1) + ",\"pad\":\"" + std::string(1024 * 1024 - shell.size() - 9, 'p') + "\"}";
   ASSERT_EQ(padded.size(), 1024u * 1024u);
   EXPECT_EQ(c.post("/config/ad", padded).code(), kOk);
   // One byte over is refused unread. As above, the answer may be lost when the
@@ -499,7 +502,8 @@ TEST(ServerContent, OnlyTheStoresThatAreBehindGetTextAndBrokenFilesAreNotSent) {
   std::ofstream(s.contentDir + "/levels.json") << R"({"version":3,"levels":[]})";
   std::ofstream(s.contentDir + "/tasks.json") << R"({"version":3,"tasks":[)";  // cut short
   std::ofstream(s.contentDir + "/props.json") << R"({"version":1,"props":[]})";
-  std::ofstream(s.contentDir + "/localization/en.plist") << "<plist><dict><key>a</key><string>b</string></dict></plist>";
+  std::ofstream(s.contentDir + "/localization/en.plist")
+      << "<plist><dict><key>a</key><string>b</string></dict></plist>";
   ServerProcess server(s);
   ASSERT_TRUE(server.start()) << server.log();
   Client c(server.port());
@@ -564,8 +568,9 @@ TEST(ServerAnalytics, EventsAreStoredAndEachDeviceKeepsOnlyItsNewest) {
   const std::string db = server.dbPath();
   EXPECT_EQ(queryInt(db, "SELECT COUNT(*) FROM analytics WHERE device_id = 'phone-a'"), 3);
   EXPECT_EQ(queryInt(db, "SELECT MIN(int_value) FROM analytics WHERE device_id = 'phone-a'"), 3);
-  EXPECT_EQ(queryInt(db, "SELECT COUNT(*) FROM analytics WHERE device_id = 'phone-b' AND str_value = 'launch' "
-                         "AND int_value IS NULL"),
+  EXPECT_EQ(queryInt(db,
+                     "SELECT COUNT(*) FROM analytics WHERE device_id = 'phone-b' AND str_value = 'launch' "
+                     "AND int_value IS NULL"),
             1);
 }
 

@@ -1,70 +1,70 @@
 #include "app/GameManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
 
-
-#include "bridge/AdSdk.h"
-#include "bridge/Exports.h"
-#include "core/FSM.h"
-#include "core/FSMManager.h"
-#include "bridge/JavaBridge.h"
-#include "bridge/JavaBridgeDesktop.h"
 #include "app/MenuFSM.h"
 #include "app/ScriptedPlay.h"
 #include "app/StartupWiring.h"
-#include "commerce/AD.h"
-#include "dialogs/Share.h"
-#include "bridge/SocialSdk.h"
+#include "bridge/AdSdk.h"
 #include "bridge/BuildSettings.h"
+#include "bridge/Exports.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/JavaBridgeDesktop.h"
+#include "bridge/SocialSdk.h"
+#include "commerce/AD.h"
+#include "commerce/Payment.h"
 #include "core/ContentStore.h"
+#include "core/FSM.h"
+#include "core/FSMManager.h"
+#include "core/Localization.h"
+#include "core/Random.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "ui/SignInSheet.h"
-#include "ui/WarningDialog.h"
+#include "dialogs/Share.h"
 #include "engine/action/Actions.h"
-#include "engine/base/Log.h"
-#include "engine/device/Device.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerAcceleration.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/GameEntry.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/EventListenerAcceleration.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "items/PropsManager.h"
 #include "items/TaskAssist.h"
 #include "items/TaskManager.h"
 #include "match/GameLevel.h"
+#include "match/HUD.h"
 #include "match/LevelManager.h"
-#include "core/Random.h"
 #include "match/Tutorial.h"
+#include "menus/MenuManager.h"
 #include "net/HttpHelper.h"
-#include "core/Localization.h"
-#include "player/Player.h"
 #include "net/ResVersionRequest.h"
 #include "net/ResVersionResponse.h"
+#include "player/Player.h"
 #include "render/JellySimulation.h"
-#include "commerce/Payment.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
 #include "services/Audio.h"
-#include "match/HUD.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
-#include "menus/MenuManager.h"
+#include "ui/SignInSheet.h"
 #include "ui/ToastUtil.h"
+#include "ui/WarningDialog.h"
 
 using namespace engine;
 
@@ -95,19 +95,13 @@ void ensureResourceRoot() {
 }
 }  // namespace
 
-const char* GameManager::pictureFolderFor(float frameWidth) {
-  return frameWidth > SMALL_WIDTH ? "2x" : "1x";
-}
+const char* GameManager::pictureFolderFor(float frameWidth) { return frameWidth > SMALL_WIDTH ? "2x" : "1x"; }
 
-float GameManager::contentScaleFor(float frameWidth) {
-  return frameWidth > SMALL_WIDTH ? MEDIUM_SCALE : SMALL_SCALE;
-}
+float GameManager::contentScaleFor(float frameWidth) { return frameWidth > SMALL_WIDTH ? MEDIUM_SCALE : SMALL_SCALE; }
 
 GameManager::GameManager() {
-  _accelerometerListener =
-      EventListenerAcceleration::create([this](const Acceleration& a) { _onAcceleration(a); });
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
-      _accelerometerListener, 1);
+  _accelerometerListener = EventListenerAcceleration::create([this](const Acceleration& a) { _onAcceleration(a); });
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_accelerometerListener, 1);
   Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 1.0f,
                                                     Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
   // How many jellies may wobble at once follows this estimate.
@@ -225,14 +219,12 @@ void GameManager::ready() {
   auto* props = Singleton<PropsManager>::getInstance();
   auto* tasks = Singleton<TaskManager>::getInstance();
   auto* levels = Singleton<LevelManager>::getInstance();
-  ContentStore::prepareAll({localization, props, tasks, levels},
-                           Singleton<AppInfo>::getInstance()->getVersionCode());
+  ContentStore::prepareAll({localization, props, tasks, levels}, Singleton<AppInfo>::getInstance()->getVersionCode());
 
-  ResVersionRequest request(levels->getVersion(), tasks->getVersion(), props->getVersion(),
-                            localization->getVersion(), Device::getLanguage());
+  ResVersionRequest request(levels->getVersion(), tasks->getVersion(), props->getVersion(), localization->getVersion(),
+                            Device::getLanguage());
   Singleton<HttpHelper>::getInstance()->request(
-      request, [this](HttpResponse* response) { _onContentChecked(response); }, true,
-      CONTENT_CHECK_TIMEOUT);
+      request, [this](HttpResponse* response) { _onContentChecked(response); }, true, CONTENT_CHECK_TIMEOUT);
 }
 
 void GameManager::_onContentChecked(HttpResponse* response) {
@@ -298,9 +290,7 @@ bool GameManager::isInMatch() const {
   return fsm && fsm->getCurrentStateName() == "gaming";
 }
 
-void GameManager::quit() {
-  JavaBridge::callStaticVoidMethod(UTILS_CLASS, "quit", "()V");
-}
+void GameManager::quit() { JavaBridge::callStaticVoidMethod(UTILS_CLASS, "quit", "()V"); }
 
 void GameManager::onBackKey() {
   // The desktop's sign-in sheet lies over everything: back cancels it.
@@ -320,8 +310,7 @@ void GameManager::onBackKey() {
     HUD::getInstance()->_onPauseBtnTaped(engine::Vec2(0, 0));
     return;
   }
-  auto* notice = dynamic_cast<WarningDialog*>(dialogs->show(
-      DialogManager::QUIT_WARNING_DIALOG, Vec2(0, 0), nullptr));
+  auto* notice = dynamic_cast<WarningDialog*>(dialogs->show(DialogManager::QUIT_WARNING_DIALOG, Vec2(0, 0), nullptr));
   if (!notice) return;
   notice->setOkCallback([]() { Singleton<GameManager>::getInstance()->quit(); });
   notice->setNoCallback(nullptr);
@@ -346,8 +335,7 @@ void gameConfigure(Application& app) {
     Singleton<GameManager>::getInstance()->setFixedSeed(static_cast<uint32_t>(app.getOptions().seed));
   app.setStartCallback([](Application&) { GameManager::launch(); });
   app.setBackKeyCallback([]() { Java_com_zel_gummyrace_Utils_onBackKeyDown(nullptr, nullptr); });
-  app.setGameCommandCallback(
-      [](const std::string& words) { Singleton<ScriptedPlay>::getInstance()->command(words); });
+  app.setGameCommandCallback([](const std::string& words) { Singleton<ScriptedPlay>::getInstance()->command(words); });
   Application* running = &app;
   JavaBridgeDesktop::setQuitHook([running]() { running->quit(); });
 }

@@ -1,10 +1,10 @@
 #include "app/MenuFSM.h"
 
 #include "core/Singleton.h"
-#include "match/LevelManager.h"
-#include "player/Player.h"
 #include "match/HUD.h"
+#include "match/LevelManager.h"
 #include "menus/MenuManager.h"
+#include "player/Player.h"
 
 namespace {
 void unloadLevel() { Singleton<LevelManager>::getInstance()->unloadCurrentLevel(); }

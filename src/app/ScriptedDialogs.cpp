@@ -64,14 +64,22 @@ bool ScriptedDialogs::command(const std::string& words, bool& ok) {
   const size_t space = words.find(' ');
   const std::string verb = words.substr(0, space);
   const std::string rest = space == std::string::npos ? "" : words.substr(space + 1);
-  if (verb == "give") ok = _give(rest);
-  else if (verb == "gas") ok = _gas(rest);
-  else if (verb == "open") ok = _open(rest);
-  else if (verb == "tab") ok = _tab(rest);
-  else if (verb == "claim") ok = _claim(rest, false);
-  else if (verb == "share") ok = _claim(rest, true);
-  else if (verb == "use" && (topDialog<RecoverGasDialog>() || topDialog<BagDialog>())) ok = _use(rest);
-  else return false;
+  if (verb == "give")
+    ok = _give(rest);
+  else if (verb == "gas")
+    ok = _gas(rest);
+  else if (verb == "open")
+    ok = _open(rest);
+  else if (verb == "tab")
+    ok = _tab(rest);
+  else if (verb == "claim")
+    ok = _claim(rest, false);
+  else if (verb == "share")
+    ok = _claim(rest, true);
+  else if (verb == "use" && (topDialog<RecoverGasDialog>() || topDialog<BagDialog>()))
+    ok = _use(rest);
+  else
+    return false;
   if (!ok) GR_LOGE("scripted play: '%s' did not run", words.c_str());
   return true;
 }
@@ -195,19 +203,22 @@ bool ScriptedDialogs::_use(const std::string& name) {
     p = centreOf(found);
     return true;
   });
-  _tap([tile](Vec2& p) {
-    BagPropItem* found = tile();
-    if (!found || !found->isDetailShown()) return false;
-    p = centreOf(found->getActionButton());
-    return true;
-  }, TAP_SECONDS);
+  _tap(
+      [tile](Vec2& p) {
+        BagPropItem* found = tile();
+        if (!found || !found->isDetailShown()) return false;
+        p = centreOf(found->getActionButton());
+        return true;
+      },
+      TAP_SECONDS);
   return true;
 }
 
 void ScriptedDialogs::_tap(std::function<bool(Vec2&)> where, float after) {
   const bool idle = _steps.empty();
   _steps.push_back(Step{after, std::move(where), true});
-  _steps.push_back(Step{TAP_SECONDS, [this](Vec2& p) {
+  _steps.push_back(Step{TAP_SECONDS,
+                        [this](Vec2& p) {
                           p = _lastDown;
                           return true;
                         },

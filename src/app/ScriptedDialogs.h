@@ -33,7 +33,7 @@ class ScriptedDialogs {
 
  private:
   struct Step {
-    float wait;                           // seconds after the step before
+    float wait;                                // seconds after the step before
     std::function<bool(engine::Vec2&)> where;  // false: the target is gone, stop
     bool down;
   };

@@ -4,30 +4,30 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/GameManager.h"
+#include "commerce/Payment.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
-#include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "engine/base/Log.h"
-#include "engine/scene/EventDispatcher.h"
+#include "dialogs/PropPurchaseDialog.h"
+#include "dialogs/ShopDialog.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
+#include "items/Prop.h"
+#include "items/PropsManager.h"
 #include "match/GameLevel.h"
+#include "match/HUD.h"
+#include "match/HudPropButton.h"
 #include "match/LevelManager.h"
 #include "match/MatchDriver.h"
 #include "match/Tutorial.h"
-#include "match/HUD.h"
-#include "match/HudPropButton.h"
-#include "commerce/Payment.h"
-#include "dialogs/PropPurchaseDialog.h"
-#include "dialogs/ShopDialog.h"
-#include "items/Prop.h"
-#include "items/PropsManager.h"
-#include "player/Player.h"
 #include "menus/MapMenu.h"
 #include "menus/MenuManager.h"
+#include "player/Player.h"
+#include "ui/DialogManager.h"
 
 using engine::Director;
 
@@ -99,8 +99,8 @@ void ScriptedPlay::_reschedule() {
   auto* scheduler = Director::getInstance()->getScheduler();
   const bool wanted = _on || !_pending.empty() || _quitWhenIdle > 0;
   if (wanted && !_scheduled)
-    scheduler->schedule([this](float dt) { _update(dt); }, this, 0.0f, engine::Scheduler::REPEAT_FOREVER, 0.0f,
-                        false, SCHEDULE_KEY);
+    scheduler->schedule([this](float dt) { _update(dt); }, this, 0.0f, engine::Scheduler::REPEAT_FOREVER, 0.0f, false,
+                        SCHEDULE_KEY);
   else if (!wanted && _scheduled)
     scheduler->unschedule(SCHEDULE_KEY, this);
   _scheduled = wanted;
@@ -122,8 +122,9 @@ bool ScriptedPlay::_updatePending(float dt) {
   bool ready = false;
   if (p.loginGuest) {
     // The guest button, then "yes" in the guest warning.
-    ready = p.step == 0 ? Singleton<GameManager>::getInstance()->isStarted() && state == "login" && !dialogs->getCurrent()
-                        : dialogs->getCurrent() == dialogs->getDialog(DialogManager::GUEST_WARNING_DIALOG);
+    ready = p.step == 0
+                ? Singleton<GameManager>::getInstance()->isStarted() && state == "login" && !dialogs->getCurrent()
+                : dialogs->getCurrent() == dialogs->getDialog(DialogManager::GUEST_WARNING_DIALOG);
   } else {
     // The level from the map, then a tap outside its goal panel.
     ready = p.step == 0 ? state == "map" && !dialogs->getCurrent()

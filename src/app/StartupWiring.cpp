@@ -5,10 +5,10 @@
 
 #include "app/GameManager.h"
 #include "bridge/BillingSandbox.h"
-#include "commerce/Payment.h"
-#include "core/Localization.h"
 #include "bridge/SocialSdkDesktop.h"
 #include "commerce/AD.h"
+#include "commerce/Payment.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/StateSwitchListener.h"
 #include "dialogs/GameDialogs.h"
@@ -37,9 +37,7 @@ namespace {
 // Every state switch closes the dialogs on screen.
 class CloseDialogsOnSwitch : public StateSwitchListener {
  public:
-  void onStateSwitch(const std::string&) override {
-    Singleton<DialogManager>::getInstance()->closeAll();
-  }
+  void onStateSwitch(const std::string&) override { Singleton<DialogManager>::getInstance()->closeAll(); }
 };
 
 // Requests name the player's account; failures are toasts.
@@ -63,8 +61,7 @@ class LaunchNotices : public AppNotices {
   }
   bool showUpdateNotice(std::function<void()> onUpgrade, std::function<void()> onDecline) override {
     auto* dialogs = Singleton<DialogManager>::getInstance();
-    auto* shown = dynamic_cast<UpdateWarningDialog*>(
-        dialogs->getDialog(DialogManager::UPDATE_WARNING_DIALOG));
+    auto* shown = dynamic_cast<UpdateWarningDialog*>(dialogs->getDialog(DialogManager::UPDATE_WARNING_DIALOG));
     const bool alreadyUp = shown && shown->isShown();
     auto* dialog = dynamic_cast<UpdateWarningDialog*>(
         dialogs->show(DialogManager::UPDATE_WARNING_DIALOG, engine::Vec2(0, 0), nullptr));
@@ -109,8 +106,7 @@ class GameDialogEnvironment : public DialogEnvironment {
 class LoginNews : public PlayerEvents {
  public:
   void slideOutLoginMenu() override {
-    if (auto* login = dynamic_cast<LoginMenu*>(
-            Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_LOGIN)))
+    if (auto* login = dynamic_cast<LoginMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_LOGIN)))
       login->shiftOut();
   }
   void initTutorial() override { Singleton<Tutorial>::getInstance()->init(); }
@@ -124,8 +120,7 @@ class LevelsAndMap : public LevelAccess {
     return static_cast<int>(Singleton<LevelManager>::getInstance()->getLevelAmount());
   }
   void refreshLevelButtons() override {
-    if (auto* map = dynamic_cast<MapMenu*>(
-            Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP)))
+    if (auto* map = dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP)))
       map->refreshLevelBtns();
   }
 };
@@ -134,8 +129,7 @@ class LevelsAndMap : public LevelAccess {
 class MenuCurtain : public MatchEnvironment {
  public:
   void coverScreen(std::function<void()> whileCovered) override {
-    Singleton<MenuManager>::getInstance()->show(MenuManager::MENU_NONE, true,
-                                                std::move(whileCovered));
+    Singleton<MenuManager>::getInstance()->show(MenuManager::MENU_NONE, true, std::move(whileCovered));
   }
 };
 

@@ -76,8 +76,7 @@ void AdSdkDesktop::buildViews() {
   fill->setName("fill");
   _bannerView->addChild(fill.get());
   _bannerLabel = Label::create(chinese() ? "广告 · 横幅占位（桌面版）" : "AD · banner placeholder (desktop)",
-                               "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER,
-                               TextVAlignment::CENTER);
+                               "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _bannerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _bannerLabel->setTextColor(TEXT);
   _bannerView->addChild(_bannerLabel.get());
@@ -86,14 +85,12 @@ void AdSdkDesktop::buildViews() {
   _interstitialPanel = LayerColor::create(INTERSTITIAL_FILL, 0, 0);
   _interstitialView->addChild(_interstitialPanel.get());
   _interstitialTitle = Label::create(chinese() ? "插页广告\n（桌面版占位）" : "INTERSTITIAL AD\n(desktop placeholder)",
-                                     "Verdana-Bold", 80, Size(0, 0), TextHAlignment::CENTER,
-                                     TextVAlignment::CENTER);
+                                     "Verdana-Bold", 80, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _interstitialTitle->setAnchorPoint(Vec2(0.5f, 0.5f));
   _interstitialTitle->setTextColor(TEXT);
   _interstitialView->addChild(_interstitialTitle.get());
   _interstitialHint = Label::create(chinese() ? "点击关闭 · 两秒后自动关闭" : "Tap to close · closes by itself in 2 s",
-                                    "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER,
-                                    TextVAlignment::CENTER);
+                                    "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _interstitialHint->setAnchorPoint(Vec2(0.5f, 0.5f));
   _interstitialHint->setTextColor(TEXT);
   _interstitialView->addChild(_interstitialHint.get());
@@ -133,8 +130,8 @@ void AdSdkDesktop::layoutViews() {
   _bannerView->setContentSize(banner.size);
   if (Node* fill = _bannerView->getChildByName("fill")) {
     fill->setPosition(Vec2(EDGE, EDGE));
-    fill->setContentSize(Size(std::max(0.0f, banner.size.width - 2 * EDGE),
-                              std::max(0.0f, banner.size.height - 2 * EDGE)));
+    fill->setContentSize(
+        Size(std::max(0.0f, banner.size.width - 2 * EDGE), std::max(0.0f, banner.size.height - 2 * EDGE)));
   }
   _bannerLabel->setPosition(Vec2(banner.size.width * 0.5f, banner.size.height * 0.5f));
   _bannerLabel->setScale(1.0f);
@@ -240,8 +237,8 @@ void AdSdkDesktop::showInterstitial() {
   _state.interstitialVisible = true;
   ++_state.interstitialsShown;
   refreshViews();
-  Stage::get()->getScheduler()->scheduleOnce([this](float) { closeInterstitial(); }, this,
-                                             INTERSTITIAL_SECONDS, CLOSE_TIMER_KEY);
+  Stage::get()->getScheduler()->scheduleOnce([this](float) { closeInterstitial(); }, this, INTERSTITIAL_SECONDS,
+                                             CLOSE_TIMER_KEY);
   notify(_interstitialState, STATE_VISIBLE);
 }
 

@@ -12,8 +12,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -98,8 +98,10 @@ BillingSandbox::Decision BillingSandbox::decide() const {
   }
   const char* v = std::getenv("GUMMYRACE_BILLING_SANDBOX");
   if (auto d = fromWord(v ? v : "")) return *d;
-  GR_LOGW("GUMMYRACE_BILLING_SANDBOX '%s' is not paid, cancelled, failed, none or a code; "
-          "reporting a failed payment", v);
+  GR_LOGW(
+      "GUMMYRACE_BILLING_SANDBOX '%s' is not paid, cancelled, failed, none or a code; "
+      "reporting a failed payment",
+      v);
   return Decision{Decision::REPORT, FAILED};
 }
 
@@ -186,8 +188,7 @@ void BillingSandbox::_showSheet(bool googlePlay, const std::string& productId) {
   _payButton = LayerColor::create(PAY_FILL, button.width, button.height);
   _payButton->setPosition(0.53f * w, 90);
   panel->addChild(_payButton.get());
-  text(_payButton.get(), t.pay, "Verdana-Bold", 56, WHITE, Vec2(button.width / 2, button.height / 2),
-       Vec2(0.5f, 0.5f));
+  text(_payButton.get(), t.pay, "Verdana-Bold", 56, WHITE, Vec2(button.width / 2, button.height / 2), Vec2(0.5f, 0.5f));
 
   // Every touch stops at the sheet; a press and release on one button answers.
   _listener = EventListenerTouchOneByOne::create();
@@ -200,8 +201,10 @@ void BillingSandbox::_showSheet(bool googlePlay, const std::string& productId) {
     return true;
   };
   _listener->onTouchEnded = [this, pressed](Touch* touch, Event*) {
-    if (*pressed == 1 && hits(_payButton.get(), touch->getLocation())) answerSheet(true);
-    else if (*pressed == -1 && hits(_cancelButton.get(), touch->getLocation())) answerSheet(false);
+    if (*pressed == 1 && hits(_payButton.get(), touch->getLocation()))
+      answerSheet(true);
+    else if (*pressed == -1 && hits(_cancelButton.get(), touch->getLocation()))
+      answerSheet(false);
     *pressed = 0;
   };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, _sheet.get());

@@ -90,16 +90,10 @@ std::string devIdentityKey() {
 }
 std::string adAppId() { return fromEnv("GUMMYRACE_AD_APP_ID", GR_BUILD_AD_APP_ID); }
 std::string adBannerId() { return fromEnv("GUMMYRACE_AD_BANNER_ID", GR_BUILD_AD_BANNER_ID); }
-std::string adInterstitialId() {
-  return fromEnv("GUMMYRACE_AD_INTERSTITIAL_ID", GR_BUILD_AD_INTERSTITIAL_ID);
-}
+std::string adInterstitialId() { return fromEnv("GUMMYRACE_AD_INTERSTITIAL_ID", GR_BUILD_AD_INTERSTITIAL_ID); }
 int adBannerRate() { return intFromEnv("GUMMYRACE_AD_BANNER_RATE", 0, 100, GR_BUILD_AD_BANNER_RATE); }
-int adInterstitialRate() {
-  return intFromEnv("GUMMYRACE_AD_INTERSTITIAL_RATE", 0, 100, GR_BUILD_AD_INTERSTITIAL_RATE);
-}
-std::string billingPublicKey() {
-  return fromEnv("GUMMYRACE_BILLING_PUBLIC_KEY", GR_BUILD_BILLING_PUBLIC_KEY);
-}
+int adInterstitialRate() { return intFromEnv("GUMMYRACE_AD_INTERSTITIAL_RATE", 0, 100, GR_BUILD_AD_INTERSTITIAL_RATE); }
+std::string billingPublicKey() { return fromEnv("GUMMYRACE_BILLING_PUBLIC_KEY", GR_BUILD_BILLING_PUBLIC_KEY); }
 int versionCode() {
   const char* v = std::getenv("GUMMYRACE_VERSION_CODE");
   if (v && *v) {

@@ -5,21 +5,21 @@
 #include <string>
 
 namespace BuildSettings {
-std::string serverUrl();          // GUMMYRACE_SERVER_URL
-std::string shareUrl();           // GUMMYRACE_SHARE_URL
-std::string sharedSecret();       // GUMMYRACE_SHARED_SECRET, 20 bytes
-std::string devIdentityKey();     // GUMMYRACE_DEV_IDENTITY_KEY, at least 16 bytes (desktop social logins)
-std::string adAppId();            // GUMMYRACE_AD_APP_ID
-std::string adBannerId();         // GUMMYRACE_AD_BANNER_ID
-std::string adInterstitialId();   // GUMMYRACE_AD_INTERSTITIAL_ID
+std::string serverUrl();         // GUMMYRACE_SERVER_URL
+std::string shareUrl();          // GUMMYRACE_SHARE_URL
+std::string sharedSecret();      // GUMMYRACE_SHARED_SECRET, 20 bytes
+std::string devIdentityKey();    // GUMMYRACE_DEV_IDENTITY_KEY, at least 16 bytes (desktop social logins)
+std::string adAppId();           // GUMMYRACE_AD_APP_ID
+std::string adBannerId();        // GUMMYRACE_AD_BANNER_ID
+std::string adInterstitialId();  // GUMMYRACE_AD_INTERSTITIAL_ID
 // Chances in percent (0 to 100) that a banner or an interstitial shows, used
 // until the game server answers with its own; an override that is not a
 // whole number in that range keeps the build value.
-int adBannerRate();               // GUMMYRACE_AD_BANNER_RATE
-int adInterstitialRate();         // GUMMYRACE_AD_INTERSTITIAL_RATE
-std::string billingPublicKey();   // GUMMYRACE_BILLING_PUBLIC_KEY
-int versionCode();                // GUMMYRACE_VERSION_CODE
-std::string channel();            // GUMMYRACE_CHANNEL
+int adBannerRate();              // GUMMYRACE_AD_BANNER_RATE
+int adInterstitialRate();        // GUMMYRACE_AD_INTERSTITIAL_RATE
+std::string billingPublicKey();  // GUMMYRACE_BILLING_PUBLIC_KEY
+int versionCode();               // GUMMYRACE_VERSION_CODE
+std::string channel();           // GUMMYRACE_CHANNEL
 
 // Overrides a value for the rest of the process (command-line --server).
 void setServerUrl(const std::string& url);

@@ -67,9 +67,7 @@ void Java_com_zel_gummyrace_Utils_onGooglePlayBillingCallback(void*, void*, int3
   deliver(g_googlePlay, code, "Google Play billing");
 }
 
-void Java_com_zel_gummyrace_Utils_onWXPayCallback(void*, void*, int32_t code) {
-  deliver(g_wxPay, code, "WeChat pay");
-}
+void Java_com_zel_gummyrace_Utils_onWXPayCallback(void*, void*, int32_t code) { deliver(g_wxPay, code, "WeChat pay"); }
 
 const char* Java_com_zel_gummyrace_Utils_getGooglePlayBillingPublicKey(void*, void*) {
   static const std::string key = BuildSettings::billingPublicKey();

@@ -17,9 +17,18 @@ bool readType(const std::string& sig, size_t& pos, JavaValue::Kind& out, bool al
   if (pos >= sig.size()) return false;
   char c = sig[pos];
   switch (c) {
-    case 'Z': out = JavaValue::Kind::Bool; ++pos; return true;
-    case 'I': out = JavaValue::Kind::Int; ++pos; return true;
-    case 'J': out = JavaValue::Kind::Long; ++pos; return true;
+    case 'Z':
+      out = JavaValue::Kind::Bool;
+      ++pos;
+      return true;
+    case 'I':
+      out = JavaValue::Kind::Int;
+      ++pos;
+      return true;
+    case 'J':
+      out = JavaValue::Kind::Long;
+      ++pos;
+      return true;
     case 'V':
       if (!allowVoid) return false;
       out = JavaValue::Kind::Void;
@@ -32,7 +41,8 @@ bool readType(const std::string& sig, size_t& pos, JavaValue::Kind& out, bool al
       pos += kString.size();
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -73,8 +83,8 @@ std::string keyOf(const std::string& cls, const std::string& method, const std::
 bool insert(Registry& r, const JavaBridge::Registration& reg) {
   Signature parsed;
   if (!parseSignature(reg.sig, parsed) || !reg.impl) {
-    GR_LOGE("JavaBridge: cannot register %s.%s with signature '%s'", reg.cls.c_str(),
-            reg.method.c_str(), reg.sig.c_str());
+    GR_LOGE("JavaBridge: cannot register %s.%s with signature '%s'", reg.cls.c_str(), reg.method.c_str(),
+            reg.sig.c_str());
     return false;
   }
   r.methods[keyOf(reg.cls, reg.method, reg.sig)] = Entry{parsed, reg.impl};
@@ -92,15 +102,14 @@ Registry& registry() {
 }
 }  // namespace
 
-bool JavaBridge::registerMethod(const std::string& cls, const std::string& method,
-                                const std::string& sig, Method impl) {
+bool JavaBridge::registerMethod(const std::string& cls, const std::string& method, const std::string& sig,
+                                Method impl) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   return insert(r, Registration{cls, method, sig, std::move(impl)});
 }
 
-void JavaBridge::unregisterMethod(const std::string& cls, const std::string& method,
-                                  const std::string& sig) {
+void JavaBridge::unregisterMethod(const std::string& cls, const std::string& method, const std::string& sig) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.methods.erase(keyOf(cls, method, sig));
@@ -112,9 +121,8 @@ bool JavaBridge::hasMethod(const std::string& cls, const std::string& method, co
   return r.methods.count(keyOf(cls, method, sig)) != 0;
 }
 
-std::optional<JavaValue> JavaBridge::invoke(const std::string& cls, const std::string& method,
-                                            const std::string& sig, std::vector<JavaValue> args,
-                                            JavaValue::Kind expected) {
+std::optional<JavaValue> JavaBridge::invoke(const std::string& cls, const std::string& method, const std::string& sig,
+                                            std::vector<JavaValue> args, JavaValue::Kind expected) {
   Entry entry;
   {
     Registry& r = registry();
@@ -127,19 +135,17 @@ std::optional<JavaValue> JavaBridge::invoke(const std::string& cls, const std::s
     entry = it->second;
   }
   if (entry.sig.result != expected) {
-    GR_LOGE("JavaBridge: %s.%s%s called for the wrong result type", cls.c_str(), method.c_str(),
-            sig.c_str());
+    GR_LOGE("JavaBridge: %s.%s%s called for the wrong result type", cls.c_str(), method.c_str(), sig.c_str());
     return std::nullopt;
   }
   if (args.size() != entry.sig.params.size()) {
-    GR_LOGE("JavaBridge: %s.%s%s takes %zu arguments, given %zu", cls.c_str(), method.c_str(),
-            sig.c_str(), entry.sig.params.size(), args.size());
+    GR_LOGE("JavaBridge: %s.%s%s takes %zu arguments, given %zu", cls.c_str(), method.c_str(), sig.c_str(),
+            entry.sig.params.size(), args.size());
     return std::nullopt;
   }
   for (size_t i = 0; i < args.size(); ++i) {
     if (!argFits(entry.sig.params[i], args[i].kind())) {
-      GR_LOGE("JavaBridge: %s.%s%s argument %zu has the wrong type", cls.c_str(), method.c_str(),
-              sig.c_str(), i + 1);
+      GR_LOGE("JavaBridge: %s.%s%s argument %zu has the wrong type", cls.c_str(), method.c_str(), sig.c_str(), i + 1);
       return std::nullopt;
     }
   }

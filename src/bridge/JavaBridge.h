@@ -47,20 +47,17 @@ class JavaBridge {
 
   // Registers (or replaces) a static method. The signature uses the JNI
   // letters Z, I, J, V and Ljava/lang/String;. False when it cannot be read.
-  static bool registerMethod(const std::string& cls, const std::string& method,
-                             const std::string& sig, Method impl);
-  static void unregisterMethod(const std::string& cls, const std::string& method,
-                               const std::string& sig);
+  static bool registerMethod(const std::string& cls, const std::string& method, const std::string& sig, Method impl);
+  static void unregisterMethod(const std::string& cls, const std::string& method, const std::string& sig);
   static bool hasMethod(const std::string& cls, const std::string& method, const std::string& sig);
 
   template <class... A>
-  static bool callStaticVoidMethod(const std::string& cls, const std::string& method,
-                                   const std::string& sig, const A&... args) {
+  static bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& sig,
+                                   const A&... args) {
     return invoke(cls, method, sig, {JavaValue(args)...}, JavaValue::Kind::Void).has_value();
   }
   template <class... A>
-  static std::optional<std::string> callStaticStringMethod(const std::string& cls,
-                                                           const std::string& method,
+  static std::optional<std::string> callStaticStringMethod(const std::string& cls, const std::string& method,
                                                            const std::string& sig, const A&... args) {
     auto r = invoke(cls, method, sig, {JavaValue(args)...}, JavaValue::Kind::String);
     if (!r) return std::nullopt;
@@ -76,8 +73,8 @@ class JavaBridge {
   // False both when the method answers false and when it cannot be called;
   // tryCallStaticBoolMethod tells the two apart.
   template <class... A>
-  static bool callStaticBoolMethod(const std::string& cls, const std::string& method,
-                                   const std::string& sig, const A&... args) {
+  static bool callStaticBoolMethod(const std::string& cls, const std::string& method, const std::string& sig,
+                                   const A&... args) {
     auto r = invoke(cls, method, sig, {JavaValue(args)...}, JavaValue::Kind::Bool);
     return r && r->asBool();
   }
@@ -90,7 +87,6 @@ class JavaBridge {
   }
 
  private:
-  static std::optional<JavaValue> invoke(const std::string& cls, const std::string& method,
-                                         const std::string& sig, std::vector<JavaValue> args,
-                                         JavaValue::Kind expected);
+  static std::optional<JavaValue> invoke(const std::string& cls, const std::string& method, const std::string& sig,
+                                         std::vector<JavaValue> args, JavaValue::Kind expected);
 };

@@ -111,8 +111,7 @@ std::string JavaBridgeDesktop::uniqueDeviceId() {
   auto* fu = engine::FileUtils::getInstance();
   std::string path = fu->getWritablePath() + "device_id";
   std::string stored = fu->getStringFromFile(path);
-  while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r' || stored.back() == ' '))
-    stored.pop_back();
+  while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r' || stored.back() == ' ')) stored.pop_back();
   if (isValidId(stored)) return stored;
   if (!stored.empty()) GR_LOGW("device id in %s is unreadable; making a new one", path.c_str());
   std::string id = newId();
@@ -154,9 +153,7 @@ std::vector<JavaBridge::Registration> JavaBridgeDesktop::methods() {
          return none();
        }},
       {cls, "isGooglePlayBillingEnabled", "()Z",
-       [](const std::vector<JavaValue>&) {
-         return JavaValue(Billing::getInstance()->isGooglePlayBillingEnabled());
-       }},
+       [](const std::vector<JavaValue>&) { return JavaValue(Billing::getInstance()->isGooglePlayBillingEnabled()); }},
       {cls, "purchaseByGooglePlay", "(Ljava/lang/String;)V",
        [](const std::vector<JavaValue>& a) {
          Billing::getInstance()->purchaseByGooglePlay(a[0].asString());

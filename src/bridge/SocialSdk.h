@@ -44,8 +44,7 @@ class SocialSdk {
   virtual void setBoardDismissHandler(DismissHandler handler) = 0;
   // Opens the share board with the given targets. `choice` runs when a target
   // is picked; `result` reports how the share went (200 = completed).
-  virtual void openShare(const std::vector<int>& platforms, const std::string& text,
-                         const std::string& title, const std::string& imagePath,
-                         const std::string& link, ShareResultHandler result,
+  virtual void openShare(const std::vector<int>& platforms, const std::string& text, const std::string& title,
+                         const std::string& imagePath, const std::string& link, ShareResultHandler result,
                          ShareChoiceHandler choice) = 0;
 };

@@ -50,9 +50,7 @@ struct Kept {
   std::map<int, SocialSdkDesktop::SignIn> last;
 };
 
-std::string keptPath() {
-  return engine::FileUtils::getInstance()->getWritablePath() + SocialSdkDesktop::FILE_NAME;
-}
+std::string keptPath() { return engine::FileUtils::getInstance()->getWritablePath() + SocialSdkDesktop::FILE_NAME; }
 
 std::vector<std::string> fields(const std::string& line) {
   std::vector<std::string> out;
@@ -104,14 +102,13 @@ bool writeKept(const Kept& kept) {
             (a.female ? "female" : "male") + "\n";
   }
   for (const auto& l : kept.last) {
-    text += "last\t" + std::to_string(l.first) + "\t" + l.second.name + "\t" +
-            (l.second.female ? "female" : "male") + "\n";
+    text +=
+        "last\t" + std::to_string(l.first) + "\t" + l.second.name + "\t" + (l.second.female ? "female" : "male") + "\n";
   }
   return engine::FileUtils::getInstance()->writeStringToFile(text, keptPath());
 }
 
-void answer(SocialSdk::AuthHandler handler, int platform, int status,
-            std::map<std::string, std::string> data) {
+void answer(SocialSdk::AuthHandler handler, int platform, int status, std::map<std::string, std::string> data) {
   engine::MainThreadQueue::instance().post(
       [handler, platform, status, data]() mutable { handler(platform, status, data); });
 }
@@ -239,9 +236,8 @@ void SocialSdkDesktop::getPlatformInfo(int platform, AuthHandler handler) {
 
 void SocialSdkDesktop::setBoardDismissHandler(DismissHandler handler) { _dismiss = std::move(handler); }
 
-void SocialSdkDesktop::openShare(const std::vector<int>& platforms, const std::string& text,
-                                 const std::string& title, const std::string& imagePath,
-                                 const std::string& link, ShareResultHandler result,
+void SocialSdkDesktop::openShare(const std::vector<int>& platforms, const std::string& text, const std::string& title,
+                                 const std::string& imagePath, const std::string& link, ShareResultHandler result,
                                  ShareChoiceHandler choice) {
   _lastShare = Share{platforms, text, title, imagePath, link};
   GR_LOG("share board: \"%s\" %s", title.c_str(), link.c_str());

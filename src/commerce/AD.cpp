@@ -31,8 +31,7 @@ void AD::BannerAdListener::onPresentationStateChanged(int state) {
 }
 
 void AD::BannerAdListener::onBoundingBoxChanged(int x, int y, int width, int height) {
-  GR_LOG("The BannerView's BoundingBox has changed to (x: %d, y: %d, width: %d, height %d).", x, y,
-         width, height);
+  GR_LOG("The BannerView's BoundingBox has changed to (x: %d, y: %d, width: %d, height %d).", x, y, width, height);
 }
 
 void AD::InterstitialAdListener::onPresentationStateChanged(int state) {
@@ -174,21 +173,20 @@ void AD::_initInterstitialAd() {
   _interstitialInit = Step::Running;
   _interstitialLoad = Step::NotStarted;
   std::weak_ptr<AD*> alive = _alive;
-  sdk()->initInterstitial(BuildSettings::adInterstitialId(),
-                          [alive, number](int code, const std::string& message) {
-                            auto self = alive.lock();
-                            if (!self || (*self)->_interstitialNumber != number) return;
-                            AD& ad = **self;
-                            if (code == 0) {
-                              GR_LOG("Initializing the interstitial ad completed successfully.");
-                              ad._interstitialInit = Step::Done;
-                              ad._loadInterstitialAd();
-                            } else {
-                              ad._interstitialInit = Step::Failed;
-                              GR_LOG("Initializing the interstitial ad failed.");
-                              logError(code, message);
-                            }
-                          });
+  sdk()->initInterstitial(BuildSettings::adInterstitialId(), [alive, number](int code, const std::string& message) {
+    auto self = alive.lock();
+    if (!self || (*self)->_interstitialNumber != number) return;
+    AD& ad = **self;
+    if (code == 0) {
+      GR_LOG("Initializing the interstitial ad completed successfully.");
+      ad._interstitialInit = Step::Done;
+      ad._loadInterstitialAd();
+    } else {
+      ad._interstitialInit = Step::Failed;
+      GR_LOG("Initializing the interstitial ad failed.");
+      logError(code, message);
+    }
+  });
 }
 
 void AD::_loadInterstitialAd() {
@@ -219,8 +217,8 @@ void AD::_loadInterstitialAd() {
 }
 
 void AD::showInterstitial(std::function<void()> afterAd) {
-  if (_initialised && adsAllowed() && _interstitialRate > _draw() &&
-      _interstitialLoad == Step::Done && !_interstitialShown) {
+  if (_initialised && adsAllowed() && _interstitialRate > _draw() && _interstitialLoad == Step::Done &&
+      !_interstitialShown) {
     _interstitialShown = true;
     // Stored first: an SDK may report the ad's state before show returns.
     _onInterstitialClosed = std::move(afterAd);

@@ -109,8 +109,8 @@ void Payment::purchase(Item item, Completion completion) {
   if (JavaBridge::callStaticBoolMethod(JavaBridge::UTILS_CLASS, "isGooglePlayBillingEnabled", "()Z")) {
     // Billing was reported available; a Java layer without the purchase
     // method would never answer, so that ends the purchase at once.
-    if (!JavaBridge::callStaticVoidMethod(JavaBridge::UTILS_CLASS, "purchaseByGooglePlay",
-                                          "(Ljava/lang/String;)V", productId(item))) {
+    if (!JavaBridge::callStaticVoidMethod(JavaBridge::UTILS_CLASS, "purchaseByGooglePlay", "(Ljava/lang/String;)V",
+                                          productId(item))) {
       GR_LOGE("Payment: purchaseByGooglePlay cannot be called");
       _purchaseFails("");
     }
@@ -154,8 +154,7 @@ void Payment::_preparePayment() {
 void Payment::_receiveOutcome(int code) {
   engine::MainThreadQueue::instance().post([code] {
     Payment* payment = Singleton<Payment>::getInstance();
-    scheduler()->scheduleOnce([payment, code](float) { payment->_onOutcome(code); }, payment, OUTCOME_DELAY,
-                              DELAY_KEY);
+    scheduler()->scheduleOnce([payment, code](float) { payment->_onOutcome(code); }, payment, OUTCOME_DELAY, DELAY_KEY);
   });
 }
 

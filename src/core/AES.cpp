@@ -44,15 +44,15 @@ bool AES::MakeKey(const char* key, const char* chain, int keylength, int blockSi
 void AES::EncryptBlock(const char* in, char* result) {
   if (!_keyReady) return;
   int len = 0;
-  EVP_EncryptUpdate(_enc, reinterpret_cast<unsigned char*>(result), &len,
-                    reinterpret_cast<const unsigned char*>(in), BLOCK_SIZE);
+  EVP_EncryptUpdate(_enc, reinterpret_cast<unsigned char*>(result), &len, reinterpret_cast<const unsigned char*>(in),
+                    BLOCK_SIZE);
 }
 
 void AES::DecryptBlock(const char* in, char* result) {
   if (!_keyReady) return;
   int len = 0;
-  EVP_DecryptUpdate(_dec, reinterpret_cast<unsigned char*>(result), &len,
-                    reinterpret_cast<const unsigned char*>(in), BLOCK_SIZE);
+  EVP_DecryptUpdate(_dec, reinterpret_cast<unsigned char*>(result), &len, reinterpret_cast<const unsigned char*>(in),
+                    BLOCK_SIZE);
 }
 
 void AES::DefEncryptBlock(const char* in, char* result) { EncryptBlock(in, result); }

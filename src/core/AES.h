@@ -21,8 +21,7 @@ class AES {
   // Expands `key` (keylength bytes) and keeps `chain` (blockSize bytes, may be
   // null) as the starting vector of the chained modes. Only 16/16 is
   // supported; anything else leaves the object without a key and returns false.
-  bool MakeKey(const char* key, const char* chain, int keylength = KEY_LENGTH,
-               int blockSize = BLOCK_SIZE);
+  bool MakeKey(const char* key, const char* chain, int keylength = KEY_LENGTH, int blockSize = BLOCK_SIZE);
 
   // One 16-byte block in, one out. No effect without a key.
   void EncryptBlock(const char* in, char* result);

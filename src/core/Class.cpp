@@ -9,6 +9,4 @@ Class::FactoryMap& Class::factories() {
 
 Class::FactoryMap& Class::_classFactories = Class::factories();
 
-void Class::registerClass(const std::string& name, const ClassFactory& factory) {
-  factories()[name] = factory;
-}
+void Class::registerClass(const std::string& name, const ClassFactory& factory) { factories()[name] = factory; }

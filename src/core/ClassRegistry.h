@@ -25,22 +25,22 @@
 
 #include "core/Class.h"
 
-#define GR_DECLARE_CLASS_REGISTRY(Name)      \
-  class Name;                                \
-  class Name##Registry {                     \
-   public:                                   \
-    Name##Registry();                        \
-    static Name* newInstance();              \
-    static Name##Registry _registry;         \
+#define GR_DECLARE_CLASS_REGISTRY(Name) \
+  class Name;                           \
+  class Name##Registry {                \
+   public:                              \
+    Name##Registry();                   \
+    static Name* newInstance();         \
+    static Name##Registry _registry;    \
   };
 
-#define GR_REGISTER_CLASS(Name, Base)                                               \
-  static_assert(std::is_base_of<Base, Name>::value, #Name " must derive from " #Base); \
-  Name* Name##Registry::newInstance() { return new Name(); }                       \
-  Name##Registry::Name##Registry() {                                                \
-    ClassFactory f;                                                                 \
+#define GR_REGISTER_CLASS(Name, Base)                                                       \
+  static_assert(std::is_base_of<Base, Name>::value, #Name " must derive from " #Base);      \
+  Name* Name##Registry::newInstance() { return new Name(); }                                \
+  Name##Registry::Name##Registry() {                                                        \
+    ClassFactory f;                                                                         \
     f.create = []() -> void* { return static_cast<Base*>(Name##Registry::newInstance()); }; \
-    f.family = &typeid(Base);                                                       \
-    Class::registerClass(#Name, f);                                                 \
-  }                                                                                 \
+    f.family = &typeid(Base);                                                               \
+    Class::registerClass(#Name, f);                                                         \
+  }                                                                                         \
   Name##Registry Name##Registry::_registry;

@@ -3,8 +3,7 @@
 #include "engine/io/UserDefault.h"
 
 bool ContentStore::isAppUpdated(int currentVersionCode) {
-  return engine::UserDefault::getInstance()->getIntegerForKey(APP_VERSION_KEY, 0) <
-         currentVersionCode;
+  return engine::UserDefault::getInstance()->getIntegerForKey(APP_VERSION_KEY, 0) < currentVersionCode;
 }
 
 void ContentStore::recordAppVersion(int currentVersionCode) {

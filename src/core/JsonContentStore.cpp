@@ -1,9 +1,8 @@
 #include "core/JsonContentStore.h"
 
-#include "core/Json.h"
-
 #include <utility>
 
+#include "core/Json.h"
 #include "core/Security.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -95,8 +94,7 @@ bool JsonContentStore::updateFromServer(const std::string& text) {
     return false;
   }
   // The copy in use is known good: it stays as the fallback of the new one.
-  if (!_contentText.empty() && _contentText != text &&
-      !writeEnciphered(_contentText, getLastGoodCopyPath()))
+  if (!_contentText.empty() && _contentText != text && !writeEnciphered(_contentText, getLastGoodCopyPath()))
     GR_LOGE("could not keep the last good copy of %s", _fileName.c_str());
   _contentText = text;
   writeWorkingCopy(_contentText);

@@ -127,8 +127,7 @@ bool Localization::updateFromServer(const std::string& text) {
     return false;
   }
   // The texts in use are known good: they stay as the fallback of the new ones.
-  if (!_contentText.empty() && _contentText != text)
-    writeWorkingCopy(_contentText, getFileName() + kLastGoodSuffix);
+  if (!_contentText.empty() && _contentText != text) writeWorkingCopy(_contentText, getFileName() + kLastGoodSuffix);
   _contentText = text;
   writeWorkingCopy(_contentText, getFileName());
   return true;

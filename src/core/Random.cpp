@@ -38,8 +38,6 @@ float mtUniform() {
   return static_cast<float>(rulesEngine()() >> 8) * (1.0f / 16777216.0f);
 }
 
-float cosmeticUniform() {
-  return static_cast<float>(cosmetic()() - 1) / static_cast<float>(std::minstd_rand::max());
-}
+float cosmeticUniform() { return static_cast<float>(cosmetic()() - 1) / static_cast<float>(std::minstd_rand::max()); }
 
 }  // namespace Random

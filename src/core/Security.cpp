@@ -84,9 +84,7 @@ std::string Security::md5(const std::string& bytes) {
   return toHex(reinterpret_cast<const char*>(digest), digestLength);
 }
 
-std::string Security::getSign(const std::string& text) {
-  return md5(text + BuildSettings::sharedSecret());
-}
+std::string Security::getSign(const std::string& text) { return md5(text + BuildSettings::sharedSecret()); }
 
 std::string Security::toHex(const char* data, size_t length) {
   static const char kDigits[] = "0123456789abcdef";

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "bridge/JavaBridge.h"
+#include "core/Localization.h"
+#include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "core/Localization.h"
-#include "core/Singleton.h"
 
 namespace {
 // Indexed by JellyType; index 0 has no word.
@@ -59,14 +59,13 @@ std::string getFormattedTime(long seconds) {
 
 std::string getFormattedDate(const std::tm& localDate) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%d%02d%02d", localDate.tm_year + 1900, localDate.tm_mon + 1,
-                localDate.tm_mday);
+  std::snprintf(buf, sizeof buf, "%d%02d%02d", localDate.tm_year + 1900, localDate.tm_mon + 1, localDate.tm_mday);
   return buf;
 }
 
 std::string getFormattedDate() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   return getFormattedDate(local);
 }

@@ -2,7 +2,6 @@
 
 #include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/WarningDialog.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -14,6 +13,7 @@
 #include "ui/DialogText.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
+#include "ui/WarningDialog.h"
 
 using namespace engine;
 
@@ -23,13 +23,11 @@ const char* const RESET_CALLBACK = "btn_reset_callback";
 const float BUTTON_FONT_SIZE = 50.0f;
 const float RESET_SCALE = 0.6f;
 
-std::string localized(const char* key) {
-  return Singleton<Localization>::getInstance()->getLocalizedString(key);
-}
+std::string localized(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 
 RefPtr<Label> buttonLabel(const char* key) {
-  RefPtr<Label> label = Label::create(localized(key), "Helvetica", BUTTON_FONT_SIZE, Size(0, 0),
-                                      TextHAlignment::CENTER, TextVAlignment::CENTER);
+  RefPtr<Label> label = Label::create(localized(key), "Helvetica", BUTTON_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER,
+                                      TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   return label;
 }
@@ -44,8 +42,7 @@ AccountDialog::AccountDialog() {
   setTitle(localized("Account"));
 
   _nameWidth = panel.width * 0.8f;
-  _nameLabel = Label::create("", "Verdana-Bold", 50, Size(0, 0), TextHAlignment::CENTER,
-                             TextVAlignment::CENTER);
+  _nameLabel = Label::create("", "Verdana-Bold", 50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _nameLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _nameLabel->setTextColor(PANEL_TEXT_COLOUR);
   _nameLabel->setPosition(LayoutUtil::makePos(0.0f, -0.1f, panel));
@@ -127,8 +124,7 @@ void AccountDialog::_onReset() {
   warning->setOkCallback([]() {
     Singleton<Analytics>::getInstance()->onEvent("account_reset_btn_click");
     Singleton<Player>::getInstance()->resetLevels();
-    if (auto* map = dynamic_cast<MapMenu*>(
-            Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP)))
+    if (auto* map = dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP)))
       map->refreshLevelBtns();
     Singleton<DialogManager>::getInstance()->closeAll();
   });

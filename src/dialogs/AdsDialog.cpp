@@ -18,9 +18,7 @@ namespace {
 const char* const CONFIRM_CALLBACK = "confirm_callback";
 const float FONT_SIZE = 50.0f;
 
-std::string localized(const char* key) {
-  return Singleton<Localization>::getInstance()->getLocalizedString(key);
-}
+std::string localized(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 }  // namespace
 
 AdsDialog::AdsDialog() {

@@ -10,9 +10,9 @@
 #include "items/PropsManager.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
+#include "ui/ClippedShrinkButton.h"
 #include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
-#include "ui/ClippedShrinkButton.h"
 
 using namespace engine;
 
@@ -25,8 +25,8 @@ Player* player() { return Singleton<Player>::getInstance(); }
 
 BagDialog::BagDialog() {
   _popStyle = POP_ZOOM;
-  _panelScale = LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                                       LayoutUtil::RELATIVE_TO_VISIBLE);
+  _panelScale =
+      LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   const Size panel = _background->getContentSize();
   _titlePlate->setPosition(0, 0.5f * _panelScale * panel.height);  // on the panel's upper edge
   const float plateWidth = _titlePlate->getContentSize().width;
@@ -154,9 +154,7 @@ void BagDialog::_updateScrollBar() {
                           SCROLL_BAR_MARGIN + (view.height - 2 * SCROLL_BAR_MARGIN - length) * (1.0f - shown));
 }
 
-bool BagDialog::isInView(const Vec2& world) const {
-  return ClippedShrinkButton::isInWindow(_scrollView.get(), world);
-}
+bool BagDialog::isInView(const Vec2& world) const { return ClippedShrinkButton::isInWindow(_scrollView.get(), world); }
 
 void BagDialog::scrollViewDidScroll(ScrollView*) {
   _updateScrollBar();
@@ -168,11 +166,11 @@ void BagDialog::_onPlus() {
   Singleton<Analytics>::getInstance()->onEvent("bag_plus_btn_click");
   _hideAllItemDetails();
   _stopCarWobble();
-  Singleton<DialogManager>::getInstance()->show(
-      DialogManager::SHOP_DIALOG, LayoutUtil::worldPosition(_plusButton->getSprite()), [this]() {
-        // Whatever was bought shows in the bag at once.
-        if (!isShown()) return;
-        _initPropItems();
-        refresh();
-      });
+  Singleton<DialogManager>::getInstance()->show(DialogManager::SHOP_DIALOG,
+                                                LayoutUtil::worldPosition(_plusButton->getSprite()), [this]() {
+                                                  // Whatever was bought shows in the bag at once.
+                                                  if (!isShown()) return;
+                                                  _initPropItems();
+                                                  refresh();
+                                                });
 }

@@ -64,8 +64,7 @@ BagPropItem::BagPropItem(Prop* prop, int count, BagDialog* bag, Node* parent)
   _inUseMark->setVisible(false);
   _sprite->addChild(_inUseMark.get());
 
-  _countLabel = Label::create("0", "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER,
-                              TextVAlignment::CENTER);
+  _countLabel = Label::create("0", "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _countLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _countLabel->enableOutline(COUNT_OUTLINE, 3);
   _countLabel->setPosition(LayoutUtil::makePos(0.8f, 0.2f, size));
@@ -93,8 +92,8 @@ void BagPropItem::_buildDetail() {
   _actionButton->setPosition(0, BUTTON_Y);
   _actionButton->setScale(BUTTON_SCALE);
   const Size button = _actionButton->getSprite()->getContentSize();
-  _actionCaption = Label::create(text("Use"), "Helvetica", 30, Size(0, 0), TextHAlignment::CENTER,
-                                 TextVAlignment::CENTER);
+  _actionCaption =
+      Label::create(text("Use"), "Helvetica", 30, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _actionCaption->setAnchorPoint(Vec2(0.5f, 0.5f));
   _actionCaption->enableOutline(CAPTION_OUTLINE, 2);
   _actionCaption->setPosition(button.width * 0.5f, button.height * 0.5f);
@@ -104,15 +103,15 @@ void BagPropItem::_buildDetail() {
   });
 
   const float buttonTop = BUTTON_Y + button.height * BUTTON_SCALE * 0.5f;
-  _descLabel = Label::create(_prop->getDesc(), "Helvetica", 30, Size(DESC_WIDTH, 0),
-                             TextHAlignment::CENTER, TextVAlignment::TOP);
+  _descLabel = Label::create(_prop->getDesc(), "Helvetica", 30, Size(DESC_WIDTH, 0), TextHAlignment::CENTER,
+                             TextVAlignment::TOP);
   _descLabel->setAnchorPoint(Vec2(0.5f, 0.0f));
   _descLabel->setTextColor(DETAIL_TEXT_COLOUR);
   _descLabel->setPosition(0, buttonTop + DESC_GAP);
   _detailNode->addChild(_descLabel.get());
 
-  _titleLabel = Label::create(_prop->getTitle(), "Helvetica", 40, Size(0, 0), TextHAlignment::CENTER,
-                              TextVAlignment::CENTER);
+  _titleLabel =
+      Label::create(_prop->getTitle(), "Helvetica", 40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _titleLabel->setAnchorPoint(Vec2(0.5f, 0.0f));
   _titleLabel->setTextColor(DETAIL_TEXT_COLOUR);
   DialogText::fitWidth(_titleLabel.get(), 40, _detailBackground->getContentSize().width - 40);
@@ -135,8 +134,8 @@ void BagPropItem::_buildDetail() {
     const Size size = _detailBackground->getContentSize();
     return p.x >= 0 && p.x <= size.width && p.y >= tail && p.y <= size.height;
   };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-      _detailListener, _detailBackground.get());
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_detailListener,
+                                                                                        _detailBackground.get());
 }
 
 bool BagPropItem::_isActiveCar() const {
@@ -168,8 +167,8 @@ void BagPropItem::showDetail(bool show) {
     BagDialog* bag = _bag;  // kept for the whole run; this tile may be gone when the car dialog closes
     const std::string name = _prop->getName();
     // Using the car there changes the marks of two tiles: the bag refreshes whole.
-    Dialog* carDialog = Singleton<DialogManager>::getInstance()->show(
-        DialogManager::PROP_CAR_DIALOG, Vec2(0, 0), [bag]() {
+    Dialog* carDialog =
+        Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_CAR_DIALOG, Vec2(0, 0), [bag]() {
           if (bag->isShown()) bag->refresh();
         });
     if (carDialog) carDialog->setSubject(name);

@@ -20,9 +20,7 @@ const float DESC_FONT_SIZE = 50.0f;
 const float BUTTON_FONT_SIZE = 50.0f;
 const float TEXT_GAP = 12.0f;
 
-std::string localized(const char* key) {
-  return Singleton<Localization>::getInstance()->getLocalizedString(key);
-}
+std::string localized(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 }  // namespace
 
 DonationDialog::DonationDialog(const Texts& texts, float panelScaleY) : _texts(texts) {
@@ -56,8 +54,7 @@ DonationDialog::DonationDialog(const Texts& texts, float panelScaleY) : _texts(t
   const float halfBand = std::min(plateBottom - centre.y, centre.y - buttonTop) - TEXT_GAP;
   const float height = std::min(panel.height * 0.8f, std::max(2.0f * halfBand, panel.height * 0.2f));
   _descLabel = Label::create(localized(texts.description), "Verdana-Bold", DESC_FONT_SIZE,
-                             Size(panel.width * 0.9f, height), TextHAlignment::CENTER,
-                             TextVAlignment::CENTER);
+                             Size(panel.width * 0.9f, height), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _descLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _descLabel->setTextColor(PANEL_TEXT_COLOUR);
   _descLabel->setPosition(centre);

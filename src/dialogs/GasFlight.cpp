@@ -16,7 +16,7 @@ void fly(const engine::Vec2& fromWorld, const std::string& frame, std::function<
   }
   // The dialog layer leans with the device: the points are taken into it.
   TargetingAniPool::getInstance()->getObject(layer->convertToNodeSpace(fromWorld),
-                                             layer->convertToNodeSpace(map->getGasDisplayPosition()),
-                                             layer, frame, std::move(onArrive), DURATION);
+                                             layer->convertToNodeSpace(map->getGasDisplayPosition()), layer, frame,
+                                             std::move(onArrive), DURATION);
 }
 }  // namespace GasFlight

@@ -1,7 +1,7 @@
 #include "dialogs/GuestWarningDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 GuestWarningDialog::GuestWarningDialog() {
   _popStyle = POP_FROM_TOP;

@@ -1,8 +1,8 @@
 #include "dialogs/LastLevelDialog.h"
 
 namespace {
-const DonationDialog::Texts TEXTS = {"Owesome",         "donate_desc",           "Donate",
-                                     "donate_callback", "last_level_dialog_show", "last_level_donate_btn_click"};
+const DonationDialog::Texts TEXTS = {
+    "Owesome", "donate_desc", "Donate", "donate_callback", "last_level_dialog_show", "last_level_donate_btn_click"};
 }  // namespace
 
 // A taller panel than the sponsor offer's: its text is longer.

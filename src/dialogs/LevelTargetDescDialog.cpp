@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
 #include "match/LevelTarget.h"
-#include "core/Localization.h"
+#include "ui/DialogText.h"
 #include "ui/LayoutUtil.h"
 
 using namespace engine;
@@ -25,8 +25,8 @@ LevelTargetDescDialog::LevelTargetDescDialog() {
   // smaller) instead of running under it.
   const float iconLeft = panel.width * 0.85f - 0.5f * ICON_SIZE - ICON_GAP;
   const float width = std::min(DESC_WIDTH, iconLeft - panel.width * 0.06f);
-  _descLabel = Label::create("", "Verdana-Bold", DESC_FONT_SIZE, Size(width, DESC_HEIGHT),
-                             TextHAlignment::LEFT, TextVAlignment::CENTER);
+  _descLabel = Label::create("", "Verdana-Bold", DESC_FONT_SIZE, Size(width, DESC_HEIGHT), TextHAlignment::LEFT,
+                             TextVAlignment::CENTER);
   _descLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
   _descLabel->setTextColor(PANEL_TEXT_COLOUR);
   _descLabel->setPosition(LayoutUtil::makePos(0.06f, 0.45f, panel));

@@ -2,18 +2,18 @@
 
 #include <cstdlib>
 
+#include "core/Localization.h"
 #include "core/Random.h"
 #include "core/Singleton.h"
-#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
+#include "ui/DialogEnvironment.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
 
@@ -30,8 +30,7 @@ const std::vector<std::string>& LoseDialog::emojiFrames(bool chinese) {
   }();
   static const std::vector<std::string> en = [] {
     std::vector<std::string> v;
-    for (int i : {2, 3, 6, 17, 19, 21, 22, 23, 24, 26, 28})
-      v.push_back("emoji_" + std::to_string(i) + ".png");
+    for (int i : {2, 3, 6, 17, 19, 21, 22, 23, 24, 26, 28}) v.push_back("emoji_" + std::to_string(i) + ".png");
     return v;
   }();
   return chinese ? zh : en;
@@ -112,8 +111,8 @@ void LoseDialog::onShow(const Vec2& position) {
   ribbon->setOpacity(0);
   title->setOpacity(255);
   auto showRibbon = CallFunc::create([ribbon]() {
-    ribbon->runAction(Sequence::create({FadeIn::create(RIBBON_FADE),
-                                        CallFunc::create([ribbon]() { ribbon->setCascadeOpacityEnabled(true); })}));
+    ribbon->runAction(Sequence::create(
+        {FadeIn::create(RIBBON_FADE), CallFunc::create([ribbon]() { ribbon->setCascadeOpacityEnabled(true); })}));
   });
 
   Sprite* panel = _background.get();
@@ -121,18 +120,16 @@ void LoseDialog::onShow(const Vec2& position) {
   Sprite* home = _homeButton->getSprite();
   Sprite* replay = _replayButton->getSprite();
   auto reveal = CallFunc::create([panel, emoji, home, replay]() {
-    panel->runAction(Sequence::create(
-        {ScaleTo::create(0.2f, 1.0f, 1.0f), CallFunc::create([emoji, home, replay]() {
-           emoji->runAction(FadeIn::create(0.5f));
-           home->runAction(ScaleTo::create(0.2f, 1.0f));
-           replay->runAction(ScaleTo::create(0.2f, 1.0f));
-         })}));
+    panel->runAction(Sequence::create({ScaleTo::create(0.2f, 1.0f, 1.0f), CallFunc::create([emoji, home, replay]() {
+                                         emoji->runAction(FadeIn::create(0.5f));
+                                         home->runAction(ScaleTo::create(0.2f, 1.0f));
+                                         replay->runAction(ScaleTo::create(0.2f, 1.0f));
+                                       })}));
   });
   title->runAction(Sequence::create(
       {EaseExponentialOut::create(MoveTo::create(0.5f, LayoutUtil::makePos(0.5f, -0.45f, plate))),
        DelayTime::create(0.5f), showRibbon,
-       Spawn::create(
-           {EaseExponentialIn::create(MoveTo::create(0.5f, LayoutUtil::makePos(0.5f, 0.65f, plate))),
-            EaseExponentialIn::create(ScaleTo::create(0.5f, 1.0f))}),
+       Spawn::create({EaseExponentialIn::create(MoveTo::create(0.5f, LayoutUtil::makePos(0.5f, 0.65f, plate))),
+                      EaseExponentialIn::create(ScaleTo::create(0.5f, 1.0f))}),
        reveal}));
 }

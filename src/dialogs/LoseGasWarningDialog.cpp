@@ -1,7 +1,7 @@
 #include "dialogs/LoseGasWarningDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 LoseGasWarningDialog::LoseGasWarningDialog() {
   _popStyle = POP_FROM_TOP;
@@ -10,4 +10,3 @@ LoseGasWarningDialog::LoseGasWarningDialog() {
   setTitle(texts->getLocalizedString("Warning"));
   setWarningContent(texts->getLocalizedString("You will lose 1 gas point!"));
 }
-

@@ -27,9 +27,9 @@ RefPtr<Label> decorate(ButtonObject* button, float fontSize, float iconScale) {
   return label;
 }
 
-RefPtr<Label> panelText(const std::string& text, const char* font, float size, const Size& area, TextHAlignment hAlign) {
-  RefPtr<Label> label = Label::create(text, font, size, area, hAlign,
-                                      TextVAlignment::TOP);
+RefPtr<Label> panelText(const std::string& text, const char* font, float size, const Size& area,
+                        TextHAlignment hAlign) {
+  RefPtr<Label> label = Label::create(text, font, size, area, hAlign, TextVAlignment::TOP);
   label->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
   return label;
 }

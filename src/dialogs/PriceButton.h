@@ -17,8 +17,7 @@ namespace PriceButton {
 // and the price label at (0.6, 0.5), or at the centre without the diamond.
 engine::RefPtr<engine::Label> decorate(ButtonObject* button, float fontSize, float iconScale);
 // A label in the panel's brown.
-engine::RefPtr<engine::Label> panelText(const std::string& text, const char* font, float size,
-                                        const engine::Size& area,
+engine::RefPtr<engine::Label> panelText(const std::string& text, const char* font, float size, const engine::Size& area,
                                         engine::TextHAlignment hAlign = engine::TextHAlignment::LEFT);
 // White letters with a dark green rim, for the green button.
 void styleOnButton(engine::Label* label);

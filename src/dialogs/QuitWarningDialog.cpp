@@ -1,7 +1,7 @@
 #include "dialogs/QuitWarningDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 QuitWarningDialog::QuitWarningDialog() {
   _popStyle = POP_FROM_TOP;

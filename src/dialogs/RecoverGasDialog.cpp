@@ -35,12 +35,11 @@ RefPtr<Label> panelLabel(const std::string& text, float size, const Vec2& anchor
 }
 }  // namespace
 
-
 RecoverGasDialog::RecoverGasDialog() {
   _popStyle = POP_ZOOM;
   _background->setSpriteFrame("dialog_bg_middle.png");
-  _panelScale = LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                                       LayoutUtil::RELATIVE_TO_VISIBLE);
+  _panelScale =
+      LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   const Size panel = _background->getContentSize();
   _titlePlate->setPosition(0, 0.5f * _panelScale * panel.height);  // on the panel's upper edge
   const float plateWidth = _titlePlate->getContentSize().width;
@@ -135,8 +134,8 @@ void RecoverGasDialog::_onGasButton(int index) {
   Sprite* sprite = _gasButtons[index]->getSprite();
   Prop* prop = Singleton<PropsManager>::getInstance()->getProp(name.c_str());
   if (player()->getPropNum(name) < 1 || !prop) {
-    Dialog* purchase = Singleton<DialogManager>::getInstance()->show(
-        DialogManager::PROP_PURCHASE_DIALOG, LayoutUtil::worldPosition(sprite), nullptr);
+    Dialog* purchase = Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
+                                                                     LayoutUtil::worldPosition(sprite), nullptr);
     if (purchase) purchase->setSubject(name);
     return;
   }

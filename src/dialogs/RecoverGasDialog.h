@@ -10,9 +10,7 @@
 
 class ShrinkButton;
 
-class RecoverGasDialog : public PopupDialog,
-                         public Player::PropListener,
-                         public Player::PropertyListener {
+class RecoverGasDialog : public PopupDialog, public Player::PropListener, public Player::PropertyListener {
  public:
   static constexpr const char* SCHEDULE_KEY = "RecoverEnergyDialog_schedule_callback";
   static constexpr int COUNT_TAG = 1;

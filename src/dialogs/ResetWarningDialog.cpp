@@ -1,7 +1,7 @@
 #include "dialogs/ResetWarningDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 ResetWarningDialog::ResetWarningDialog() {
   _popStyle = POP_ZOOM;
@@ -10,4 +10,3 @@ ResetWarningDialog::ResetWarningDialog() {
   setTitle(texts->getLocalizedString("Warning"));
   setWarningContent(texts->getLocalizedString("reset level warning"));
 }
-

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "dialogs/Share.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogEnvironment.h"
-#include "ui/DialogManager.h"
-#include "ui/DialogText.h"
+#include "dialogs/Share.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "core/Localization.h"
 #include "player/Player.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
 
@@ -32,8 +32,8 @@ void report(const char* event) { Singleton<Analytics>::getInstance()->onEvent(ev
 SettingsDialog::SettingsDialog() {
   _popStyle = POP_ZOOM;
   _background->setSpriteFrame("dialog_bg_middle.png");
-  float s = LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                                   LayoutUtil::RELATIVE_TO_VISIBLE);
+  float s =
+      LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   Size panel = _background->getContentSize();
   _titlePlate->setPosition(0, 0.45f * s * panel.height);
   float plateWidth = _titlePlate->getContentSize().width;
@@ -76,30 +76,26 @@ SettingsDialog::SettingsDialog() {
   });
   _sponsorButton->addShrinkCallback("sponsor_btn_callback", [this]() {
     report("setting_sponsor_btn_click");
-    Singleton<DialogManager>::getInstance()->show(
-        DialogManager::SPONSOR_DIALOG,
-        LayoutUtil::worldPosition(_sponsorButton->getSprite()), nullptr);
+    Singleton<DialogManager>::getInstance()->show(DialogManager::SPONSOR_DIALOG,
+                                                  LayoutUtil::worldPosition(_sponsorButton->getSprite()), nullptr);
   });
   _accountButton->addShrinkCallback("account_up_callback", [this]() {
     report("setting_account_btn_click");
-    Singleton<DialogManager>::getInstance()->show(
-        DialogManager::ACCOUNT_DIALOG,
-        LayoutUtil::worldPosition(_accountButton->getSprite()), nullptr);
+    Singleton<DialogManager>::getInstance()->show(DialogManager::ACCOUNT_DIALOG,
+                                                  LayoutUtil::worldPosition(_accountButton->getSprite()), nullptr);
   });
 }
 
 SettingsDialog::~SettingsDialog() = default;
 
-std::unique_ptr<ShrinkButton> SettingsDialog::_makeButton(const char* frame, float x, float y,
-                                                          const char* caption) {
+std::unique_ptr<ShrinkButton> SettingsDialog::_makeButton(const char* frame, float x, float y, const char* caption) {
   std::unique_ptr<ShrinkButton> button(new ShrinkButton(frame, this));
   Size panel(_background->getContentSize().width * _background->getScale(),
              _background->getContentSize().height * _background->getScale());
   button->setPosition(LayoutUtil::makePos(x, y, panel));
   Size size = button->getSprite()->getContentSize();
-  RefPtr<Label> label =
-      Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
-                    CAPTION_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+  RefPtr<Label> label = Label::create(Singleton<Localization>::getInstance()->getLocalizedString(caption), "Helvetica",
+                                      CAPTION_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   label->setTextColor(PANEL_TEXT_COLOUR);
   // Neighbouring captions are a quarter of the panel apart: a long word is made
@@ -119,9 +115,8 @@ void SettingsDialog::_onAds() {
     return;
   }
   Vec2 from = LayoutUtil::worldPosition(_adsButton->getSprite());
-  DialogEnvironment::get().showInterstitial([from]() {
-    Singleton<DialogManager>::getInstance()->show(DialogManager::ADS_DIALOG, from, nullptr);
-  });
+  DialogEnvironment::get().showInterstitial(
+      [from]() { Singleton<DialogManager>::getInstance()->show(DialogManager::ADS_DIALOG, from, nullptr); });
 }
 
 void SettingsDialog::refreshOverlays() {

@@ -20,11 +20,11 @@ void open(std::function<void()> onShared) {
     GR_LOG("dismiss share");
   });
   auto* texts = Singleton<Localization>::getInstance();
-  const std::string link = BuildSettings::shareUrl() + "/gummyrace/index.html" + "?share_channel=" +
-                           Singleton<AppInfo>::getInstance()->getPublishChannel();
+  const std::string link = BuildSettings::shareUrl() + "/gummyrace/index.html" +
+                           "?share_channel=" + Singleton<AppInfo>::getInstance()->getPublishChannel();
   sdk->openShare(
-      {1, 2, 11, 0}, texts->getLocalizedString("share_content"),
-      texts->getLocalizedString("share_title"), "assets/share.png", link,
+      {1, 2, 11, 0}, texts->getLocalizedString("share_content"), texts->getLocalizedString("share_title"),
+      "assets/share.png", link,
       [](int platform, int status, const std::string& message) {
         GR_LOG("share call back %d %d %s", platform, status, message.c_str());
         const char* toast = nullptr;

@@ -88,8 +88,8 @@ ShopDialog::PropsTableViewCell::PropsTableViewCell(ShopDialog* shop, const Size&
     if (!inside || !_prop || !isTapInList(shop->getPropsView(), button->getTouchDownPos())) return;
     report("shop_prop_btn_click_" + _prop->getName());
     const Vec2 from = LayoutUtil::worldPosition(button->getSprite());
-    if (auto* dialog = dynamic_cast<PropPurchaseDialog*>(Singleton<DialogManager>::getInstance()->show(
-            DialogManager::PROP_PURCHASE_DIALOG, from, nullptr)))
+    if (auto* dialog = dynamic_cast<PropPurchaseDialog*>(
+            Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG, from, nullptr)))
       dialog->setProp(_prop);
   });
 }
@@ -213,8 +213,8 @@ ShopDialog::ShopDialog() {
   };
   _carsTab = makeTab("group3_btn_left_unselected.png", 0.18f, "Cars", "btn_package_callback", "shop_cars_btn_click",
                      TYPE_CARS);
-  _propsTab = makeTab("group3_btn_middle_unselected.png", 0.5f, "Props", "btn_props_callback",
-                      "shop_props_btn_click", TYPE_PROPS);
+  _propsTab = makeTab("group3_btn_middle_unselected.png", 0.5f, "Props", "btn_props_callback", "shop_props_btn_click",
+                      TYPE_PROPS);
   _diamondTab = makeTab("group3_btn_right_unselected.png", 0.82f, "Diamond", "btn_diamond_callback",
                         "shop_diamonds_btn_click", TYPE_DIAMOND);
 
@@ -247,23 +247,25 @@ ShopDialog::ShopDialog() {
   _scrollBar = LayerColor::create(Color4B(255, 255, 255, 255), SCROLL_BAR_WIDTH, carsSize.height);
   _scrollBar->setPosition(carsSize.width - SCROLL_BAR_MARGIN - SCROLL_BAR_WIDTH, SCROLL_BAR_MARGIN);
   _carsView->addChild(_scrollBar.get());
-  _ownedCaption = PriceButton::panelText(localized("owned") + OWNED_RULE, "Helvetica", 50, Size(0, 0),
-                                         TextHAlignment::LEFT);
+  _ownedCaption =
+      PriceButton::panelText(localized("owned") + OWNED_RULE, "Helvetica", 50, Size(0, 0), TextHAlignment::LEFT);
   _ownedCaption->setAnchorPoint(Vec2(0.0f, 0.5f));
   _carsInner->addChild(_ownedCaption.get());
   _initCars();
 }
 
-ShopDialog::~ShopDialog() {
-  _carButtons.clear();
-}
+ShopDialog::~ShopDialog() { _carButtons.clear(); }
 
 ShrinkButton* ShopDialog::getTabButton(Type type) const {
   switch (type) {
-    case TYPE_CARS: return _carsTab.get();
-    case TYPE_PROPS: return _propsTab.get();
-    case TYPE_DIAMOND: return _diamondTab.get();
-    default: return nullptr;
+    case TYPE_CARS:
+      return _carsTab.get();
+    case TYPE_PROPS:
+      return _propsTab.get();
+    case TYPE_DIAMOND:
+      return _diamondTab.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -378,8 +380,7 @@ void ShopDialog::switchType(Type type) {
                      static_cast<Node*>(_diamondView.get())})
     if (list->getParent()) list->removeFromParent();
   _carsTab->setSpriteFrame(type == TYPE_CARS ? "group3_btn_left_selected.png" : "group3_btn_left_unselected.png");
-  _propsTab->setSpriteFrame(type == TYPE_PROPS ? "group3_btn_middle_selected.png"
-                                               : "group3_btn_middle_unselected.png");
+  _propsTab->setSpriteFrame(type == TYPE_PROPS ? "group3_btn_middle_selected.png" : "group3_btn_middle_unselected.png");
   _diamondTab->setSpriteFrame(type == TYPE_DIAMOND ? "group3_btn_right_selected.png"
                                                    : "group3_btn_right_unselected.png");
   _type = type;
@@ -418,9 +419,8 @@ void ShopDialog::onShow(const Vec2& position) {
   // stay transparent so that only their jelly bodies show.
   std::vector<Node*> jellySprites;
   for (auto& b : _carButtons) jellySprites.push_back(b->getSprite());
-  enableCascade(this, [&](Node* n) {
-    return std::find(jellySprites.begin(), jellySprites.end(), n) != jellySprites.end();
-  });
+  enableCascade(this,
+                [&](Node* n) { return std::find(jellySprites.begin(), jellySprites.end(), n) != jellySprites.end(); });
 }
 
 // --- table views -------------------------------------------------------------------
@@ -434,10 +434,14 @@ ssize_t ShopDialog::numberOfCellsInTableView(TableView* table) {
   if (!table) return 0;
   PropsManager* props = Singleton<PropsManager>::getInstance();
   switch (table->getTag()) {
-    case CARS_TAG: return props->getCarPropCount();
-    case PROPS_TAG: return props->getPropCount();
-    case DIAMOND_TAG: return DiamondTableViewCell::getNumberOfCells();
-    default: return 0;
+    case CARS_TAG:
+      return props->getCarPropCount();
+    case PROPS_TAG:
+      return props->getPropCount();
+    case DIAMOND_TAG:
+      return DiamondTableViewCell::getNumberOfCells();
+    default:
+      return 0;
   }
 }
 

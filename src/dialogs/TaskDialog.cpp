@@ -23,8 +23,8 @@ using namespace engine;
 
 namespace {
 const Color4B ROW_TEXT_COLOUR(110, 60, 30, 255);
-const float TABLE_HEIGHT = 0.64f;   // of the panel
-const float ROW_MARGIN = 24.0f;     // kept free inside the row's right edge
+const float TABLE_HEIGHT = 0.64f;     // of the panel
+const float ROW_MARGIN = 24.0f;       // kept free inside the row's right edge
 const float REWARD_TEXT_GAP = 36.0f;  // between "Rewards:" and the first reward's centre
 // The share button and the state stamp share the row's lower right with the
 // rewards: the button sits right of two rewards and the stamp right of the
@@ -37,9 +37,9 @@ std::string text(const std::string& key) { return Singleton<Localization>::getIn
 void report(const char* event) { Singleton<Analytics>::getInstance()->onEvent(event); }
 
 RefPtr<Label> rowLabel(const std::string& s, float size, const Vec2& anchor) {
-  RefPtr<Label> label = Label::create(s, "Helvetica", size, Size(0, 0),
-                                      anchor.x == 0 ? TextHAlignment::LEFT : TextHAlignment::CENTER,
-                                      TextVAlignment::CENTER);
+  RefPtr<Label> label =
+      Label::create(s, "Helvetica", size, Size(0, 0), anchor.x == 0 ? TextHAlignment::LEFT : TextHAlignment::CENTER,
+                    TextVAlignment::CENTER);
   label->setAnchorPoint(anchor);
   label->setTextColor(ROW_TEXT_COLOUR);
   return label;
@@ -84,8 +84,8 @@ TaskDialog::TaskTableViewCell::TaskTableViewCell(TaskDialog* dialog, TableView* 
   _shareButton->setPosition(at(SHARE_AT.x, SHARE_AT.y));
   _shareButton->setScale(SHARE_SCALE);
   const Size button = _shareButton->getSprite()->getContentSize();
-  RefPtr<Label> caption = Label::create(text("Share"), "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+  RefPtr<Label> caption =
+      Label::create(text("Share"), "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   caption->setAnchorPoint(Vec2(0.5f, 0.5f));
   DialogText::fitWidth(caption.get(), 50, button.width * 0.85f);
   caption->setPosition(button.width * 0.5f, button.height * 0.5f);
@@ -104,9 +104,7 @@ TaskDialog::TaskTableViewCell::TaskTableViewCell(TaskDialog* dialog, TableView* 
 TaskDialog::TaskTableViewCell::~TaskTableViewCell() { _clearRewards(); }
 
 ShrinkButton* TaskDialog::TaskTableViewCell::getShareButton() const { return _shareButton.get(); }
-bool TaskDialog::TaskTableViewCell::hasShareButton() const {
-  return _shareButton->getSprite()->getParent() != nullptr;
-}
+bool TaskDialog::TaskTableViewCell::hasShareButton() const { return _shareButton->getSprite()->getParent() != nullptr; }
 
 void TaskDialog::TaskTableViewCell::_clearRewards() {
   _rewardHolder->removeAllChildren();
@@ -129,8 +127,7 @@ void TaskDialog::TaskTableViewCell::setTask(Task* task) {
   // A long count is kept inside the row.
   const float limit = CELL_WIDTH * 0.5f + _rowSprite->getContentSize().width * 0.5f - ROW_MARGIN;
   const float half = _progressLabel->getContentSize().width * 0.5f;
-  _progressLabel->setPositionX(
-      std::min(CELL_WIDTH * 0.5f + 0.45f * _rowSprite->getContentSize().width, limit - half));
+  _progressLabel->setPositionX(std::min(CELL_WIDTH * 0.5f + 0.45f * _rowSprite->getContentSize().width, limit - half));
   _descLabel->setString(task->getDesc());
   DialogText::fitWidth(_descLabel.get(), 30,
                        _progressLabel->getPositionX() - half - ROW_MARGIN - _descLabel->getPositionX());
@@ -208,8 +205,8 @@ void TaskDialog::TaskTableViewCell::claim() {
 
 TaskDialog::TaskDialog() {
   _popStyle = POP_ZOOM;
-  const float s = LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                                         LayoutUtil::RELATIVE_TO_VISIBLE);
+  const float s =
+      LayoutUtil::limitWidth(_background.get(), 0.8f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   const Size panel = _background->getContentSize();
   _titlePlate->setPosition(0, 0.45f * s * panel.height);
   const float plateWidth = _titlePlate->getContentSize().width;
@@ -246,8 +243,8 @@ TaskDialog::TaskDialog() {
     std::unique_ptr<ShrinkButton> button(new ShrinkButton(frame, strip.get()));
     button->setPosition(LayoutUtil::makePos(x, 0.5f, strip->getContentSize()));
     const Size size = button->getSprite()->getContentSize();
-    RefPtr<Label> label = Label::create(text(caption), "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    RefPtr<Label> label =
+        Label::create(text(caption), "Helvetica", 50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     DialogText::fitWidth(label.get(), 50, size.width * 0.85f);
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
@@ -283,7 +280,8 @@ void TaskDialog::onShow(const Vec2& position) {
   tasks->updateAllTasks();
   _dailyTasks.clear();
   _mainTasks.clear();
-  for (const auto& entry : tasks->getTasks()) (entry.second->isMain() ? _mainTasks : _dailyTasks).push_back(entry.second);
+  for (const auto& entry : tasks->getTasks())
+    (entry.second->isMain() ? _mainTasks : _dailyTasks).push_back(entry.second);
   _currentType = -1;
   switchTaskType(TAB_DAILY);
 }

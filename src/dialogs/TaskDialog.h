@@ -13,9 +13,7 @@ class ShrinkButton;
 class ClippedShrinkButton;
 class Task;
 
-class TaskDialog : public PopupDialog,
-                   public engine::TableViewDataSource,
-                   public engine::TableViewDelegate {
+class TaskDialog : public PopupDialog, public engine::TableViewDataSource, public engine::TableViewDelegate {
  public:
   static constexpr int TAB_DAILY = 0;
   static constexpr int TAB_MAIN = 1;

@@ -1,7 +1,7 @@
 #include "dialogs/UpdateWarningDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 UpdateWarningDialog::UpdateWarningDialog() {
   _popStyle = POP_FROM_TOP;

@@ -1,7 +1,7 @@
 #include "dialogs/WelcomeDialog.h"
 
-#include "core/Singleton.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 
 WelcomeDialog::WelcomeDialog() {
   _popStyle = POP_FROM_TOP;

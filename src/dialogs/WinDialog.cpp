@@ -1,16 +1,16 @@
 #include "dialogs/WinDialog.h"
 
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogEnvironment.h"
 #include "dialogs/MenuSwitch.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "core/Localization.h"
+#include "match/ScoreBoard.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
+#include "ui/DialogEnvironment.h"
 #include "ui/LayoutUtil.h"
-#include "match/ScoreBoard.h"
 #include "ui/ShrinkButton.h"
 
 using namespace engine;
@@ -36,8 +36,7 @@ WinDialog::WinDialog() {
   _titlePlate->setScale(0.9f);
   setTitle(Singleton<Localization>::getInstance()->getLocalizedString("Win!"));
 
-  auto makeButton = [&](const char* frame, float x, const char* name, const char* event,
-                        std::function<void()> action) {
+  auto makeButton = [&](const char* frame, float x, const char* name, const char* event, std::function<void()> action) {
     std::unique_ptr<ShrinkButton> button(new ShrinkButton(frame, _background.get()));
     button->setPosition(LayoutUtil::makePos(x, 0.2f, panel));
     button->addUpCallback(name, [event, action](bool inside) {
@@ -45,9 +44,8 @@ WinDialog::WinDialog() {
     });
     return button;
   };
-  _homeButton = makeButton("btn_back.png", 0.2f, "btn_home_callback", "win_home_btn_click", []() {
-    MenuSwitch::toMap();
-  });
+  _homeButton =
+      makeButton("btn_back.png", 0.2f, "btn_home_callback", "win_home_btn_click", []() { MenuSwitch::toMap(); });
   _replayButton = makeButton("btn_replay.png", 0.5f, "btn_replay_callback", "win_replay_btn_click",
                              []() { GameLevel::getInstance()->restart(); });
   _nextButton = makeButton("btn_resume.png", 0.8f, "btn_resume_callback", "win_next_btn_click",
@@ -71,8 +69,8 @@ WinDialog::WinDialog() {
   RefPtr<Sprite> frame = Sprite::createWithSpriteFrameName("score_frame.png");
   frame->setPosition(LayoutUtil::makePos(0.5f, 0.5f, panel));
   _background->addChild(frame.get());
-  _scoreBoard = ScoreBoard::createWithSystemFont("Helvetica", 40, Size(0, 0),
-                                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
+  _scoreBoard =
+      ScoreBoard::createWithSystemFont("Helvetica", 40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _scoreBoard->_prefix = Singleton<Localization>::getInstance()->getLocalizedString("SCORE") + ": ";
   _scoreBoard->setPosition(LayoutUtil::makePos(0.5f, 0.5f, panel));
   _background->addChild(_scoreBoard.get());
@@ -104,8 +102,8 @@ void WinDialog::onShow(const Vec2& position) {
 }
 
 void WinDialog::_onPoppedIn() {
-  _titlePlate->runAction(Spawn::create({EaseExponentialOut::create(ScaleTo::create(0.3f, 0.9f)),
-                                        FadeIn::create(0.3f)}));
+  _titlePlate->runAction(
+      Spawn::create({EaseExponentialOut::create(ScaleTo::create(0.3f, 0.9f)), FadeIn::create(0.3f)}));
   Vec2 middle = _holders[1]->getPosition();
   Size panel = _background->getContentSize();
   for (int side : {0, 2}) {
@@ -120,11 +118,11 @@ void WinDialog::_onPoppedIn() {
     }
     holder->setPosition(middle);
     holder->setRotation(0);
-    holder->runAction(Sequence::create(
-        {DelayTime::create(0.5f),
-         Spawn::create({FadeIn::create(0.25f),
-                        EaseExponentialOut::create(RotateTo::create(0.5f, HOLDER_ROTATION[side])),
-                        EaseExponentialOut::create(MoveTo::create(0.5f, place))})}));
+    holder->runAction(
+        Sequence::create({DelayTime::create(0.5f),
+                          Spawn::create({FadeIn::create(0.25f),
+                                         EaseExponentialOut::create(RotateTo::create(0.5f, HOLDER_ROTATION[side])),
+                                         EaseExponentialOut::create(MoveTo::create(0.5f, place))})}));
   }
   for (int i = 0; i < _stars && i < 3; ++i) {
     Sprite* star = _starSprites[i].get();
@@ -134,8 +132,7 @@ void WinDialog::_onPoppedIn() {
     star->runAction(Sequence::create(
         {DelayTime::create(FIRST_STAR_DELAY + STAR_INTERVAL * i),
          CallFunc::create([]() { Singleton<Audio>::getInstance()->playWinStar(); }),
-         Spawn::create({ScaleTo::create(0.25f, 1.0f), FadeIn::create(0.25f)}),
-         CallFunc::create([shine]() {
+         Spawn::create({ScaleTo::create(0.25f, 1.0f), FadeIn::create(0.25f)}), CallFunc::create([shine]() {
            shine->setOpacity(255);
            shine->runAction(Spawn::create({FadeOut::create(0.6f), RotateBy::create(0.6f, 90.0f)}));
          })}));

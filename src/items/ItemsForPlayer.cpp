@@ -10,21 +10,13 @@ bool ItemsForPlayer::isCar(const std::string& propName) const {
   return Singleton<PropsManager>::getInstance()->getCarProp(propName.c_str()) != nullptr;
 }
 
-PlayerItems::Tasks ItemsForPlayer::allTasks() const {
-  return Singleton<TaskManager>::getInstance()->getTasks();
-}
+PlayerItems::Tasks ItemsForPlayer::allTasks() const { return Singleton<TaskManager>::getInstance()->getTasks(); }
 
-PlayerItems::Tasks ItemsForPlayer::dailyTasks() const {
-  return Singleton<TaskManager>::getInstance()->getDailyTasks();
-}
+PlayerItems::Tasks ItemsForPlayer::dailyTasks() const { return Singleton<TaskManager>::getInstance()->getDailyTasks(); }
 
-Task* ItemsForPlayer::task(const std::string& id) const {
-  return Singleton<TaskManager>::getInstance()->getTask(id);
-}
+Task* ItemsForPlayer::task(const std::string& id) const { return Singleton<TaskManager>::getInstance()->getTask(id); }
 
-bool ItemsForPlayer::hasTask(const std::string& id) const {
-  return Singleton<TaskManager>::getInstance()->hasTask(id);
-}
+bool ItemsForPlayer::hasTask(const std::string& id) const { return Singleton<TaskManager>::getInstance()->hasTask(id); }
 
 int ItemsForPlayer::taskState(const Task* task) const { return task ? task->getState() : 0; }
 
@@ -44,6 +36,4 @@ void ItemsForPlayer::onLevelPassed(int levelIndex) {
   Singleton<TaskAssist>::getInstance()->notifyLevelPassed(levelIndex);
 }
 
-void ItemsForPlayer::on3StarsLevelPassed() {
-  Singleton<TaskAssist>::getInstance()->notify3StarsLevelPassed();
-}
+void ItemsForPlayer::on3StarsLevelPassed() { Singleton<TaskAssist>::getInstance()->notify3StarsLevelPassed(); }

@@ -28,6 +28,5 @@ class MatchAccess : public Installable<MatchAccess> {
   virtual void setPaused(bool paused) {}
   // The HUD's prop hint: the prop's icon and description with the hint
   // text; three empty texts hide it.
-  virtual void setPropHint(const std::string& icon, const std::string& desc,
-                           const std::string& hint) {}
+  virtual void setPropHint(const std::string& icon, const std::string& desc, const std::string& hint) {}
 };

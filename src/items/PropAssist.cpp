@@ -23,8 +23,7 @@ void PropAssist::init() {
   _propName.clear();
 }
 
-void PropAssist::startSelectingCell(const std::string& propName, int count,
-                                    std::function<void()> onEnd) {
+void PropAssist::startSelectingCell(const std::string& propName, int count, std::function<void()> onEnd) {
   if (_selecting) return;
   _selecting = true;
   MatchAccess::get().setPaused(true);

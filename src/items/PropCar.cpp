@@ -1,7 +1,7 @@
 #include "items/PropCar.h"
 
-#include "items/ItemClasses.h"
 #include "core/Singleton.h"
+#include "items/ItemClasses.h"
 #include "player/Player.h"
 
 PropCar::PropCar() {

@@ -1,7 +1,7 @@
 #include "items/PropGas.h"
 
-#include "items/ItemClasses.h"
 #include "core/Singleton.h"
+#include "items/ItemClasses.h"
 #include "player/Player.h"
 
 PropGas::PropGas() {

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "items/ItemClasses.h"
+#include "core/Localization.h"
 #include "core/Random.h"
 #include "core/Singleton.h"
+#include "items/ItemClasses.h"
 #include "items/MatchAccess.h"
-#include "core/Localization.h"
 
 PropMagicKey::PropMagicKey() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;

@@ -1,9 +1,9 @@
 #include "items/PropMagnet.h"
 
-#include "items/ItemClasses.h"
-#include "core/Singleton.h"
-#include "items/MatchAccess.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
+#include "items/ItemClasses.h"
+#include "items/MatchAccess.h"
 
 PropMagnet::PropMagnet() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;

@@ -1,7 +1,7 @@
 #include "items/PropPassLevel.h"
 
-#include "items/ItemClasses.h"
 #include "core/Singleton.h"
+#include "items/ItemClasses.h"
 #include "items/LevelAccess.h"
 #include "player/Player.h"
 

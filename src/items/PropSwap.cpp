@@ -1,9 +1,9 @@
 #include "items/PropSwap.h"
 
-#include "items/ItemClasses.h"
-#include "core/Singleton.h"
-#include "items/MatchAccess.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
+#include "items/ItemClasses.h"
+#include "items/MatchAccess.h"
 
 PropSwap::PropSwap() {
   _flags = FLAG_IN_MATCH | FLAG_CONSUMABLE | FLAG_TIMED_LEVELS | FLAG_MOVES_LEVELS;
@@ -11,10 +11,8 @@ PropSwap::PropSwap() {
 }
 
 std::string PropSwap::getHint(int picked) const {
-  if (picked == 0)
-    return Singleton<Localization>::getInstance()->getLocalizedString("Pick the first car");
-  if (picked == 1)
-    return Singleton<Localization>::getInstance()->getLocalizedString("Pick the second car");
+  if (picked == 0) return Singleton<Localization>::getInstance()->getLocalizedString("Pick the first car");
+  if (picked == 1) return Singleton<Localization>::getInstance()->getLocalizedString("Pick the second car");
   return std::string();
 }
 

@@ -1,12 +1,11 @@
 #include "items/PropsManager.h"
 
-#include "core/Json.h"
-
 #include "core/Class.h"
-#include "items/ItemClasses.h"
+#include "core/Json.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "items/ItemClasses.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "player/Player.h"
@@ -49,7 +48,6 @@ PropsManager::~PropsManager() {
 
 PropsManager::PropsManager() : _store(FILE_NAME, checkCatalogue) {}
 
-
 bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
   rapidjson::Document doc;
   if (!Json::parse(doc, text) || !doc.IsObject()) {
@@ -61,8 +59,8 @@ bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
     why = "no \"props\" array";
     return false;
   }
-  static const char* const kTexts[] = {"name", "class", "icon", "title_cn", "title_en", "desc_cn",
-                                       "desc_en", "attribute1", "attribute2", "usage"};
+  static const char* const kTexts[] = {"name",    "class",   "icon",       "title_cn",   "title_en",
+                                       "desc_cn", "desc_en", "attribute1", "attribute2", "usage"};
   std::map<std::string, std::string> classOf;
   rapidjson::SizeType index = 0;
   for (const auto& entry : list->value.GetArray()) {
@@ -107,9 +105,7 @@ void PropsManager::prepareLocal(bool appUpdated) { _store.prepareLocal(appUpdate
 
 void PropsManager::_prepareLocalFromInterior() const { _store._prepareLocalFromInterior(); }
 
-bool PropsManager::updateFromServer(const std::string& text) {
-  return _store.updateFromServer(text);
-}
+bool PropsManager::updateFromServer(const std::string& text) { return _store.updateFromServer(text); }
 
 void PropsManager::init() {
   Singleton<PropAssist>::getInstance()->init();
@@ -140,8 +136,7 @@ void PropsManager::initFromText(const std::string& text) {
 
     Prop* prop = name.empty() ? nullptr : Class::newInstance<Prop>(cls);
     if (!prop) {
-      GR_LOGW("PropsManager: skipping prop \"%s\" of unknown class \"%s\"", name.c_str(),
-              cls.c_str());
+      GR_LOGW("PropsManager: skipping prop \"%s\" of unknown class \"%s\"", name.c_str(), cls.c_str());
       continue;
     }
     prop->initFromRawData(raw);

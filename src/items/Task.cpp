@@ -60,6 +60,4 @@ void Task::claim() {
   player->uploadTasks(_id);
 }
 
-int Task::_counter(const std::string& key) {
-  return Singleton<Player>::getInstance()->getGrossValue(key);
-}
+int Task::_counter(const std::string& key) { return Singleton<Player>::getInstance()->getGrossValue(key); }

@@ -29,13 +29,9 @@ const ClearKeys& clearKeys() {
   return keys;
 }
 
-void add(Player* player, const std::string& key, int n) {
-  player->increaseGrossValue(key, n, false);
-}
+void add(Player* player, const std::string& key, int n) { player->increaseGrossValue(key, n, false); }
 
-void updateClass(const std::string& className) {
-  Singleton<TaskManager>::getInstance()->updateTasksOfClass(className);
-}
+void updateClass(const std::string& className) { Singleton<TaskManager>::getInstance()->updateTasksOfClass(className); }
 }  // namespace
 
 const std::vector<std::string>& TaskAssist::grossKeys() {

@@ -1,7 +1,7 @@
 #include "items/TaskCollectColor.h"
 
-#include "items/ItemClasses.h"
 #include "core/Util.h"
+#include "items/ItemClasses.h"
 
 std::string TaskCollectColor::getIcon() const { return "task_collect_color.png"; }
 

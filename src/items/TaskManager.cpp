@@ -1,12 +1,11 @@
 #include "items/TaskManager.h"
 
-#include "core/Json.h"
-
 #include "core/Class.h"
-#include "items/ItemClasses.h"
+#include "core/Json.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "items/ItemClasses.h"
 #include "items/Task.h"
 #include "items/Task3StarsLevel.h"
 #include "items/TaskAssist.h"
@@ -46,8 +45,7 @@ bool TaskManager::checkCatalogue(const std::string& text, std::string& why) {
     why = "no \"tasks\" array";
     return false;
   }
-  static const char* const kTexts[] = {"id", "name", "class", "type", "attribute1", "attribute2",
-                                       "desc_cn", "desc_en"};
+  static const char* const kTexts[] = {"id", "name", "class", "type", "attribute1", "attribute2", "desc_cn", "desc_en"};
   rapidjson::SizeType index = 0;
   for (const auto& entry : list->value.GetArray()) {
     const std::string where = "task entry " + std::to_string(index++);
@@ -101,9 +99,7 @@ void TaskManager::prepareLocal(bool appUpdated) { _store.prepareLocal(appUpdated
 
 void TaskManager::_prepareLocalFromInterior() const { _store._prepareLocalFromInterior(); }
 
-bool TaskManager::updateFromServer(const std::string& text) {
-  return _store.updateFromServer(text);
-}
+bool TaskManager::updateFromServer(const std::string& text) { return _store.updateFromServer(text); }
 
 void TaskManager::init() {
   initFromText(_store.getContentText());
@@ -125,8 +121,7 @@ void TaskManager::initFromText(const std::string& text) {
         raw["desc"] = stringMember(entry, chinese ? "desc_cn" : "desc_en");
         Task* task = raw["id"].empty() ? nullptr : Class::newInstance<Task>(raw["class"]);
         if (!task) {
-          GR_LOGW("TaskManager: skipping task \"%s\" of unknown class \"%s\"", raw["id"].c_str(),
-                  raw["class"].c_str());
+          GR_LOGW("TaskManager: skipping task \"%s\" of unknown class \"%s\"", raw["id"].c_str(), raw["class"].c_str());
           continue;
         }
         task->setRewardGold(intMember(entry, "rewards_gold"));

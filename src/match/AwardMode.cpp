@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/Random.h"
 #include "match/BonusIndicatorPool.h"
 #include "match/CellObject.h"
 #include "match/ChainClearing.h"
 #include "match/JellyObject.h"
 #include "match/MatchBoard.h"
-#include "core/Random.h"
 
 AwardMode::AwardMode(MatchBoard& board) : _board(board) {
   _cells.reserve(MatchBoard::W * MatchBoard::H);

@@ -29,8 +29,7 @@ void BonusIndicatorPool::_onRecycleAll() {
   _delayed.clear();
 }
 
-engine::Node* BonusIndicatorPool::getObject(engine::Vec2 position, CellObject* cell, BonusType bonus,
-                                            float duration) {
+engine::Node* BonusIndicatorPool::getObject(engine::Vec2 position, CellObject* cell, BonusType bonus, float duration) {
   engine::Node* s = _take();
   if (!s) return nullptr;
   cell->setTempBlock(true, TEMP_BLOCK_TIME);
@@ -47,8 +46,8 @@ engine::Node* BonusIndicatorPool::getObject(engine::Vec2 position, CellObject* c
   return s;
 }
 
-void BonusIndicatorPool::getObjectWithDelay(engine::Vec2 position, CellObject* cell, BonusType bonus,
-                                            float duration, float delay) {
+void BonusIndicatorPool::getObjectWithDelay(engine::Vec2 position, CellObject* cell, BonusType bonus, float duration,
+                                            float delay) {
   _delayed.push_back(Delayed{position, cell, bonus, duration, delay});
 }
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "match/CellObject.h"
+#include "match/ChainPool.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
-#include "match/ChainPool.h"
 
 JellyType CellChain::_getJellyType() const {
   if (_cells.empty() || !_cells.front()->jelly) return JELLY_NONE;
@@ -41,8 +41,8 @@ void CellChain::onRollOver(CellObject* cell) {
   if (cell->jelly) cell->jelly->select();
   if (_cells.size() >= 2) {
     CellObject* prev = _cells[_cells.size() - 2];
-    engine::Sprite* link = ChainPool::getInstance()->getObject(
-        cell->jelly ? cell->jelly->getType() : JELLY_NONE, prev->getPosInStage(), cell->getPosInStage());
+    engine::Sprite* link = ChainPool::getInstance()->getObject(cell->jelly ? cell->jelly->getType() : JELLY_NONE,
+                                                               prev->getPosInStage(), cell->getPosInStage());
     if (link) _links.push_back(link);
   }
   updateBonusChain();

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/Random.h"
+#include "core/Singleton.h"
 #include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Sprite.h"
+#include "items/TaskAssist.h"
+#include "match/BonusSweepPool.h"
+#include "match/ExplosionAnimationPool.h"
 #include "match/GameLevel.h"
 #include "match/JellyObject.h"
 #include "match/JellyPool.h"
+#include "match/Level.h"
 #include "match/LevelTarget.h"
 #include "match/MatchSupport.h"
-#include "core/Singleton.h"
-#include "items/TaskAssist.h"
-#include "core/Random.h"
-#include "match/Level.h"
-#include "match/BonusSweepPool.h"
-#include "match/ExplosionAnimationPool.h"
 #include "match/ScoreTextPool.h"
 
 namespace {
@@ -132,8 +132,7 @@ void CellObject::setMark(int layers) {
   } else if (_looks) {
     markSprite->setSpriteFrame(mark == 1 ? "cell_dirt.png" : "cell_dirt2.png");
     markSprite->setPosition(getPosInStage());
-    if (!markSprite->getParent())
-      GameLevel::getInstance()->getLayer(MatchLayer::Mud)->addChild(markSprite.get());
+    if (!markSprite->getParent()) GameLevel::getInstance()->getLayer(MatchLayer::Mud)->addChild(markSprite.get());
   }
 }
 
@@ -227,8 +226,7 @@ void CellObject::_clearCell(bool spread) {
       if (jelly->getAwardBonusType() != BONUS_NONE)
         BonusSweepPool::getInstance()->getObject(jelly->getAwardBonusType(), jelly->getBodyPosition());
       ExplosionAnimationPool::getInstance()->getObject(pos);
-      Singleton<TaskAssist>::getInstance()->notifyJellyCleared(jelly->getType(), 1,
-                                                               static_cast<int>(clearStamp));
+      Singleton<TaskAssist>::getInstance()->notifyJellyCleared(jelly->getType(), 1, static_cast<int>(clearStamp));
       if (LevelTarget* t = gl->getTarget()) t->onJellyRemoved(jelly);
       JellyObject* j = jelly;
       jelly = nullptr;

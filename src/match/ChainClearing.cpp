@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/Random.h"
 #include "engine/base/Log.h"
 #include "match/BonusIndicatorPool.h"
 #include "match/CellObject.h"
@@ -14,7 +15,6 @@
 #include "match/HUD.h"
 #include "match/JellyObject.h"
 #include "match/MatchBoard.h"
-#include "core/Random.h"
 
 namespace {
 uint64_t currentMillis() {
@@ -123,8 +123,8 @@ void ChainClearing::clear(const std::vector<CellObject*>& chain) {
 void ChainClearing::trySpawnBonus(const std::vector<CellObject*>& chain) {
   const int n = static_cast<int>(chain.size());
   if (n < GameLevel::MIN_SPAWN_BONUS_SIZE || chain.empty()) return;
-  const int count = n >= GameLevel::MIN_SPAWN_TRIPLE_BONUS_SIZE ? 3
-                    : (n >= GameLevel::MIN_SPAWN_DOUBLE_BONUS_SIZE ? 2 : 1);
+  const int count =
+      n >= GameLevel::MIN_SPAWN_TRIPLE_BONUS_SIZE ? 3 : (n >= GameLevel::MIN_SPAWN_DOUBLE_BONUS_SIZE ? 2 : 1);
   const engine::Vec2 from = chain.back()->getPosInStage();
   for (int i = 0; i < count; ++i) {
     const BonusType type = Random::mtUniform() < 0.5f ? BONUS_ROW : BONUS_COLUMN;
@@ -163,8 +163,10 @@ bool ChainClearing::collectSameCells(CellObject* cell) {
 }
 
 void ChainClearing::updateScoreRate(int points) {
-  if (points != 0) _scoreRate += static_cast<float>(points);
-  else _scoreRate *= 0.97f;
+  if (points != 0)
+    _scoreRate += static_cast<float>(points);
+  else
+    _scoreRate *= 0.97f;
   if (_scoreRate > GameLevel::CHEER_UP_RATE) HUD::getInstance()->showCheerUp();
 }
 

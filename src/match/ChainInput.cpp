@@ -23,9 +23,15 @@ void ChainInput::listen(engine::Node* node) {
     for (engine::Touch* t : ts) _scratch.emplace_back(t->getID(), t->getLocation());
     return _scratch;
   };
-  _listener->onTouchesBegan = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) { touchesBegan(convert(ts)); };
-  _listener->onTouchesMoved = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) { touchesMoved(convert(ts)); };
-  _listener->onTouchesEnded = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) { touchesEnded(convert(ts)); };
+  _listener->onTouchesBegan = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) {
+    touchesBegan(convert(ts));
+  };
+  _listener->onTouchesMoved = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) {
+    touchesMoved(convert(ts));
+  };
+  _listener->onTouchesEnded = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) {
+    touchesEnded(convert(ts));
+  };
   _listener->onTouchesCancelled = [this, convert](const std::vector<engine::Touch*>& ts, engine::Event*) {
     touchesEnded(convert(ts));
   };
@@ -83,7 +89,9 @@ void ChainInput::onTouchMove(engine::Vec2 point) {
 }
 
 void ChainInput::onTouchUp(engine::Vec2) {
-  if (_chain.size() < MatchBoard::MIN_CHAIN) _chain.reset();
-  else _chain.clearChain();
+  if (_chain.size() < MatchBoard::MIN_CHAIN)
+    _chain.reset();
+  else
+    _chain.clearChain();
   _drawing = false;
 }

@@ -15,7 +15,7 @@
 namespace engine {
 class Node;
 class EventListenerTouchAllAtOnce;
-}
+}  // namespace engine
 class MatchBoard;
 
 class ChainInput {

@@ -26,5 +26,6 @@ void ClearMarkTarget::onLevelGenerated() {
 }
 
 void ClearMarkTarget::onMarkRemoved(CellObject* cell) {
-  TargetingAniPool::getInstance()->getObject(cell->getPosInStage(), icon, [this] { ++cleared; }, 0.2f);
+  TargetingAniPool::getInstance()->getObject(
+      cell->getPosInStage(), icon, [this] { ++cleared; }, 0.2f);
 }

@@ -10,9 +10,7 @@ namespace {
 std::string colourWord(JellyType t) { return Util::jellyTypeToStr(t, true); }
 }  // namespace
 
-ColorTarget::ColorTarget(int a, JellyType c) : amount(a), color(c) {
-  icon = JellyObject::getJellySpriteFrameName(c);
-}
+ColorTarget::ColorTarget(int a, JellyType c) : amount(a), color(c) { icon = JellyObject::getJellySpriteFrameName(c); }
 
 std::string ColorTarget::getDescription() const {
   const std::string n = std::to_string(amount);
@@ -32,5 +30,6 @@ std::string ColorTarget::getProgressText() const { return countText(collected, a
 void ColorTarget::onJellyRemoved(JellyObject* jelly) {
   if (!jelly || jelly->getType() != color) return;
   engine::Vec2 from = jelly->getCell() ? jelly->getCell()->getPosInStage() : jelly->getBodyPosition();
-  TargetingAniPool::getInstance()->getObject(from, icon, [this] { ++collected; }, 0.4f);
+  TargetingAniPool::getInstance()->getObject(
+      from, icon, [this] { ++collected; }, 0.4f);
 }

@@ -6,6 +6,7 @@
 
 #include "core/FSM.h"
 #include "core/FSMManager.h"
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -28,7 +29,6 @@
 #include "match/Level.h"
 #include "match/LevelManager.h"
 #include "match/LevelTarget.h"
-#include "core/Random.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
 #include "match/ScoreTextPool.h"
@@ -59,10 +59,7 @@ void GameLevel::assertNotPlaying(const char* what) {
 }
 
 GameLevel::GameLevel()
-    : _input(_board, [this] { return isTouchAllowed(); }),
-      _clearing(_board),
-      _award(_board),
-      _turn(*this) {
+    : _input(_board, [this] { return isTouchAllowed(); }), _clearing(_board), _award(_board), _turn(*this) {
   _input.listen(_layers.getRoot());
   _accelListener = engine::EventListenerAcceleration::create(
       [this](const engine::Acceleration& a) { _onAcceleration(static_cast<float>(a.x), static_cast<float>(a.y)); });
@@ -88,8 +85,8 @@ void GameLevel::init() {
   _layers.init(_visibleOrigin, _visibleSize, _looks);
   _board.init(_visibleOrigin, _visibleSize, _looks);
 
-  director->getScheduler()->schedule([this](float dt) { frame(dt); }, this, 0.0f,
-                                     engine::Scheduler::REPEAT_FOREVER, 0.0f, false, SCHEDULE_KEY);
+  director->getScheduler()->schedule([this](float dt) { frame(dt); }, this, 0.0f, engine::Scheduler::REPEAT_FOREVER,
+                                     0.0f, false, SCHEDULE_KEY);
 
   JellyPool::getInstance()->init();
   ExplosionAnimationPool::getInstance()->init();
@@ -127,11 +124,21 @@ void GameLevel::start(Level* level, int levelIndex) {
   _levelIndex = levelIndex;
   _layout = level->layout;
   switch (level->targetType) {
-    case ScoreTarget::ID: _target = new ScoreTarget(level->targetAmount); break;
-    case ColorTarget::ID: _target = new ColorTarget(level->targetAmount, JellyType(level->targetColor + 1)); break;
-    case ClearMarkTarget::ID: _target = new ClearMarkTarget(); break;
-    case PushDownTarget::ID: _target = new PushDownTarget(level->targetAmount); break;
-    default: _target = new BlockClearTarget(); break;
+    case ScoreTarget::ID:
+      _target = new ScoreTarget(level->targetAmount);
+      break;
+    case ColorTarget::ID:
+      _target = new ColorTarget(level->targetAmount, JellyType(level->targetColor + 1));
+      break;
+    case ClearMarkTarget::ID:
+      _target = new ClearMarkTarget();
+      break;
+    case PushDownTarget::ID:
+      _target = new PushDownTarget(level->targetAmount);
+      break;
+    default:
+      _target = new BlockClearTarget();
+      break;
   }
   _target->setStars(level->star1, level->star2, level->star3);
   _clearing.reset();
@@ -171,8 +178,7 @@ void GameLevel::restart() { Singleton<LevelManager>::getInstance()->restartCurre
 void GameLevel::startNextLevel() {
   LevelManager* levels = Singleton<LevelManager>::getInstance();
   if (levels->isLastLevel()) {
-    if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu"))
-      menu->switchToState("map", false);
+    if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu")) menu->switchToState("map", false);
   } else {
     levels->startNextLevel();
   }
@@ -206,8 +212,8 @@ int GameLevel::_addJellys() {
 
 bool GameLevel::isTouchAllowed() const {
   const bool picking = Singleton<PropAssist>::getInstance()->isSelecting();
-  return _initialised && _generated && (!isPaused() || picking) && !isOver() && !isBusy() &&
-         !(getDescTimer() > 0.0f) && getRemaining() > 0.0f;
+  return _initialised && _generated && (!isPaused() || picking) && !isOver() && !isBusy() && !(getDescTimer() > 0.0f) &&
+         getRemaining() > 0.0f;
 }
 
 void GameLevel::clearChain(std::vector<CellObject*>& chain) {

@@ -25,7 +25,7 @@
 namespace engine {
 class Node;
 class EventListenerAcceleration;
-}
+}  // namespace engine
 class CellObject;
 class Level;
 class LevelTarget;

@@ -20,9 +20,7 @@ bool GameLevelMatch::addTime(int seconds) { return isRunning() && match()->addTi
 bool GameLevelMatch::shuffle() { return isRunning() && match()->shuffle(); }
 bool GameLevelMatch::killCell(CellObject* cell) { return isRunning() && match()->killCell(cell); }
 
-bool GameLevelMatch::collectSameCells(CellObject* cell) {
-  return isRunning() && match()->collectSameCells(cell);
-}
+bool GameLevelMatch::collectSameCells(CellObject* cell) { return isRunning() && match()->collectSameCells(cell); }
 
 bool GameLevelMatch::jellyTypeAtCell(const CellObject* cell, JellyType& type) const {
   if (!isRunning() || !cell || !cell->getJellyObject()) return false;
@@ -42,7 +40,6 @@ void GameLevelMatch::setPaused(bool paused) {
   if (isRunning()) match()->setPaused(paused);
 }
 
-void GameLevelMatch::setPropHint(const std::string& icon, const std::string& desc,
-                                 const std::string& hint) {
+void GameLevelMatch::setPropHint(const std::string& icon, const std::string& desc, const std::string& hint) {
   HUD::getInstance()->setPropHint(icon, desc, hint);
 }

@@ -19,6 +19,5 @@ class GameLevelMatch : public MatchAccess {
   bool changeJellyTypeAtCell(CellObject* cell, float delay, JellyType type) override;
   bool swapCells(CellObject* first, CellObject* second) override;
   void setPaused(bool paused) override;
-  void setPropHint(const std::string& icon, const std::string& desc,
-                   const std::string& hint) override;
+  void setPropHint(const std::string& icon, const std::string& desc, const std::string& hint) override;
 };

@@ -2,35 +2,35 @@
 
 #include <algorithm>
 
+#include "core/Random.h"
 #include "core/Singleton.h"
-#include "items/Prop.h"
-#include "items/PropAssist.h"
-#include "items/PropsManager.h"
-#include "player/Player.h"
-#include "services/Analytics.h"
-#include "ui/DialogText.h"
-#include "ui/DialogManager.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
-#include "engine/app/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "items/Prop.h"
+#include "items/PropAssist.h"
+#include "items/PropsManager.h"
+#include "match/EffectPool.h"
 #include "match/GameLevel.h"
+#include "match/HudPropButton.h"
 #include "match/LevelTarget.h"
 #include "match/MatchSupport.h"
 #include "match/Tutorial.h"
 #include "match/TutorialTileLayer.h"
-#include "core/Random.h"
-#include "match/EffectPool.h"
-#include "match/HudPropButton.h"
+#include "player/Player.h"
+#include "services/Analytics.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
 #include "ui/ShrinkButton.h"
 
 namespace {
@@ -68,11 +68,11 @@ void styleSlideInText(engine::Label* label) {
 HUD* HUD::getInstance() { return Singleton<HUD>::getInstance(); }
 
 HUD::HUD() {
-  _cheerUps = {{"Awesome!", 90}, {"Great!", 100}, {"Cool!", 100}, {"Incredible!", 90},
+  _cheerUps = {{"Awesome!", 90},      {"Great!", 100},    {"Cool!", 100},  {"Incredible!", 90},
                {"Unbelievable!", 80}, {"Wonderful!", 90}, {"Amazing!", 90}};
-  _cheerUpsChinese = {{"厉害了，老司机！", 80}, {"牛B！", 100}, {"您这是要上天啊！", 80},
-                      {"厉害了，我的哥！", 80}, {"6!6!6!", 90}, {"叼！叼！叼!", 90},
-                      {"碉爆了!", 100}, {"厉害了!", 100}, {"好厉害啊!", 90}};
+  _cheerUpsChinese = {{"厉害了，老司机！", 80}, {"牛B！", 100},   {"您这是要上天啊！", 80},
+                      {"厉害了，我的哥！", 80}, {"6!6!6!", 90},   {"叼！叼！叼!", 90},
+                      {"碉爆了!", 100},         {"厉害了!", 100}, {"好厉害啊!", 90}};
 }
 
 HUD::~HUD() = default;
@@ -112,13 +112,13 @@ void HUD::init() {
   }
   _root->addChild(scoreGroup);
 
-  _scoreLabel = Label::create(matchText("SCORE") + ": 0", "Helvetica", 40, engine::Size{0, 0},
-                              engine::TextHAlignment::LEFT);
+  _scoreLabel =
+      Label::create(matchText("SCORE") + ": 0", "Helvetica", 40, engine::Size{0, 0}, engine::TextHAlignment::LEFT);
   _scoreLabel->setPosition(_pos(0.2f, 0.87f));
   styleHudText(_scoreLabel.get(), 3);
   _root->addChild(_scoreLabel);
-  _limitLabel = Label::create(matchText("MOVES") + ": 0", "Verdana-Bold", 60, engine::Size{0, 0},
-                              engine::TextHAlignment::LEFT);
+  _limitLabel =
+      Label::create(matchText("MOVES") + ": 0", "Verdana-Bold", 60, engine::Size{0, 0}, engine::TextHAlignment::LEFT);
   _limitLabel->setPosition(_pos(0.2f, 0.8f));
   styleHudText(_limitLabel.get(), 4);
   _root->addChild(_limitLabel);
@@ -149,8 +149,8 @@ void HUD::init() {
   _goalBar->setPercentage(0.0f);
   goalGroup->addChild(_goalBar);
   _root->addChild(goalGroup);
-  _goalLabel = Label::create(matchText("GOAL") + ": ", "Helvetica", 40, engine::Size{0, 0},
-                             engine::TextHAlignment::LEFT);
+  _goalLabel =
+      Label::create(matchText("GOAL") + ": ", "Helvetica", 40, engine::Size{0, 0}, engine::TextHAlignment::LEFT);
   _goalLabel->setPosition(_pos(0.78f, 0.87f));
   styleHudText(_goalLabel.get(), 3);
   _root->addChild(_goalLabel);
@@ -182,9 +182,11 @@ void HUD::init() {
   const engine::Vec2 br = gl->gridToStage(GameLevel::FIELD_W - 1, GameLevel::FIELD_H - 1);
   const float left = tl.x - c / 2, top = tl.y + c / 2, right = br.x + c / 2, bottom = br.y - c / 2;
   const engine::Color4B dark{0, 0, 0, 192};
-  struct R { float x0, y0, x1, y1; };
-  const R rects[4] = {{0, bottom, left, top}, {right, bottom, DESIGN_W, top}, {0, top, DESIGN_W, DESIGN_H},
-                      {0, 0, DESIGN_W, bottom}};
+  struct R {
+    float x0, y0, x1, y1;
+  };
+  const R rects[4] = {
+      {0, bottom, left, top}, {right, bottom, DESIGN_W, top}, {0, top, DESIGN_W, DESIGN_H}, {0, 0, DESIGN_W, bottom}};
   for (const R& r : rects) {
     auto layer = engine::LayerColor::create(dark, r.x1 - r.x0, r.y1 - r.y0);
     layer->setPosition(engine::Vec2{r.x0, r.y0});
@@ -316,8 +318,10 @@ void HUD::_advance(float dt) {
     _pulseTime[i] += dt;
     const float t = _pulseTime[i];
     float scale;
-    if (t < 0.05f) scale = 1.0f + 0.5f * EffectPool::easeOut(t / 0.05f, 2.0f);
-    else if (t < 0.1f) scale = 1.5f - 0.5f * EffectPool::easeOut((t - 0.05f) / 0.05f, 2.0f);
+    if (t < 0.05f)
+      scale = 1.0f + 0.5f * EffectPool::easeOut(t / 0.05f, 2.0f);
+    else if (t < 0.1f)
+      scale = 1.5f - 0.5f * EffectPool::easeOut((t - 0.05f) / 0.05f, 2.0f);
     else {
       scale = 1.0f;
       _pulseTime[i] = -1.0f;
@@ -398,9 +402,9 @@ void HUD::_slideIn(engine::Label* text, void (HUD::*hideFn)()) {
   text->setPosition(_designPos(1.5f, 0.8f));
   text->setOpacity(255);
   _root->addChild(text);
-  text->runAction(engine::Sequence::create({engine::EaseOut::create(engine::MoveTo::create(0.2f, _designPos(0.67f, 0.8f)), 2.0f),
-                                            engine::DelayTime::create(1.0f),
-                                            engine::CallFunc::create([this, hideFn] { (this->*hideFn)(); })}));
+  text->runAction(engine::Sequence::create(
+      {engine::EaseOut::create(engine::MoveTo::create(0.2f, _designPos(0.67f, 0.8f)), 2.0f),
+       engine::DelayTime::create(1.0f), engine::CallFunc::create([this, hideFn] { (this->*hideFn)(); })}));
 }
 
 void HUD::_slideOut(engine::Label* text) {

@@ -4,10 +4,9 @@
 // prop buttons, the cell-pick overlay and three slide-in texts. Its per-frame
 // update also decides when the match enters award mode.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -17,7 +16,7 @@ class Node;
 class Sprite;
 class Label;
 class ProgressTimer;
-}
+}  // namespace engine
 class HudPropButton;
 class ShrinkButton;
 

@@ -78,8 +78,8 @@ bool HudPropButton::press() {
     auto release = [gl, heldAlready] {
       if (!heldAlready) gl->resume();
     };
-    if (Dialog* d = Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG,
-                                                                  _touchUpPos, release))
+    if (Dialog* d =
+            Singleton<DialogManager>::getInstance()->show(DialogManager::PROP_PURCHASE_DIALOG, _touchUpPos, release))
       d->setSubject(_propName);
     else
       release();  // without a purchase dialog nothing will ever close: the match goes on

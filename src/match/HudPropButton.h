@@ -26,8 +26,7 @@ class HudPropButton : public ShrinkButton, public Player::PropListener {
     std::function<void()> endSelectingCell;
   };
 
-  HudPropButton(const std::string& propName, const std::string& frameName, engine::Node* parent,
-                Stock stock = Stock());
+  HudPropButton(const std::string& propName, const std::string& frameName, engine::Node* parent, Stock stock = Stock());
   ~HudPropButton() override;
 
   void select(bool selected);

@@ -5,22 +5,22 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/Random.h"
+#include "core/Singleton.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
-#include "render/JellyShaderNode.h"
+#include "items/Prop.h"
+#include "items/PropsManager.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
 #include "match/JellyPool.h"
 #include "match/LevelTarget.h"
 #include "match/MatchSupport.h"
-#include "core/Singleton.h"
-#include "items/Prop.h"
-#include "items/PropsManager.h"
 #include "player/Player.h"
-#include "core/Random.h"
+#include "render/JellyShaderNode.h"
 
 namespace {
 int g_jelliesCreated = 0;
@@ -49,8 +49,8 @@ void JellyObject::TweenHelper::update(float dt, JellyObject* piece) {
   elapsed = std::min(elapsed + dt, duration);
   float t = duration > 0.0f ? elapsed / duration : 1.0f;
   if (!linear) t = t * t * t;
-  piece->setBodyPosition(engine::Vec2{(1.0f - t) * startPoint.x + t * endPoint.x,
-                                      (1.0f - t) * startPoint.y + t * endPoint.y});
+  piece->setBodyPosition(
+      engine::Vec2{(1.0f - t) * startPoint.x + t * endPoint.x, (1.0f - t) * startPoint.y + t * endPoint.y});
   if (elapsed >= duration) piece->stopMove();
 }
 
@@ -109,7 +109,7 @@ CarFrames& carFrames() { return *Singleton<CarFrames>::getInstance(); }
 }  // namespace
 
 void JellyObject::refreshCarFrames() {
-  std::string (&names)[7] = carFrames().names;
+  std::string(&names)[7] = carFrames().names;
   Player* player = Singleton<Player>::getInstance();
   PropsManager* props = Singleton<PropsManager>::getInstance();
   for (int t = 1; t <= 5; ++t) {
@@ -371,8 +371,8 @@ void JellyObject::stopMove() {
     _leaving = true;
     _leaveElapsed = 0.0f;
     _leaveFrom = _bodyPos;
-    _leaveTo = GameLevel::getInstance()->gridToStage(static_cast<float>(_cell->x),
-                                                     static_cast<float>(GameLevel::FIELD_H));
+    _leaveTo =
+        GameLevel::getInstance()->gridToStage(static_cast<float>(_cell->x), static_cast<float>(GameLevel::FIELD_H));
   }
 }
 
@@ -389,8 +389,7 @@ void JellyObject::update(float dt) {
     _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);
     float t = _leaveElapsed / LEAVE_DURATION;
     t = t * t;  // ease-in, rate 2
-    setBodyPosition(engine::Vec2{(1 - t) * _leaveFrom.x + t * _leaveTo.x,
-                                 (1 - t) * _leaveFrom.y + t * _leaveTo.y});
+    setBodyPosition(engine::Vec2{(1 - t) * _leaveFrom.x + t * _leaveTo.x, (1 - t) * _leaveFrom.y + t * _leaveTo.y});
     if (_leaveElapsed >= LEAVE_DURATION) {
       _leaving = false;
       if (_cell) _cell->setJellyObject(nullptr);

@@ -17,7 +17,7 @@ namespace engine {
 class Node;
 class Sprite;
 class Texture2D;
-}
+}  // namespace engine
 class CellObject;
 class JellyShaderNode;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "match/CellObject.h"
 #include "match/GameLevel.h"
@@ -9,7 +10,6 @@
 #include "match/Level.h"
 #include "match/MatchSupport.h"
 #include "player/Player.h"
-#include "core/Random.h"
 
 JellyPool* JellyPool::getInstance() { return Singleton<JellyPool>::getInstance(); }
 
@@ -37,8 +37,7 @@ size_t JellyPool::getStockCount(JellyType type) const {
   return it == _stock.end() ? 0 : it->second.size();
 }
 
-JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyType type,
-                                  float shieldChance) {
+JellyObject* JellyPool::getObject(CellObject* cell, engine::Vec2 point, JellyType type, float shieldChance) {
   const Level* level = GameLevel::getInstance()->getLevel();
   auto enabled = [level](int t) {
     if (t < 1 || t > 6) return false;

@@ -2,9 +2,9 @@
 // Owns every jelly piece of the match: 90 of each type 1-6, made once by init().
 // Handing a piece out is a stack pop; an empty stack never grows, the request
 // falls back to a random enabled colour instead.
+#include <cstddef>
 #include <map>
 #include <stack>
-#include <cstddef>
 #include <vector>
 
 #include "core/JellyType.h"

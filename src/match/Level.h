@@ -8,11 +8,11 @@
 class Level {
  public:
   static constexpr char PART_SEPARATOR = '-';
-  static constexpr int FIELD_SIZE = 8;                          // columns and rows
+  static constexpr int FIELD_SIZE = 8;                               // columns and rows
   static constexpr int LAYOUT_LENGTH = 2 * FIELD_SIZE * FIELD_SIZE;  // two characters a cell
-  static constexpr int REQUIRED_PARTS = 8;                      // parts 0..7
-  static constexpr int MAX_PARTS = 12;                          // later parts are ignored
-  static constexpr int COLOR_FLAGS = 7;                         // indexed by JellyType
+  static constexpr int REQUIRED_PARTS = 8;                           // parts 0..7
+  static constexpr int MAX_PARTS = 12;                               // later parts are ignored
+  static constexpr int COLOR_FLAGS = 7;                              // indexed by JellyType
   // The map climbs this far every MAP_PATTERN_SIZE levels.
   static constexpr int MAP_PATTERN_SIZE = 5;
   static constexpr float MAP_PATTERN_HEIGHT = 4100.0f;

@@ -4,7 +4,6 @@
 #include "core/FSMManager.h"
 #include "core/Json.h"
 #include "core/Singleton.h"
-
 #include "engine/base/Log.h"
 #include "match/GameLevel.h"
 #include "match/MatchEnvironment.h"
@@ -44,8 +43,7 @@ void LevelManager::init() {
   _levels = parseLevelFile(_store.getContentText());
 }
 
-std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text,
-                                                                  std::string* firstProblem) {
+std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::string& text, std::string* firstProblem) {
   std::vector<std::unique_ptr<Level>> levels;
   // Remembers the first entry the reader could not take whole.
   auto problem = [firstProblem](const std::string& what) {
@@ -74,14 +72,14 @@ std::vector<std::unique_ptr<Level>> LevelManager::parseLevelFile(const std::stri
     auto level = std::make_unique<Level>();
     const std::string s(entries[i].GetString(), entries[i].GetStringLength());
     if (Level::splitParts(s).size() < static_cast<size_t>(Level::REQUIRED_PARTS)) {
-      GR_LOGW("level entry %u has fewer than %d parts; the missing ones read as 0",
-              static_cast<unsigned>(i), Level::REQUIRED_PARTS);
+      GR_LOGW("level entry %u has fewer than %d parts; the missing ones read as 0", static_cast<unsigned>(i),
+              Level::REQUIRED_PARTS);
       problem("level entry " + std::to_string(i) + " has fewer than " + std::to_string(Level::REQUIRED_PARTS) +
               " parts");
     }
     if (!level->initWithString(s)) {
-      GR_LOGW("level entry %u skipped: layout of %zu characters (needs %d) or no colour 1-5",
-              static_cast<unsigned>(i), level->layout.size(), Level::LAYOUT_LENGTH);
+      GR_LOGW("level entry %u skipped: layout of %zu characters (needs %d) or no colour 1-5", static_cast<unsigned>(i),
+              level->layout.size(), Level::LAYOUT_LENGTH);
       problem("level entry " + std::to_string(i) + " cannot make a board");
       continue;
     }
@@ -102,9 +100,7 @@ Level* LevelManager::createLevel() {
   return _levels.back().get();
 }
 
-Level* LevelManager::getLevel(unsigned index) const {
-  return index < _levels.size() ? _levels[index].get() : nullptr;
-}
+Level* LevelManager::getLevel(unsigned index) const { return index < _levels.size() ? _levels[index].get() : nullptr; }
 
 void LevelManager::loadLevel(unsigned index) {
   const int i = index == static_cast<unsigned>(NO_LEVEL) ? _levelIdToLoad : static_cast<int>(index);
@@ -112,8 +108,7 @@ void LevelManager::loadLevel(unsigned index) {
   // The closing record (the last one) is a map placeholder, never played.
   const int playable = static_cast<int>(_levels.size()) - 1;
   if (i < 0 || i >= playable) {
-    GR_LOGE("LevelManager::loadLevel: %d is not a playable level (%d levels)", i,
-            playable < 0 ? 0 : playable);
+    GR_LOGE("LevelManager::loadLevel: %d is not a playable level (%d levels)", i, playable < 0 ? 0 : playable);
     _levelIdToLoad = NO_LEVEL;
     return;
   }
@@ -144,8 +139,7 @@ void LevelManager::_switchToGaming() const {
     _hooks.switchToGaming();
     return;
   }
-  if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu"))
-    menu->switchToState("gaming", false);
+  if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu")) menu->switchToState("gaming", false);
 }
 
 void LevelManager::_coverScreen(std::function<void()> whileCovered) const {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "match/CellObject.h"
 #include "match/JellyObject.h"
 #include "match/JellyPool.h"
 #include "match/LevelTarget.h"
-#include "core/Random.h"
 
 MatchBoard::~MatchBoard() {
   for (auto& col : _cells)
@@ -80,14 +80,29 @@ void MatchBoard::generateCells(const std::string& layout) {
     for (int y = 0; y < H; ++y) {
       CellObject* c = _cells[x][y];
       switch (cellCode(layout, x, y)) {
-        case 1: c->setBlock(0, false, false); break;
-        case 2: c->setBlock(1, false, false); break;
-        case 3: c->setBlock(2, false, false); break;
-        case 4: c->setBlock(0, true, false); break;
-        case 5: c->setMark(1); break;
-        case 6: c->setMark(2); break;
-        case 7: c->setBlock(0, false, true); break;
-        default: break;
+        case 1:
+          c->setBlock(0, false, false);
+          break;
+        case 2:
+          c->setBlock(1, false, false);
+          break;
+        case 3:
+          c->setBlock(2, false, false);
+          break;
+        case 4:
+          c->setBlock(0, true, false);
+          break;
+        case 5:
+          c->setMark(1);
+          break;
+        case 6:
+          c->setMark(2);
+          break;
+        case 7:
+          c->setBlock(0, false, true);
+          break;
+        default:
+          break;
       }
       if (jellyCode(layout, x, y) == 6) c->setBlock(0, true, false);
     }
@@ -123,8 +138,8 @@ int MatchBoard::addJellys(const std::string& layout, bool generated, float shiel
         if (code == 0) continue;
         entryRow = y;
       }
-      JellyType type = generated ? (target ? target->getExactJellyType(x, static_cast<float>(y)) : JELLY_NONE)
-                                 : JellyType(code);
+      JellyType type =
+          generated ? (target ? target->getExactJellyType(x, static_cast<float>(y)) : JELLY_NONE) : JellyType(code);
       JellyObject* j = JellyPool::getInstance()->getObject(
           c, gridToStage(static_cast<float>(x), static_cast<float>(entryRow)), type, shieldRate);
       if (!j) continue;
@@ -172,8 +187,8 @@ int MatchBoard::pushJellys() {
       const int order[2] = {r > 0.5 ? x + 1 : x - 1, r > 0.5 ? x - 1 : x + 1};
       for (int sx : order) {
         CellObject* src = getCell(sx, y - 1);
-        if (!src || !src->jelly || src->netColor != JELLY_NONE || src->jelly->isMoving() ||
-            src->clearTimer > 0.0f || src->isBlock())
+        if (!src || !src->jelly || src->netColor != JELLY_NONE || src->jelly->isMoving() || src->clearTimer > 0.0f ||
+            src->isBlock())
           continue;
         JellyObject* j = src->jelly;
         j->moveTo(c->getPosInStage(), true);
@@ -282,8 +297,7 @@ bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
       CellObject* c = _cells[x][y];
       c->update(dt);
       if (!c->jelly && !c->isBlock()) anyEmpty = true;
-      if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f))
-        busy = true;
+      if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
     }
   return busy;
 }

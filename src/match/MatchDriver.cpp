@@ -1,9 +1,8 @@
 #include "match/MatchDriver.h"
 
 #include <algorithm>
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/Director.h"
@@ -20,12 +19,28 @@ MatchDriver::MatchDriver(float frameTime, bool throughDirector)
 }
 
 int MatchDriver::provideStandInFrames(float side) {
-  std::vector<std::string> names = {
-      "tile.png", "cell_stone.png", "cell_block1.png", "cell_block2.png", "cell_dirt.png", "cell_dirt2.png",
-      "cell_block_particle.png", "jelly_placeholder.png", "avatar.png", "bonus_marker.png", "bonus_select.png",
-      "bonus_sweep.png", "bonus_indicator.png", "hud_progress_bar.png", "hud_score_bar_scale.png",
-      "hud_progress_bar_scale.png", "hud_star.png", "hud_star_blank.png", "hud_target_base.png",
-      "hud_btn_pause.png", "net.png", "shield.png"};
+  std::vector<std::string> names = {"tile.png",
+                                    "cell_stone.png",
+                                    "cell_block1.png",
+                                    "cell_block2.png",
+                                    "cell_dirt.png",
+                                    "cell_dirt2.png",
+                                    "cell_block_particle.png",
+                                    "jelly_placeholder.png",
+                                    "avatar.png",
+                                    "bonus_marker.png",
+                                    "bonus_select.png",
+                                    "bonus_sweep.png",
+                                    "bonus_indicator.png",
+                                    "hud_progress_bar.png",
+                                    "hud_score_bar_scale.png",
+                                    "hud_progress_bar_scale.png",
+                                    "hud_star.png",
+                                    "hud_star_blank.png",
+                                    "hud_target_base.png",
+                                    "hud_btn_pause.png",
+                                    "net.png",
+                                    "shield.png"};
   char name[40];
   for (int t = 1; t <= 5; ++t) {
     std::snprintf(name, sizeof name, "select_circle_%d.png", t);
@@ -58,8 +73,10 @@ int MatchDriver::provideStandInFrames(float side) {
 }
 
 void MatchDriver::_frame(float dt) {
-  if (_throughDirector) engine::Director::getInstance()->mainLoop(dt);
-  else GameLevel::getInstance()->frame(dt);
+  if (_throughDirector)
+    engine::Director::getInstance()->mainLoop(dt);
+  else
+    GameLevel::getInstance()->frame(dt);
   _elapsed += dt;
   ++_steps;
 }
@@ -113,9 +130,12 @@ void MatchDriver::_send(int phase, int x, int y, int id) {
   _touch.clear();
   _touch.emplace_back(id, cellCentre(x, y));
   GameLevel* gl = GameLevel::getInstance();
-  if (phase == 0) gl->touchesBegan(_touch);
-  else if (phase == 1) gl->touchesMoved(_touch);
-  else gl->touchesEnded(_touch);
+  if (phase == 0)
+    gl->touchesBegan(_touch);
+  else if (phase == 1)
+    gl->touchesMoved(_touch);
+  else
+    gl->touchesEnded(_touch);
 }
 
 void MatchDriver::press(int x, int y, int id) { _send(0, x, y, id); }
@@ -167,8 +187,7 @@ std::vector<std::pair<int, int>> MatchDriver::findChain(int maxLength) const {
       }
       if (path.size() > best.size()) best = path;
     }
-  return best.size() >= static_cast<size_t>(GameLevel::MIN_MATCH_SIZE) ? best
-                                                                         : std::vector<std::pair<int, int>>();
+  return best.size() >= static_cast<size_t>(GameLevel::MIN_MATCH_SIZE) ? best : std::vector<std::pair<int, int>>();
 }
 
 int MatchDriver::playToEnd(float maxSeconds) {

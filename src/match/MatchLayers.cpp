@@ -27,8 +27,8 @@ void MatchLayers::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, boo
   const float ys[2] = {0.5f, 0.42f};
   for (int i = 0; i < 2; ++i) {
     auto bg = engine::Sprite::create(backgrounds[i]);
-    bg->setPosition(engine::Vec2{_visibleOrigin.x + 0.5f * _visibleSize.width,
-                                 _visibleOrigin.y + ys[i] * _visibleSize.height});
+    bg->setPosition(
+        engine::Vec2{_visibleOrigin.x + 0.5f * _visibleSize.width, _visibleOrigin.y + ys[i] * _visibleSize.height});
     bg->setScale(1.1f);
     get(MatchLayer::Background)->addChild(bg);
   }
@@ -50,7 +50,8 @@ void MatchLayers::tilt(float ax, float ay) {
   const float ox = std::max(-0.05f, std::min(0.05f, -_tiltX * 0.15f));
   const float oy = std::max(-0.05f, std::min(0.05f, -(_tiltY + 0.5f) * 0.15f));
   get(MatchLayer::Background)
-      ->setPosition(engine::Vec2{_visibleOrigin.x + ox * _visibleSize.width, _visibleOrigin.y + oy * _visibleSize.height});
+      ->setPosition(
+          engine::Vec2{_visibleOrigin.x + ox * _visibleSize.width, _visibleOrigin.y + oy * _visibleSize.height});
 }
 
 void MatchLayers::emitCrackBurst(engine::Vec2 position) {

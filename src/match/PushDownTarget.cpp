@@ -1,9 +1,9 @@
 #include "match/PushDownTarget.h"
 
+#include "core/Random.h"
 #include "match/GameLevel.h"
 #include "match/Level.h"
 #include "match/MatchSupport.h"
-#include "core/Random.h"
 
 PushDownTarget::PushDownTarget(int a) : amount(a) {
   icon = "avatar.png";
@@ -42,8 +42,8 @@ void PushDownTarget::_tryToActive() {
 JellyType PushDownTarget::getExactJellyType(int column, float row) {
   if (row != 0.0f || isComplete() || waiting < 1) return JELLY_NONE;
   const Level* level = GameLevel::getInstance()->getLevel();
-  const bool open = !level || column < 0 || column >= static_cast<int>(level->avatarColumns.size()) ||
-                    level->avatarColumns[column];
+  const bool open =
+      !level || column < 0 || column >= static_cast<int>(level->avatarColumns.size()) || level->avatarColumns[column];
   if (!open) return JELLY_NONE;
   --waiting;
   return JELLY_AVATAR;

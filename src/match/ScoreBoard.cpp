@@ -5,8 +5,8 @@ constexpr const char* TIMER_KEY = "score_board_schedule_callback";
 }
 
 engine::RefPtr<ScoreBoard> ScoreBoard::createWithSystemFont(const std::string& font, float size,
-                                                           const engine::Size& dimensions,
-                                                           engine::TextHAlignment h, engine::TextVAlignment v) {
+                                                            const engine::Size& dimensions, engine::TextHAlignment h,
+                                                            engine::TextVAlignment v) {
   auto board = engine::makeRef<ScoreBoard>();
   board->_label = engine::Label::create("", font, size, dimensions, h, v);
   board->addChild(board->_label);

@@ -11,8 +11,8 @@
 class ScoreBoard : public engine::Node {
  public:
   static engine::RefPtr<ScoreBoard> createWithSystemFont(const std::string& font, float size,
-                                                         const engine::Size& dimensions,
-                                                         engine::TextHAlignment h, engine::TextVAlignment v);
+                                                         const engine::Size& dimensions, engine::TextHAlignment h,
+                                                         engine::TextVAlignment v);
   ScoreBoard() = default;
   ~ScoreBoard() override;
 

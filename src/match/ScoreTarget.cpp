@@ -24,8 +24,11 @@ float ScoreTarget::getProgress() const {
 std::string ScoreTarget::getProgressText() const {
   const float p = getProgress();
   int percent;
-  if (p > 1.0f) percent = 100;
-  else if (p < 0.0f) percent = 0;
-  else percent = static_cast<int>(p * 100.0f);
+  if (p > 1.0f)
+    percent = 100;
+  else if (p < 0.0f)
+    percent = 0;
+  else
+    percent = static_cast<int>(p * 100.0f);
   return std::to_string(percent) + "%";
 }

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "engine/scene/Label.h"
 #include "match/GameLevel.h"
-#include "core/Random.h"
 #include "match/HUD.h"
 
 ScoreTextPool* ScoreTextPool::getInstance() { return Singleton<ScoreTextPool>::getInstance(); }

@@ -6,8 +6,8 @@
 #include "core/Singleton.h"
 #include "engine/scene/Sprite.h"
 #include "match/GameLevel.h"
-#include "match/MatchSupport.h"
 #include "match/HUD.h"
+#include "match/MatchSupport.h"
 
 TargetingAniPool* TargetingAniPool::getInstance() { return Singleton<TargetingAniPool>::getInstance(); }
 
@@ -19,15 +19,14 @@ engine::RefPtr<engine::Node> TargetingAniPool::_createObject() {
   return s;
 }
 
-engine::Node* TargetingAniPool::getObject(engine::Vec2 from, const std::string& frame,
-                                          std::function<void()> onArrive, float duration) {
-  return _start(from, HUD::getInstance()->getTargetNodePosition(),
-                GameLevel::getInstance()->getLayer(MatchLayer::Hud), frame, onArrive, duration, false);
+engine::Node* TargetingAniPool::getObject(engine::Vec2 from, const std::string& frame, std::function<void()> onArrive,
+                                          float duration) {
+  return _start(from, HUD::getInstance()->getTargetNodePosition(), GameLevel::getInstance()->getLayer(MatchLayer::Hud),
+                frame, onArrive, duration, false);
 }
 
 engine::Node* TargetingAniPool::getObject(engine::Vec2 from, engine::Vec2 to, engine::Node* parent,
-                                          const std::string& frame, std::function<void()> onArrive,
-                                          float duration) {
+                                          const std::string& frame, std::function<void()> onArrive, float duration) {
   return _start(from, to, parent, frame, onArrive, duration, true);
 }
 

@@ -13,8 +13,7 @@ class TargetingAniPool : public EffectPool {
   static TargetingAniPool* getInstance();
   TargetingAniPool();
 
-  engine::Node* getObject(engine::Vec2 from, const std::string& frame, std::function<void()> onArrive,
-                          float duration);
+  engine::Node* getObject(engine::Vec2 from, const std::string& frame, std::function<void()> onArrive, float duration);
   engine::Node* getObject(engine::Vec2 from, engine::Vec2 to, engine::Node* parent, const std::string& frame,
                           std::function<void()> onArrive, float duration);
   void update(float dt) override;

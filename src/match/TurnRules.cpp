@@ -69,8 +69,7 @@ void TurnRules::update(float dt) {
   }
   if (_over) _busy = true;
   LevelTarget* target = _match.getTarget();
-  if (!_paused && !_busy && !_over && target && target->getProgress() < LevelTarget::COMPLETE &&
-      _remaining <= 0.0f) {
+  if (!_paused && !_busy && !_over && target && target->getProgress() < LevelTarget::COMPLETE && _remaining <= 0.0f) {
     if (_loseTimer > 0.0f) _loseTimer -= dt;
     if (_loseTimer <= 0.0f) onLose();
   }
@@ -171,8 +170,8 @@ void TurnRules::showLevelTargetDesc() {
     if (tutorial->isActive() && match->getLevelIndex() == 0) tutorial->show(1);
   };
   // Without the dialog (a match run on its own) play starts at once.
-  if (!Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG,
-                                                     engine::Vec2(0, 0), onClose))
+  if (!Singleton<DialogManager>::getInstance()->show(DialogManager::LEVEL_TARGET_DESC_DIALOG, engine::Vec2(0, 0),
+                                                     onClose))
     onClose();
 }
 

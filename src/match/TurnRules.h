@@ -11,8 +11,8 @@ class Level;
 
 class TurnRules {
  public:
-  static constexpr float DESC_DELAY = 0.3f;   // settled board to the target statement
-  static constexpr float LOSE_DELAY = 1.3f;   // limit out on a settled board to the loss
+  static constexpr float DESC_DELAY = 0.3f;  // settled board to the target statement
+  static constexpr float LOSE_DELAY = 1.3f;  // limit out on a settled board to the loss
 
   explicit TurnRules(GameLevel& match);
 

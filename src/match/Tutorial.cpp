@@ -52,15 +52,13 @@ void Tutorial::show(int number) {
   if (number == 1) {
     moves.push_back(MoveTo::create(s.moveDuration, centre(s.cells.back())));
   } else {
-    for (size_t i = 1; i < s.cells.size(); ++i)
-      moves.push_back(MoveTo::create(s.moveDuration, centre(s.cells[i])));
+    for (size_t i = 1; i < s.cells.size(); ++i) moves.push_back(MoveTo::create(s.moveDuration, centre(s.cells[i])));
   }
   RefPtr<FiniteTimeAction> path = moves.front();
   for (size_t i = 1; i < moves.size(); ++i) path = Sequence::create({path, moves[i]});
   RefPtr<FiniteTimeAction> fade =
       Sequence::create({FadeIn::create(0.2f), DelayTime::create(1.0f), FadeOut::create(0.2f)});
-  _hand->runAction(RepeatForever::create(
-      Sequence::create({Spawn::create({fade, path}), Place::create(first)})));
+  _hand->runAction(RepeatForever::create(Sequence::create({Spawn::create({fade, path}), Place::create(first)})));
 }
 
 bool Tutorial::checkMatch(int chainLength) {

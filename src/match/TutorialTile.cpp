@@ -1,13 +1,12 @@
 #include "match/TutorialTile.h"
 
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace engine;
 
-RefPtr<TutorialTile> TutorialTile::create(const Color4B& colour, float x, float y, float width,
-                                          float height) {
+RefPtr<TutorialTile> TutorialTile::create(const Color4B& colour, float x, float y, float width, float height) {
   return RefPtr<TutorialTile>(new TutorialTile(colour, x, y, width, height));
 }
 
@@ -22,10 +21,7 @@ TutorialTile::TutorialTile(const Color4B& colour, float x, float y, float width,
     Rect onScreen(p, _rect.size);
     return onScreen.containsPoint(touch->getLocation());
   };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener,
-                                                                                        this);
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
 }
 
-TutorialTile::~TutorialTile() {
-  Director::getInstance()->getEventDispatcher()->removeEventListener(_listener.get());
-}
+TutorialTile::~TutorialTile() { Director::getInstance()->getEventDispatcher()->removeEventListener(_listener.get()); }

@@ -9,8 +9,8 @@ class EventListenerTouchOneByOne;
 
 class TutorialTile : public engine::LayerColor {
  public:
-  static engine::RefPtr<TutorialTile> create(const engine::Color4B& colour, float x, float y,
-                                             float width, float height);
+  static engine::RefPtr<TutorialTile> create(const engine::Color4B& colour, float x, float y, float width,
+                                             float height);
   TutorialTile(const engine::Color4B& colour, float x, float y, float width, float height);
   ~TutorialTile() override;
   const engine::Rect& getTileRect() const { return _rect; }

@@ -8,9 +8,7 @@
 
 using namespace engine;
 
-RefPtr<TutorialTileLayer> TutorialTileLayer::create() {
-  return RefPtr<TutorialTileLayer>(new TutorialTileLayer());
-}
+RefPtr<TutorialTileLayer> TutorialTileLayer::create() { return RefPtr<TutorialTileLayer>(new TutorialTileLayer()); }
 
 TutorialTileLayer::TutorialTileLayer() {
   auto* level = GameLevel::getInstance();

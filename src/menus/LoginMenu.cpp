@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "bridge/SocialSdk.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "ui/WarningDialog.h"
 #include "engine/action/Actions.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerAcceleration.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerAcceleration.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "core/Localization.h"
 #include "player/Player.h"
 #include "render/JellyShaderNode.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LoginBtn.h"
 #include "ui/ShrinkButton.h"
+#include "ui/WarningDialog.h"
 
 using namespace engine;
 
@@ -28,15 +28,12 @@ Vec2 design(float x, float y) {
   return LayoutUtil::makePos(x, y, LayoutUtil::POS_RELATIVE, LayoutUtil::RELATIVE_TO_DESIGN, false);
 }
 
-std::string text(const char* key) {
-  return Singleton<Localization>::getInstance()->getLocalizedString(key);
-}
+std::string text(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 
 // A label with its underline, centred at `position` inside `parent`.
 void addUnderlinedLabel(Node* parent, const std::string& caption, const Vec2& position) {
   RefPtr<Label> label =
-      Label::create(caption, "Verdana-Bold", 50, Size(0, 0), TextHAlignment::CENTER,
-                    TextVAlignment::CENTER);
+      Label::create(caption, "Verdana-Bold", 50, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   label->setPosition(position);
   parent->addChild(label.get());
@@ -57,10 +54,9 @@ SocialSdk::AuthHandler& authHandler() {
 }
 
 void askSocialLogin(int platform) {
-  SocialSdk::create()->getPlatformInfo(
-      platform, [](int p, int status, std::map<std::string, std::string>& data) {
-        if (authHandler()) authHandler()(p, status, data);
-      });
+  SocialSdk::create()->getPlatformInfo(platform, [](int p, int status, std::map<std::string, std::string>& data) {
+    if (authHandler()) authHandler()(p, status, data);
+  });
 }
 }  // namespace
 
@@ -76,21 +72,18 @@ LoginMenu::LoginMenu() {
   _title = Sprite::createWithSpriteFrameName(text("game_title.png"));
   _title->setAnchorPoint(Vec2(0.5f, 0.5f));
   _title->setPosition(design(0.5f, 0.8f));
-  LayoutUtil::limitWidth(_title.get(), 0.9f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                         LayoutUtil::RELATIVE_TO_VISIBLE);
+  LayoutUtil::limitWidth(_title.get(), 0.9f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   _sprite->addChild(_title.get());
 
   _facebookPanel = Sprite::createWithSpriteFrameName("facebook_bg.png");
   _facebookPanel->setAnchorPoint(Vec2(1, 0));
   _facebookPanel->setPosition(design(0.5f, 0.06f));
-  LayoutUtil::limitWidth(_facebookPanel.get(), 0.65f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                         LayoutUtil::RELATIVE_TO_VISIBLE);
+  LayoutUtil::limitWidth(_facebookPanel.get(), 0.65f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   _sprite->addChild(_facebookPanel.get());
   _wechatPanel = Sprite::createWithSpriteFrameName("wechat_bg.png");
   _wechatPanel->setAnchorPoint(Vec2(0, 0));
   _wechatPanel->setPosition(design(0.5f, 0.06f));
-  LayoutUtil::limitWidth(_wechatPanel.get(), 0.65f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                         LayoutUtil::RELATIVE_TO_VISIBLE);
+  LayoutUtil::limitWidth(_wechatPanel.get(), 0.65f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   _sprite->addChild(_wechatPanel.get());
 
   _otherPanel = Sprite::createWithSpriteFrameName("other_bg.png");
@@ -130,14 +123,13 @@ LoginMenu::LoginMenu() {
     Size size = probe->getContentSize();
     _guestButton->getSprite()->setContentSize(size);
     _guestButton->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addUnderlinedLabel(_guestButton->getSprite(), text("Guest Login"),
-                       Vec2(size.width * 0.5f, size.height * 0.5f));
+    addUnderlinedLabel(_guestButton->getSprite(), text("Guest Login"), Vec2(size.width * 0.5f, size.height * 0.5f));
   }
   _guestButton->addUpCallback("guest_btn_up_callback", [this](bool inside) {
     if (!inside) return;
     Singleton<Analytics>::getInstance()->onEvent("guest_btn_click");
-    auto* warning = dynamic_cast<WarningDialog*>(Singleton<DialogManager>::getInstance()->show(
-        DialogManager::GUEST_WARNING_DIALOG, Vec2(0, 0), nullptr));
+    auto* warning = dynamic_cast<WarningDialog*>(
+        Singleton<DialogManager>::getInstance()->show(DialogManager::GUEST_WARNING_DIALOG, Vec2(0, 0), nullptr));
     if (!warning) return;
     warning->setOkCallback([this]() {
       shiftOut();
@@ -146,8 +138,7 @@ LoginMenu::LoginMenu() {
     warning->setNoCallback(nullptr);
   });
 
-  _accelerometerListener = EventListenerAcceleration::create(
-      [this](const Acceleration& a) { _onAcceleration(a); });
+  _accelerometerListener = EventListenerAcceleration::create([this](const Acceleration& a) { _onAcceleration(a); });
 }
 
 LoginMenu::~LoginMenu() {
@@ -174,30 +165,29 @@ void LoginMenu::shiftIn() {
   LoginBtn* facebook = _facebookButton.get();
   LoginBtn* wechat = _wechatButton.get();
   _facebookPanel->stopAllActions();
-  _facebookPanel->runAction(Sequence::create(
-      {DelayTime::create(0.5f),
-       EaseExponentialOut::create(MoveTo::create(0.2f, Vec2(middle, _facebookPanel->getPositionY()))),
-       CallFunc::create([facebook]() {
-         facebook->setJellyEnabled(true);
-         facebook->play(0.5f, 0, JellyShaderNode::FORCE_DIRECTION, 0.2f);
-       })}));
+  _facebookPanel->runAction(
+      Sequence::create({DelayTime::create(0.5f),
+                        EaseExponentialOut::create(MoveTo::create(0.2f, Vec2(middle, _facebookPanel->getPositionY()))),
+                        CallFunc::create([facebook]() {
+                          facebook->setJellyEnabled(true);
+                          facebook->play(0.5f, 0, JellyShaderNode::FORCE_DIRECTION, 0.2f);
+                        })}));
   _wechatPanel->stopAllActions();
-  _wechatPanel->runAction(Sequence::create(
-      {DelayTime::create(0.5f),
-       EaseExponentialOut::create(MoveTo::create(0.2f, Vec2(middle, _wechatPanel->getPositionY()))),
-       CallFunc::create([wechat]() {
-         wechat->setJellyEnabled(true);
-         wechat->play(-0.5f, 0, JellyShaderNode::FORCE_DIRECTION, 0.2f);
-       })}));
+  _wechatPanel->runAction(
+      Sequence::create({DelayTime::create(0.5f),
+                        EaseExponentialOut::create(MoveTo::create(0.2f, Vec2(middle, _wechatPanel->getPositionY()))),
+                        CallFunc::create([wechat]() {
+                          wechat->setJellyEnabled(true);
+                          wechat->play(-0.5f, 0, JellyShaderNode::FORCE_DIRECTION, 0.2f);
+                        })}));
 }
 
 void LoginMenu::shiftOut() {
   _facebookPanel->stopAllActions();
-  _facebookPanel->runAction(EaseExponentialIn::create(
-      MoveTo::create(0.2f, Vec2(0, _facebookPanel->getPositionY()))));
+  _facebookPanel->runAction(EaseExponentialIn::create(MoveTo::create(0.2f, Vec2(0, _facebookPanel->getPositionY()))));
   _wechatPanel->stopAllActions();
-  _wechatPanel->runAction(EaseExponentialIn::create(
-      MoveTo::create(0.2f, Vec2(LayoutUtil::DESIGN_WIDTH, _wechatPanel->getPositionY()))));
+  _wechatPanel->runAction(
+      EaseExponentialIn::create(MoveTo::create(0.2f, Vec2(LayoutUtil::DESIGN_WIDTH, _wechatPanel->getPositionY()))));
 }
 
 void LoginMenu::onHide() {

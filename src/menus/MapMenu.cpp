@@ -4,21 +4,21 @@
 
 #include "core/FSM.h"
 #include "core/FSMManager.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Util.h"
-#include "ui/DialogManager.h"
 #include "engine/action/Actions.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchAllAtOnce.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/Level.h"
 #include "match/LevelManager.h"
-#include "core/Localization.h"
 #include "render/SphereShaderNode.h"
 #include "services/Analytics.h"
 #include "services/Audio.h"
+#include "ui/DialogManager.h"
 #include "ui/JellyButton.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LevelEntryButton.h"
@@ -37,9 +37,7 @@ const float MAP_GLOBE_SCALE = 2.0f;
 
 Player* player() { return Singleton<Player>::getInstance(); }
 LevelManager* levels() { return Singleton<LevelManager>::getInstance(); }
-std::string text(const char* key) {
-  return Singleton<Localization>::getInstance()->getLocalizedString(key);
-}
+std::string text(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 void report(const char* event) { Singleton<Analytics>::getInstance()->onEvent(event); }
 Dialog* showDialog(DialogManager::DialogID id, const Vec2& where) {
   return Singleton<DialogManager>::getInstance()->show(id, where, nullptr);
@@ -68,8 +66,7 @@ MapMenu::MapMenu() {
   const unsigned amount = levels()->getLevelAmount();
   for (unsigned i = 0; i < amount; ++i) {
     Level* level = levels()->getLevel(i);
-    std::unique_ptr<LevelEntryButton> button(
-        new LevelEntryButton(static_cast<int>(i) + 1, _levelButtonsNode.get()));
+    std::unique_ptr<LevelEntryButton> button(new LevelEntryButton(static_cast<int>(i) + 1, _levelButtonsNode.get()));
     button->setStatus(LevelEntryButton::STATUS_LOCKED);
     button->setPosition(level->mapX, level->mapY);
     _levelMapY.push_back(level->mapY);
@@ -90,24 +87,21 @@ MapMenu::MapMenu() {
 
   _buildPlayerPanel();
 
-  _taskButton = _makeSideButton("btn_task.png", 0.85f, "map_menu_task_btn_callback",
-                                "map_task_btn_click", DialogManager::TASK_DIALOG);
-  _shopButton = _makeSideButton("btn_shop.png", 0.75f, "map_menu_shop_btn_callback",
-                                "map_shop_btn_click", DialogManager::SHOP_DIALOG);
-  _bagButton = _makeSideButton("btn_bag.png", 0.65f, "map_menu_bag_btn_callback",
-                               "map_bag_btn_click", DialogManager::BAG_DIALOG);
-  _settingsButton = _makeSideButton("btn_settings.png", 0.55f, "map_menu_setting_btn_callback",
-                                    "map_setting_btn_click", DialogManager::SETTINGS_DIALOG);
+  _taskButton = _makeSideButton("btn_task.png", 0.85f, "map_menu_task_btn_callback", "map_task_btn_click",
+                                DialogManager::TASK_DIALOG);
+  _shopButton = _makeSideButton("btn_shop.png", 0.75f, "map_menu_shop_btn_callback", "map_shop_btn_click",
+                                DialogManager::SHOP_DIALOG);
+  _bagButton = _makeSideButton("btn_bag.png", 0.65f, "map_menu_bag_btn_callback", "map_bag_btn_click",
+                               DialogManager::BAG_DIALOG);
+  _settingsButton = _makeSideButton("btn_settings.png", 0.55f, "map_menu_setting_btn_callback", "map_setting_btn_click",
+                                    DialogManager::SETTINGS_DIALOG);
 
   _touchListener = EventListenerTouchAllAtOnce::create();
   _touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event*) { _onTouchesBegan(t); };
   _touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event*) { _onTouchesMoved(t); };
   _touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event*) { _onTouchesEnded(t); };
-  _touchListener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event*) {
-    _onTouchesCancelled(t);
-  };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-      _touchListener, _sprite.get());
+  _touchListener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event*) { _onTouchesCancelled(t); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, _sprite.get());
 
   player()->addPropertyListener(this);
 }
@@ -120,9 +114,8 @@ MapMenu::~MapMenu() {
   _levelButtons.clear();
 }
 
-std::unique_ptr<JellyButton> MapMenu::_makeSideButton(const char* frame, float y,
-                                                      const char* callback, const char* event,
-                                                      DialogManager::DialogID dialogId) {
+std::unique_ptr<JellyButton> MapMenu::_makeSideButton(const char* frame, float y, const char* callback,
+                                                      const char* event, DialogManager::DialogID dialogId) {
   std::unique_ptr<JellyButton> button(new JellyButton(frame, _sprite.get()));
   button->setPosition(LayoutUtil::makePos(0.87f, y));
   button->setScale(0.9f);
@@ -135,8 +128,7 @@ std::unique_ptr<JellyButton> MapMenu::_makeSideButton(const char* frame, float y
   return button;
 }
 
-std::unique_ptr<ShrinkButton> MapMenu::_makeSlot(float x, Sprite* icon, Label* label,
-                                                 bool withPlus) {
+std::unique_ptr<ShrinkButton> MapMenu::_makeSlot(float x, Sprite* icon, Label* label, bool withPlus) {
   std::unique_ptr<ShrinkButton> slot(new ShrinkButton("player_hud_bg.png", _playerPanel.get()));
   Sprite* sprite = slot->getSprite();
   Size visible = Director::getInstance()->getVisibleSize();
@@ -169,8 +161,7 @@ void MapMenu::_buildPlayerPanel() {
   _sprite->addChild(_playerPanel.get());
 
   auto valueLabel = [](const std::string& s) {
-    return Label::create(s, "Helvetica", 50, Size(0, 0), TextHAlignment::LEFT,
-                         TextVAlignment::CENTER);
+    return Label::create(s, "Helvetica", 50, Size(0, 0), TextHAlignment::LEFT, TextVAlignment::CENTER);
   };
   _goldIcon = Sprite::createWithSpriteFrameName("player_gold.png");
   _goldLabel = valueLabel("0");
@@ -178,8 +169,8 @@ void MapMenu::_buildPlayerPanel() {
   _energyIcon = Sprite::createWithSpriteFrameName("player_energy.png");
   _energyTimerLabel = valueLabel(text("Full"));
   _energySlot = _makeSlot(-0.33f, _energyIcon.get(), _energyTimerLabel.get(), true);
-  _energyCountLabel = Label::create("0", "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER,
-                                    TextVAlignment::CENTER);
+  _energyCountLabel =
+      Label::create("0", "Verdana-Bold", 40, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _energyCountLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   Size iconSize = _energyIcon->getContentSize();
   _energyCountLabel->setPosition(iconSize.width * 0.5f, iconSize.height * 0.5f);
@@ -191,8 +182,7 @@ void MapMenu::_buildPlayerPanel() {
   ShrinkButton* gold = _goldSlot.get();
   _goldSlot->addShrinkCallback("diamond_up_callback", [gold]() {
     report("map_diamond_btn_click");
-    if (Dialog* shop = showDialog(DialogManager::SHOP_DIALOG, gold->getTouchDownPos()))
-      shop->setSubject("diamond");
+    if (Dialog* shop = showDialog(DialogManager::SHOP_DIALOG, gold->getTouchDownPos())) shop->setSubject("diamond");
   });
   ShrinkButton* energy = _energySlot.get();
   _energySlot->addShrinkCallback("energy_up_callback", [energy]() {
@@ -355,8 +345,8 @@ void MapMenu::_update(float dt) {
 void MapMenu::_pulse(Node* icon) {
   icon->stopAllActions();
   icon->setScale(1.0f);
-  icon->runAction(Sequence::create({EaseOut::create(ScaleTo::create(0.05f, 1.5f), 2.0f),
-                                    EaseOut::create(ScaleTo::create(0.05f, 1.0f), 2.0f)}));
+  icon->runAction(Sequence::create(
+      {EaseOut::create(ScaleTo::create(0.05f, 1.5f), 2.0f), EaseOut::create(ScaleTo::create(0.05f, 1.0f), 2.0f)}));
 }
 
 void MapMenu::_updateEnergy(int value) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "player/Player.h"
 #include "menus/MenuObject.h"
+#include "player/Player.h"
 #include "ui/DialogManager.h"
 
 namespace engine {
@@ -68,9 +68,7 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
   float getLastLevelV() const { return _lastLevelV; }
   bool isDragging() const { return _dragging; }
   bool isRolling() const { return _rolling; }
-  const std::vector<std::unique_ptr<LevelEntryButton>>& getLevelButtons() const {
-    return _levelButtons;
-  }
+  const std::vector<std::unique_ptr<LevelEntryButton>>& getLevelButtons() const { return _levelButtons; }
   engine::Node* getLevelButtonsNode() const { return _levelButtonsNode.get(); }
   SphereShaderNode* getMapGlobe() const { return _mapGlobe.get(); }
   engine::Label* getEnergyTimerLabel() const { return _energyTimerLabel.get(); }
@@ -89,10 +87,9 @@ class MapMenu : public MenuObject, public Player::PropertyListener {
 
  private:
   void _buildPlayerPanel();
-  std::unique_ptr<ShrinkButton> _makeSlot(float x, engine::Sprite* icon, engine::Label* label,
-                                          bool withPlus);
-  std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback,
-                                               const char* event, DialogManager::DialogID dialogId);
+  std::unique_ptr<ShrinkButton> _makeSlot(float x, engine::Sprite* icon, engine::Label* label, bool withPlus);
+  std::unique_ptr<JellyButton> _makeSideButton(const char* frame, float y, const char* callback, const char* event,
+                                               DialogManager::DialogID dialogId);
   void _drag(const engine::Vec2& location);
   void _nudgeLockedLevelAt(const engine::Vec2& location);
   static void _pulse(engine::Node* icon);

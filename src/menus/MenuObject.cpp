@@ -1,8 +1,8 @@
 #include "menus/MenuObject.h"
 
 #include "core/Singleton.h"
-#include "menus/MenuManager.h"
 #include "engine/scene/Sprite.h"
+#include "menus/MenuManager.h"
 
 void MenuObject::onShow() {
   if (engine::Node* layer = Singleton<MenuManager>::getInstance()->getMenuLayer()) {

@@ -22,16 +22,14 @@ TransitionMenu::TransitionMenu() {
   _car->setAnchorPoint(Vec2(0.5f, 0));
   _sprite->addChild(_car.get());
 
-  _backgroundAction = Sequence::create(
-      {Place::create(Vec2(0, 0)), FadeTo::create(0, 0), FadeIn::create(COVER_DURATION),
-       CallFunc::create([this]() { _doAction(); }), DelayTime::create(HOLD_DURATION),
-       FadeOut::create(COVER_DURATION), CallFunc::create([this]() { stop(); })});
-  _carAction = Sequence::create(
-      {Place::create(design(1.5f, 0.28f)),
-       EaseSineOut::create(MoveTo::create(COVER_DURATION, design(0.5f, 0.28f))),
-       CallFunc::create([this]() { _doAction(); }), DelayTime::create(HOLD_DURATION),
-       EaseSineIn::create(MoveTo::create(COVER_DURATION, design(-0.5f, 0.28f))),
-       CallFunc::create([this]() { stop(); })});
+  _backgroundAction = Sequence::create({Place::create(Vec2(0, 0)), FadeTo::create(0, 0), FadeIn::create(COVER_DURATION),
+                                        CallFunc::create([this]() { _doAction(); }), DelayTime::create(HOLD_DURATION),
+                                        FadeOut::create(COVER_DURATION), CallFunc::create([this]() { stop(); })});
+  _carAction = Sequence::create({Place::create(design(1.5f, 0.28f)),
+                                 EaseSineOut::create(MoveTo::create(COVER_DURATION, design(0.5f, 0.28f))),
+                                 CallFunc::create([this]() { _doAction(); }), DelayTime::create(HOLD_DURATION),
+                                 EaseSineIn::create(MoveTo::create(COVER_DURATION, design(-0.5f, 0.28f))),
+                                 CallFunc::create([this]() { stop(); })});
 }
 
 TransitionMenu::~TransitionMenu() {

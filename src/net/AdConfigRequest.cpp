@@ -1,7 +1,5 @@
 #include "net/AdConfigRequest.h"
 
-
-AdConfigRequest::AdConfigRequest()
-    : HttpHelper::Request("/config/ad", HttpHelper::RequestType::POST) {
+AdConfigRequest::AdConfigRequest() : HttpHelper::Request("/config/ad", HttpHelper::RequestType::POST) {
   addBodyKeyValue("tag", "AdConfigRequest");
 }

@@ -7,8 +7,7 @@ AnalyticsRequest::AnalyticsRequest(const std::string& event, const std::string& 
   if (!strValue.empty()) addBodyKeyValue("strValue", strValue);
 }
 
-AnalyticsRequest::AnalyticsRequest(const std::string& event, int intValue,
-                                   const std::string& strValue)
+AnalyticsRequest::AnalyticsRequest(const std::string& event, int intValue, const std::string& strValue)
     : HttpHelper::Request("/analytics/analytics", HttpHelper::RequestType::POST) {
   addBodyKeyValue("event", event);
   addBodyKeyValue("intValue", intValue);

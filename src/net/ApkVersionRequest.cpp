@@ -1,7 +1,5 @@
 #include "net/ApkVersionRequest.h"
 
-
-ApkVersionRequest::ApkVersionRequest()
-    : HttpHelper::Request("/config/apkVersion", HttpHelper::RequestType::POST) {
+ApkVersionRequest::ApkVersionRequest() : HttpHelper::Request("/config/apkVersion", HttpHelper::RequestType::POST) {
   addBodyKeyValue("tag", "ApkVersionRequest");
 }

@@ -1,6 +1,5 @@
 #include "net/HttpHelper.h"
 
-#include "core/Json.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/time.h>
@@ -9,19 +8,19 @@
 #include <cstdio>
 
 #include "bridge/BuildSettings.h"
+#include "core/Json.h"
+#include "core/Localization.h"
 #include "core/Security.h"
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
-#include "core/Localization.h"
 #include "engine/render/ScreenMetrics.h"
 #include "net/RequestEnvironment.h"
 
 // --- Request ---------------------------------------------------------------
 
-HttpHelper::Request::Request(const char* path, RequestType type)
-    : _path(path ? path : ""), _type(type) {
+HttpHelper::Request::Request(const char* path, RequestType type) : _path(path ? path : ""), _type(type) {
   const ClientInfo& client = Singleton<HttpHelper>::getInstance()->getClientInfo();
   const RequestEnvironment& account = RequestEnvironment::get();
   addBodyKeyValue("appVersion", client.versionCode);
@@ -120,8 +119,7 @@ void HttpHelper::Response::deserialize(rapidjson::Document& doc) {
   readString(doc, "returnCode", _returnCode);
 }
 
-void HttpHelper::Response::readString(const rapidjson::Document& doc, const char* name,
-                                      std::string& out) {
+void HttpHelper::Response::readString(const rapidjson::Document& doc, const char* name, std::string& out) {
   auto it = doc.FindMember(name);
   if (it != doc.MemberEnd() && it->value.IsString()) {
     out.assign(it->value.GetString(), it->value.GetStringLength());
@@ -144,8 +142,7 @@ std::string HttpHelper::getBaseUrl() const {
   return url;
 }
 
-void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
-                         int connectTimeout) const {
+void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate, int connectTimeout) const {
   engine::HttpClient* client = engine::HttpClient::getInstance();
   client->setTimeoutForConnect(connectTimeout);
 
@@ -174,9 +171,7 @@ void HttpHelper::request(Request& req, OnResponse onResponse, bool immediate,
 void HttpHelper::showFailure(const Response& answer) {
   RequestEnvironment& env = RequestEnvironment::get();
   if (answer.isSucceed()) {
-    env.toast(Singleton<Localization>::getInstance()->getLocalizedString(
-                    "Please check network connection"),
-                3.0f);
+    env.toast(Singleton<Localization>::getInstance()->getLocalizedString("Please check network connection"), 3.0f);
   } else {
     env.toast(answer.getErrorDetail(), 3.0f);
   }
@@ -184,8 +179,7 @@ void HttpHelper::showFailure(const Response& answer) {
 
 std::string HttpHelper::resolutionInfo() {
   engine::Size frame = engine::ScreenMetrics::get().getFrameSize();
-  return std::to_string(static_cast<int>(frame.width)) + "x" +
-         std::to_string(static_cast<int>(frame.height));
+  return std::to_string(static_cast<int>(frame.width)) + "x" + std::to_string(static_cast<int>(frame.height));
 }
 
 bool HttpHelper::isChinese() { return Singleton<Localization>::getInstance()->isChinese(); }

@@ -1,6 +1,5 @@
 #include "net/PreWxPayRequest.h"
 
-
 PreWxPayRequest::PreWxPayRequest(int item, int quantity)
     : HttpHelper::Request("/payment/preWxPay", HttpHelper::RequestType::POST) {
   addBodyKeyValue("tag", "PreWxPayRequest");

@@ -1,6 +1,5 @@
 #include "net/PwdLoginRequest.h"
 
-
 PwdLoginRequest::PwdLoginRequest(const std::string& pwd)
     : HttpHelper::Request("/login/pwdLogin", HttpHelper::RequestType::POST) {
   addBodyKeyValue("pwd", pwd);

@@ -1,8 +1,7 @@
 #include "net/ResVersionRequest.h"
 
-
-ResVersionRequest::ResVersionRequest(int lvlVersion, int tasksVersion, int propsVersion,
-                                     int localizationVersion, int lanCode)
+ResVersionRequest::ResVersionRequest(int lvlVersion, int tasksVersion, int propsVersion, int localizationVersion,
+                                     int lanCode)
     : HttpHelper::Request("/config/resVersion", HttpHelper::RequestType::POST) {
   addBodyKeyValue("lvlVersion", lvlVersion);
   addBodyKeyValue("tasksVersion", tasksVersion);

@@ -6,6 +6,5 @@
 
 class ResVersionRequest : public HttpHelper::Request {
  public:
-  ResVersionRequest(int lvlVersion, int tasksVersion, int propsVersion, int localizationVersion,
-                    int lanCode);
+  ResVersionRequest(int lvlVersion, int tasksVersion, int propsVersion, int localizationVersion, int lanCode);
 };

@@ -1,6 +1,5 @@
 #include "net/SSOLoginRequest.h"
 
-
 SSOLoginRequest::SSOLoginRequest(int type, const std::string& uid, const std::string& accessToken,
                                  const std::string& nick, const std::string& avatar, int gender)
     : HttpHelper::Request("/login/ssoLogin", HttpHelper::RequestType::POST) {

@@ -6,6 +6,6 @@
 
 class SSOLoginRequest : public HttpHelper::Request {
  public:
-  SSOLoginRequest(int type, const std::string& uid, const std::string& accessToken,
-                  const std::string& nick, const std::string& avatar, int gender);
+  SSOLoginRequest(int type, const std::string& uid, const std::string& accessToken, const std::string& nick,
+                  const std::string& avatar, int gender);
 };

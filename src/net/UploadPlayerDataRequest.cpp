@@ -1,6 +1,5 @@
 #include "net/UploadPlayerDataRequest.h"
 
-
 UploadPlayerDataRequest::UploadPlayerDataRequest()
     : HttpHelper::Request("/gaming/uploadPlayerData", HttpHelper::RequestType::POST) {
   addBodyKeyValue("tag", "UploadPlayerDataRequest");

@@ -46,9 +46,7 @@ bool fromHex(const std::string& hex, std::vector<unsigned char>& out) {
   return true;
 }
 
-std::string keyPath() {
-  return engine::FileUtils::getInstance()->getWritablePath() + CredentialCipher::KEY_FILE;
-}
+std::string keyPath() { return engine::FileUtils::getInstance()->getWritablePath() + CredentialCipher::KEY_FILE; }
 
 bool readAll(int fd, unsigned char* buf, size_t len) {
   size_t got = 0;
@@ -138,8 +136,7 @@ std::string CredentialCipher::open(const std::string& stored) {
   const size_t prefixLen = std::strlen(PREFIX);
 
   std::vector<unsigned char> bytes;
-  if (!fromHex(stored.substr(prefixLen), bytes) ||
-      bytes.size() < static_cast<size_t>(kNonceLen + kTagLen)) {
+  if (!fromHex(stored.substr(prefixLen), bytes) || bytes.size() < static_cast<size_t>(kNonceLen + kTagLen)) {
     return std::string();
   }
   unsigned char key[kKeyLen];

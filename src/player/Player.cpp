@@ -2,33 +2,31 @@
 
 #include <algorithm>
 
-#include "core/Singleton.h"
-#include "core/Util.h"
-#include "engine/base/Log.h"
-#include "engine/io/UserDefault.h"
-#include "engine/app/Director.h"
-#include "engine/scene/Scheduler.h"
-#include "engine/render/Texture2D.h"
-#include "player/CredentialCipher.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
+#include "core/Localization.h"
+#include "core/Singleton.h"
+#include "core/Util.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Scheduler.h"
+#include "player/CredentialCipher.h"
 #include "player/PlayerEvents.h"
 #include "player/PlayerItems.h"
-#include "player/RecordChecks.h"
-#include "services/Analytics.h"
 #include "player/PlayerSync.h"
-#include "ui/ToastUtil.h"
-#include "core/Localization.h"
+#include "player/RecordChecks.h"
 #include "player/Serialization.h"
+#include "services/Analytics.h"
+#include "ui/ToastUtil.h"
 
 namespace {
 // The screens and services below the record: toasts and the spinner,
 // analytics, the "menu" state machine.
 void spinnerOn() { Singleton<ToastUtil>::getInstance()->startSpinning(); }
 void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
-void toast(const std::string& text, float seconds) {
-  Singleton<ToastUtil>::getInstance()->makeToast(text, seconds);
-}
+void toast(const std::string& text, float seconds) { Singleton<ToastUtil>::getInstance()->makeToast(text, seconds); }
 void event(const std::string& name) { Singleton<Analytics>::getInstance()->onEvent(name); }
 void switchMenu(const std::string& state) {
   if (FSM* menu = Singleton<FSMManager>::getInstance()->getFSM("menu")) menu->switchToState(state, false);
@@ -46,9 +44,8 @@ std::string localized(const std::string& key) {
 Player::Player() : _sync(std::make_unique<PlayerSync>(*this)) {
   reset();
   // The gas clock advances every frame, paused or not.
-  engine::Director::getInstance()->getScheduler()->schedule(
-      [this](float dt) { _update(dt); }, this, 0, engine::Scheduler::REPEAT_FOREVER, 0, false,
-      SCHEDULE_KEY);
+  engine::Director::getInstance()->getScheduler()->schedule([this](float dt) { _update(dt); }, this, 0,
+                                                            engine::Scheduler::REPEAT_FOREVER, 0, false, SCHEDULE_KEY);
 }
 
 Player::~Player() {
@@ -85,9 +82,8 @@ engine::Texture2D* Player::getAvatar() const { return _avatar.get(); }
 
 // --- login -----------------------------------------------------------------
 
-void Player::login(int type, const std::string& username, const std::string& pwd,
-                   const std::string& token, const std::string& nick, const std::string& avatarUrl,
-                   int gender) {
+void Player::login(int type, const std::string& username, const std::string& pwd, const std::string& token,
+                   const std::string& nick, const std::string& avatarUrl, int gender) {
   if (_loggedIn) return;  // a second login while one is loading is ignored
   ++_loginSession;
   spinnerOn();
@@ -292,9 +288,7 @@ const std::string& Player::getActiveCar(JellyType type) { return _activeCars[typ
 
 // --- listeners -------------------------------------------------------------
 
-void Player::addPropertyListener(PropertyListener* listener) {
-  _propertyListeners.push_back(listener);
-}
+void Player::addPropertyListener(PropertyListener* listener) { _propertyListeners.push_back(listener); }
 
 void Player::removePropertyListener(PropertyListener* listener) {
   auto it = std::find(_propertyListeners.begin(), _propertyListeners.end(), listener);
@@ -655,8 +649,7 @@ void Player::_syncGrossAccount() {
       auto it = changed.find(key);
       return it != changed.end() && it->second == getGrossValue(key);
     };
-    _unsyncedGross.erase(std::remove_if(_unsyncedGross.begin(), _unsyncedGross.end(), sent),
-                         _unsyncedGross.end());
+    _unsyncedGross.erase(std::remove_if(_unsyncedGross.begin(), _unsyncedGross.end(), sent), _unsyncedGross.end());
   });
 }
 
@@ -697,6 +690,4 @@ std::string Player::getLastLoginPwd() const {
   return pwd;
 }
 
-int Player::getLastLoginType() const {
-  return store()->getIntegerForKey("lastLoginType", LOGIN_GUEST);
-}
+int Player::getLastLoginType() const { return store()->getIntegerForKey("lastLoginType", LOGIN_GUEST); }

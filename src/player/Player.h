@@ -70,9 +70,8 @@ class Player {
   void reset();
 
   // --- login (guest side; accounts go through the server) ------------------
-  void login(int type, const std::string& username, const std::string& pwd,
-             const std::string& token, const std::string& nick, const std::string& avatarUrl,
-             int gender);
+  void login(int type, const std::string& username, const std::string& pwd, const std::string& token,
+             const std::string& nick, const std::string& avatarUrl, int gender);
   void loginWithGuest();
   void logout();
   void downloadAll(std::function<void(bool)> done);

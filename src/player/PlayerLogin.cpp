@@ -1,26 +1,24 @@
 #include "player/PlayerLogin.h"
 
-#include "core/Singleton.h"
 #include "bridge/SocialSdk.h"
+#include "core/Localization.h"
+#include "core/Singleton.h"
 #include "core/Util.h"
 #include "engine/base/Log.h"
-#include "player/PlayerEvents.h"
-#include "ui/ToastUtil.h"
 #include "net/HttpHelper.h"
-#include "core/Localization.h"
-#include "player/Player.h"
 #include "net/PwdLoginRequest.h"
 #include "net/PwdLoginResponse.h"
 #include "net/SSOLoginRequest.h"
 #include "net/SSOLoginResponse.h"
+#include "player/Player.h"
+#include "player/PlayerEvents.h"
+#include "ui/ToastUtil.h"
 
 namespace {
 // Toasts and the busy spinner.
 void spinnerOn() { Singleton<ToastUtil>::getInstance()->startSpinning(); }
 void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
-void toast(const std::string& text, float seconds) {
-  Singleton<ToastUtil>::getInstance()->makeToast(text, seconds);
-}
+void toast(const std::string& text, float seconds) { Singleton<ToastUtil>::getInstance()->makeToast(text, seconds); }
 
 constexpr int kSsoTimeout = 20;
 constexpr int kPwdTimeout = 30;
@@ -43,9 +41,7 @@ void getAuthCallback(int platform, int status, std::map<std::string, std::string
 
   if (status != SocialSdk::STATUS_OK) {
     if (status != SocialSdk::STATUS_ENDED) {
-      toast(Singleton<Localization>::getInstance()->getLocalizedString(
-                      "Please check network connection"),
-                  3.0f);
+      toast(Singleton<Localization>::getInstance()->getLocalizedString("Please check network connection"), 3.0f);
     }
     spinnerOff();
     return;
@@ -66,9 +62,8 @@ void getAuthCallback(int platform, int status, std::map<std::string, std::string
           return;
         }
         PlayerEvents::get().slideOutLoginMenu();
-        Singleton<Player>::getInstance()->login(answer.getType(), answer.getUsername(),
-                                                answer.getPwd(), answer.getToken(), nick, avatar,
-                                                gender);
+        Singleton<Player>::getInstance()->login(answer.getType(), answer.getUsername(), answer.getPwd(),
+                                                answer.getToken(), nick, avatar, gender);
       },
       true, kSsoTimeout);
 }
@@ -90,9 +85,8 @@ void autoLogin() {
         PwdLoginResponse answer;
         answer.init(r);
         if (answer.isSuccess()) {
-          Singleton<Player>::getInstance()->login(type, user, pwd, answer.getToken(),
-                                                  answer.getNick(), answer.getAvatar(),
-                                                  answer.getGender());
+          Singleton<Player>::getInstance()->login(type, user, pwd, answer.getToken(), answer.getNick(),
+                                                  answer.getAvatar(), answer.getGender());
         } else if (!answer.isSucceed()) {
           toast(answer.getErrorDetail(), 3.0f);
         }

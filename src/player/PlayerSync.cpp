@@ -20,8 +20,7 @@ constexpr int kGuestLoginTimeout = 20;
 void spinnerOff() { Singleton<ToastUtil>::getInstance()->stopSpinning(); }
 }  // namespace
 
-PlayerSync::PlayerSync(Player& player)
-    : _player(player), _self(std::make_shared<PlayerSync*>(this)) {}
+PlayerSync::PlayerSync(Player& player) : _player(player), _self(std::make_shared<PlayerSync*>(this)) {}
 
 PlayerSync::~PlayerSync() = default;
 
@@ -93,8 +92,7 @@ void PlayerSync::uploadProps(const std::map<std::string, int>& props) {
   _send("props", Serialization::serializeProps(props));
 }
 
-void PlayerSync::uploadGross(const std::map<std::string, int>& counters,
-                             std::function<void()> onSent) {
+void PlayerSync::uploadGross(const std::map<std::string, int>& counters, std::function<void()> onSent) {
   _send("gross", Serialization::serializeGross(counters, "gross"), std::move(onSent));
 }
 

@@ -71,8 +71,7 @@ class PlayerSync {
   void uploadProps(const std::map<std::string, int>& props);
   // The counters given, under the array name "gross"; `onSent` runs when the
   // server has accepted them.
-  void uploadGross(const std::map<std::string, int>& counters,
-                   std::function<void()> onSent = nullptr);
+  void uploadGross(const std::map<std::string, int>& counters, std::function<void()> onSent = nullptr);
 
   // A login of `username` began (call after the player took its login number).
   void noteLogin(const std::string& username);

@@ -1,11 +1,11 @@
 #include "player/Serialization.h"
 
-#include "core/Json.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstdint>
 
+#include "core/Json.h"
 #include "player/PlayerItems.h"
 
 namespace {

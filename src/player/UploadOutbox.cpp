@@ -34,8 +34,7 @@ std::vector<std::string> keysOf(const std::string& member, const std::string& te
 }
 
 // The text without the items whose key is in `gone`; "" when none is left.
-std::string withoutKeys(const std::string& member, const std::string& text,
-                        const std::set<std::string>& gone) {
+std::string withoutKeys(const std::string& member, const std::string& text, const std::set<std::string>& gone) {
   Document doc;
   if (!Json::parse(doc, text) || !doc.IsObject()) return text;
   auto array = doc.FindMember(member.c_str());
@@ -117,8 +116,8 @@ std::vector<UploadOutbox::Entry> UploadOutbox::load(const std::string& username)
     auto seq = item.FindMember("seq");
     auto member = item.FindMember("member");
     auto value = item.FindMember("value");
-    if (seq == item.MemberEnd() || !seq->value.IsUint64() || member == item.MemberEnd() ||
-        !member->value.IsString() || member->value.GetStringLength() == 0 || value == item.MemberEnd() ||
+    if (seq == item.MemberEnd() || !seq->value.IsUint64() || member == item.MemberEnd() || !member->value.IsString() ||
+        member->value.GetStringLength() == 0 || value == item.MemberEnd() ||
         !(value->value.IsInt() || value->value.IsString())) {
       GR_LOGE("an entry of an account's upload outbox is damaged and dropped");
       continue;
@@ -134,8 +133,7 @@ std::vector<UploadOutbox::Entry> UploadOutbox::load(const std::string& username)
     }
     entries.push_back(std::move(e));
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
   return entries;
 }
 

@@ -40,7 +40,8 @@ JellyGrids::JellyGrids() : _taken(SLOTS, false) {
   for (auto* scratch : {&_positions, &_texCoords, &_slots, &_forces}) scratch->reserve(SLOTS * 24);
   auto nextBump = Program::createWithSource(Shader::getJellyGridVertShader(), Shader::getJellyNextBumpFragShader(),
                                             "jelly next bump");
-  auto swap = Program::createWithSource(Shader::getJellyGridVertShader(), Shader::getJellySwapFragShader(), "jelly swap");
+  auto swap =
+      Program::createWithSource(Shader::getJellyGridVertShader(), Shader::getJellySwapFragShader(), "jelly swap");
   _nextBump = ProgramState::create(nextBump.get());
   _swap = ProgramState::create(swap.get());
   _command.func = [this] { run(); };

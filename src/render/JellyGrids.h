@@ -61,13 +61,13 @@ class JellyGrids {
   void run();
 
   engine::RefPtr<engine::RenderTexture> _bump, _tmp;
-  float _targetScale = 0;  // content scale the targets were made for
+  float _targetScale = 0;                              // content scale the targets were made for
   const engine::RenderBackend* _clearedFor = nullptr;  // back end whose copies are neutral
   engine::RefPtr<engine::ProgramState> _nextBump, _swap;
   std::vector<bool> _taken;
   std::vector<int> _pendingClears;
   engine::CustomCommand _command;
   std::vector<JellyShaderNode*> _nodes;
-  std::vector<JellyShaderNode*> _running;  // scratch of run()
+  std::vector<JellyShaderNode*> _running;                      // scratch of run()
   std::vector<float> _positions, _texCoords, _slots, _forces;  // scratch vertex arrays
 };

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
-#include "engine/app/Director.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
@@ -18,6 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
 #include "render/JellyGrids.h"
 #include "render/Shader.h"
@@ -249,7 +249,8 @@ void JellyShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t f
   }
   _work.advance = _simulation.needsPasses() && _work.slot > 0;
   if (_work.advance) {
-    _work.force = Vec3(_simulation.getForceX(), _simulation.getForceY(), static_cast<float>(_simulation.getForceType()));
+    _work.force =
+        Vec3(_simulation.getForceX(), _simulation.getForceY(), static_cast<float>(_simulation.getForceType()));
     _work.step = _simulation.getStepTime();
   }
   if (_gridsNeedClear) {
@@ -342,8 +343,8 @@ void JellyShaderNode::onEnter() {
   if (!Director::getInstance()->getScheduler()->isUpdateScheduled(this)) scheduleUpdate();
   reset();
   if (_accelerometerEnabled && !_accelerometerRegistered && _accelerometerListener) {
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        _accelerometerListener.get(), this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_accelerometerListener.get(),
+                                                                                          this);
     _accelerometerRegistered = true;
   }
 }

@@ -128,8 +128,8 @@ class JellyShaderNode : public engine::Node, public JellySimulation::Owner {
  private:
   bool hits(engine::Touch* touch) const;
   void _setPictureUniforms(const engine::Color3B& color, uint8_t opacity);
-  void runPass(engine::ProgramState* state, const float* positions, const float* texCoords,
-               const float* bumpTexCoords, const engine::Mat4& transform, bool blend);
+  void runPass(engine::ProgramState* state, const float* positions, const float* texCoords, const float* bumpTexCoords,
+               const engine::Mat4& transform, bool blend);
 
   bool _drawEnabled = true;
   float _positions[12];

@@ -72,8 +72,8 @@ void JellySimulation::play(float x, float y, FORCE_TYPE type, float duration) {
   auto& list = playingList();
   if (static_cast<int>(list.size()) >= getMaxPlayingJelly()) {
     long n = static_cast<long>(list.size());
-    long pick = randomSource() ? randomSource()(n)
-                               : static_cast<long>(Random::cosmeticUniform() * static_cast<float>(n));
+    long pick =
+        randomSource() ? randomSource()(n) : static_cast<long>(Random::cosmeticUniform() * static_cast<float>(n));
     list[static_cast<size_t>(std::clamp(pick, 0L, n - 1))]->stop();
   }
   _playing = true;
@@ -121,13 +121,9 @@ int JellySimulation::getMaxPlayingJelly() {
   return maxPlayingFor(fps);
 }
 
-void JellySimulation::setFrameRateSource(std::function<float()> source) {
-  frameRateSource() = std::move(source);
-}
+void JellySimulation::setFrameRateSource(std::function<float()> source) { frameRateSource() = std::move(source); }
 
-void JellySimulation::setRandomSource(std::function<long(long)> source) {
-  randomSource() = std::move(source);
-}
+void JellySimulation::setRandomSource(std::function<long(long)> source) { randomSource() = std::move(source); }
 
 bool JellySimulation::foldAcceleration(float ax, float ay, float* jx, float* jy) {
   AccelerationFilter& f = accelerationFilter();

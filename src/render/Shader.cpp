@@ -3,11 +3,11 @@
 namespace {
 
 // Fragment stages use high precision where the device has it.
-#define GR_HIGH_PRECISION            \
+#define GR_HIGH_PRECISION               \
   "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
-  "precision highp float;\n"          \
-  "#else\n"                           \
-  "precision mediump float;\n"        \
+  "precision highp float;\n"            \
+  "#else\n"                             \
+  "precision mediump float;\n"          \
   "#endif\n"
 
 const char* kPosTexVert = R"(
@@ -45,10 +45,10 @@ void main() {
 )";
 
 // The slot's own cell nearest to p (the shared bounds of both grid passes).
-#define GR_IN_SLOT                                                              \
-  "vec2 inSlot(vec2 p) {\n"                                                     \
-  "  vec2 h = 0.5 * vec2(inverseViewportWidth, inverseViewportHeight);\n"      \
-  "  return clamp(p, vSlot.xy + h, vSlot.xy + vSlot.zw - h);\n"                \
+#define GR_IN_SLOT                                                        \
+  "vec2 inSlot(vec2 p) {\n"                                               \
+  "  vec2 h = 0.5 * vec2(inverseViewportWidth, inverseViewportHeight);\n" \
+  "  return clamp(p, vSlot.xy + h, vSlot.xy + vSlot.zw - h);\n"           \
   "}\n"
 
 // "vForce" holds the applied force (x, y, kind) and the integration step.
@@ -227,10 +227,10 @@ void main() {
 
 }  // namespace
 
-#define GR_SHADER_GETTER(name, text)     \
-  const std::string& Shader::name() {   \
-    static const std::string s(text);   \
-    return s;                           \
+#define GR_SHADER_GETTER(name, text)  \
+  const std::string& Shader::name() { \
+    static const std::string s(text); \
+    return s;                         \
   }
 
 GR_SHADER_GETTER(getPosTexVertShader, kPosTexVert)

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerAcceleration.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerAcceleration.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
+#include "engine/scene/EventDispatcher.h"
 #include "render/Shader.h"
 
 using namespace engine;
@@ -32,8 +32,8 @@ float& tiltFilter() {
 }
 
 Program* sphereProgram() {
-  static RefPtr<Program> program = Program::createWithSource(
-      Shader::getSphericMapVertShader(), Shader::getSphericMapFragShader(), "spheric map");
+  static RefPtr<Program> program =
+      Program::createWithSource(Shader::getSphericMapVertShader(), Shader::getSphericMapFragShader(), "spheric map");
   return program.get();
 }
 
@@ -109,16 +109,15 @@ void SphereShaderNode::draw(Renderer& renderer, const Mat4& transform, uint32_t)
 void SphereShaderNode::drawNow() {
   gl::GLRenderBackend* backend = gl::GLRenderBackend::current();
   if (!backend || !_program) return;
-  const gl::GLRenderBackend::Attribute attributes[2] = {{"a_position", _positions, 2},
-                                                         {"a_texCoord", _texCoords, 2}};
+  const gl::GLRenderBackend::Attribute attributes[2] = {{"a_position", _positions, 2}, {"a_texCoord", _texCoords, 2}};
   backend->drawTriangles(*_program, attributes, 2, 6, _command.transform, BlendFunc());
 }
 
 void SphereShaderNode::onEnter() {
   Node::onEnter();
   if (_accelerometerListener && !_listenerRegistered) {
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        _accelerometerListener.get(), this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_accelerometerListener.get(),
+                                                                                          this);
     _listenerRegistered = true;
   }
   schedule([this](float dt) { _update(dt); }, 0, SCHEDULE_KEY);

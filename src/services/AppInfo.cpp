@@ -1,13 +1,13 @@
 #include "services/AppInfo.h"
 
 #include "bridge/JavaBridge.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 #include "engine/device/Device.h"
 #include "engine/render/ScreenMetrics.h"
 #include "net/ApkVersionRequest.h"
 #include "net/ApkVersionResponse.h"
 #include "net/HttpHelper.h"
-#include "core/Localization.h"
 #include "services/AppNotices.h"
 
 namespace {
@@ -16,31 +16,30 @@ const char* const UTILS_CLASS = "com/zel/gummyrace/Utils";
 
 int AppInfo::platformCodeFor(engine::Platform platform) {
   switch (platform) {
-    case engine::Platform::IOS: return PLATFORM_IPHONE;
-    case engine::Platform::Android: return PLATFORM_ANDROID;
-    default: return PLATFORM_OTHER;
+    case engine::Platform::IOS:
+      return PLATFORM_IPHONE;
+    case engine::Platform::Android:
+      return PLATFORM_ANDROID;
+    default:
+      return PLATFORM_OTHER;
   }
 }
 
 void AppInfo::init() {
   _platform = platformCodeFor(engine::Device::getPlatform());
-  if (auto id = JavaBridge::callStaticStringMethod(UTILS_CLASS, "getUniquePsuedoID",
-                                                   "()Ljava/lang/String;"))
+  if (auto id = JavaBridge::callStaticStringMethod(UTILS_CLASS, "getUniquePsuedoID", "()Ljava/lang/String;"))
     _deviceId = *id;
-  if (auto code = JavaBridge::callStaticIntMethod(UTILS_CLASS, "getVersionCode", "()I"))
-    _versionCode = *code;
+  if (auto code = JavaBridge::callStaticIntMethod(UTILS_CLASS, "getVersionCode", "()I")) _versionCode = *code;
   Singleton<HttpHelper>::getInstance()->setClientInfo({_versionCode, _platform, _deviceId});
 }
 
 std::string AppInfo::getResolutionInfo() const {
   engine::Size frame = engine::ScreenMetrics::get().getFrameSize();
-  return std::to_string(static_cast<int>(frame.width)) + "x" +
-         std::to_string(static_cast<int>(frame.height));
+  return std::to_string(static_cast<int>(frame.width)) + "x" + std::to_string(static_cast<int>(frame.height));
 }
 
 std::string AppInfo::getPublishChannel() const {
-  auto channel =
-      JavaBridge::callStaticStringMethod(UTILS_CLASS, "getPublishChannel", "()Ljava/lang/String;");
+  auto channel = JavaBridge::callStaticStringMethod(UTILS_CLASS, "getPublishChannel", "()Ljava/lang/String;");
   return channel ? *channel : std::string();
 }
 
@@ -68,8 +67,7 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
           const int latest = answer.getLatestVersion();
           _showUpdateWarning(
               [url, latest]() {
-                if (JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk",
-                                                     "(Ljava/lang/String;I)V", url, latest))
+                if (JavaBridge::callStaticVoidMethod(UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V", url, latest))
                   return;
                 // Nothing here can install the upgrade: accepting it must not stop
                 // the launch halfway, so it goes on as if the player had declined.
@@ -83,10 +81,8 @@ void AppInfo::checkForUpdate(std::function<void()> afterCheck) const {
       true, UPDATE_TIMEOUT_SECONDS);
 }
 
-void AppInfo::_showUpdateWarning(std::function<void()> onUpgrade,
-                                 std::function<void()> onDecline) const {
+void AppInfo::_showUpdateWarning(std::function<void()> onUpgrade, std::function<void()> onDecline) const {
   // Without the notice (dialogs not built yet) the launch must still go on.
   std::function<void()> declined = onDecline;
-  if (!AppNotices::get().showUpdateNotice(std::move(onUpgrade), std::move(onDecline)) && declined)
-    declined();
+  if (!AppNotices::get().showUpdateNotice(std::move(onUpgrade), std::move(onDecline)) && declined) declined();
 }

@@ -16,9 +16,7 @@ class AppNotices : public Installable<AppNotices> {
   virtual void toastOnce(const std::string& text, float seconds) {}
   // Shows the update notice (or adds to the one on screen) with the two
   // answers; false when it cannot be shown.
-  virtual bool showUpdateNotice(std::function<void()> onUpgrade, std::function<void()> onDecline) {
-    return false;
-  }
+  virtual bool showUpdateNotice(std::function<void()> onUpgrade, std::function<void()> onDecline) { return false; }
   // Answers the notice on screen as if the player had declined it.
   virtual void declineUpdateNotice() {}
 };

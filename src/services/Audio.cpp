@@ -13,11 +13,10 @@ const char* const BGM_MAP = "audio/bgm_map.mp3";
 const char* const BGM_MATCH = "audio/bgm_match.mp3";
 
 const char* const EFFECTS[] = {
-    "audio/btn_down.wav",      "audio/btn_up.wav",       "audio/enter.wav",
-    "audio/jelly_selected.wav", "audio/bubble_burst.wav", "audio/bonus_set.wav",
-    "audio/bonus_sweep.mp3",   "audio/target_collected.wav", "audio/crack.mp3",
-    "audio/win.wav",           "audio/win_star.wav",     "audio/lose.wav",
-    "audio/claim.wav",         "audio/popup.wav"};
+    "audio/btn_down.wav",     "audio/btn_up.wav",    "audio/enter.wav",       "audio/jelly_selected.wav",
+    "audio/bubble_burst.wav", "audio/bonus_set.wav", "audio/bonus_sweep.mp3", "audio/target_collected.wav",
+    "audio/crack.mp3",        "audio/win.wav",       "audio/win_star.wav",    "audio/lose.wav",
+    "audio/claim.wav",        "audio/popup.wav"};
 
 const char* const KEY_BGM = "BGM";
 const char* const KEY_SOUND = "sound";

@@ -3,8 +3,7 @@
 #include "core/Singleton.h"
 #include "services/Audio.h"
 
-ButtonObject::ButtonObject(const std::string& frameName, engine::Node* parent)
-    : ClickableSpriteObject(parent) {
+ButtonObject::ButtonObject(const std::string& frameName, engine::Node* parent) : ClickableSpriteObject(parent) {
   setSpriteFrame(frameName);
 }
 
@@ -12,9 +11,7 @@ void ButtonObject::addDownCallback(const std::string& name, DownCallback fn) {
   _downCallbacks.emplace(name, std::move(fn));
 }
 
-void ButtonObject::addUpCallback(const std::string& name, UpCallback fn) {
-  _upCallbacks.emplace(name, std::move(fn));
-}
+void ButtonObject::addUpCallback(const std::string& name, UpCallback fn) { _upCallbacks.emplace(name, std::move(fn)); }
 
 void ButtonObject::onTouchDown() {
   _playTouchDownMusic();

@@ -1,8 +1,8 @@
 #include "ui/ClickableSpriteObject.h"
 
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "ui/LayoutUtil.h"
 
@@ -15,17 +15,14 @@ ClickableSpriteObject::ClickableSpriteObject(Node* parent) : SpriteObject(parent
   _touchListener->onTouchMoved = [this](Touch* t, Event*) { _onTouchMoved(t); };
   _touchListener->onTouchEnded = [this](Touch* t, Event*) { _onTouchEnded(t); };
   _touchListener->onTouchCancelled = [this](Touch* t, Event*) { _onTouchCancelled(t); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-      _touchListener, _sprite.get());
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, _sprite.get());
 }
 
 ClickableSpriteObject::~ClickableSpriteObject() {
   Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
-void ClickableSpriteObject::setSwallowTouches(bool swallow) {
-  _touchListener->setSwallowTouches(swallow);
-}
+void ClickableSpriteObject::setSwallowTouches(bool swallow) { _touchListener->setSwallowTouches(swallow); }
 
 bool ClickableSpriteObject::_hits(const Vec2& location) const {
   return LayoutUtil::isPointInside(_sprite.get(), location);

@@ -3,8 +3,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/ScrollView.h"
 
-ClippedShrinkButton::ClippedShrinkButton(const std::string& frameName, engine::Node* parent,
-                                         engine::ScrollView* window)
+ClippedShrinkButton::ClippedShrinkButton(const std::string& frameName, engine::Node* parent, engine::ScrollView* window)
     : ShrinkButton(frameName, parent), _window(window) {}
 
 bool ClippedShrinkButton::isInWindow(const engine::ScrollView* window, const engine::Vec2& world) {

@@ -1,9 +1,9 @@
 #include "ui/DialogManager.h"
 
-#include "ui/DialogEnvironment.h"
-#include "ui/Dialog.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/LayerColor.h"
+#include "ui/Dialog.h"
+#include "ui/DialogEnvironment.h"
 
 DialogManager::~DialogManager() = default;
 
@@ -44,8 +44,7 @@ Dialog* DialogManager::getDialog(DialogID id) const {
   return it == _dialogs.end() ? nullptr : it->second.get();
 }
 
-Dialog* DialogManager::show(DialogID id, const engine::Vec2& position,
-                            std::function<void()> onHide) {
+Dialog* DialogManager::show(DialogID id, const engine::Vec2& position, std::function<void()> onHide) {
   Dialog* dialog = getDialog(id);
   if (!dialog || dialog->getParent()) return dialog;
   _shown.push_back(dialog);
@@ -75,6 +74,5 @@ void DialogManager::_fadeBackdrop(int opacity) {
   engine::LayerColor* backdrop = _backdrop.get();
   if (!backdrop) return;
   backdrop->stopAllActions();
-  backdrop->runAction(
-      engine::FadeTo::create(BACKDROP_FADE_DURATION, static_cast<uint8_t>(opacity)));
+  backdrop->runAction(engine::FadeTo::create(BACKDROP_FADE_DURATION, static_cast<uint8_t>(opacity)));
 }

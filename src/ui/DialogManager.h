@@ -5,10 +5,10 @@
 #include <functional>
 #include <map>
 
-#include "ui/Dialog.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/LayerColor.h"
+#include "ui/Dialog.h"
 
 class DialogManager {
  public:

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/Random.h"
-
 #include "engine/scene/Sprite.h"
 #include "render/JellyShaderNode.h"
 
@@ -15,8 +14,7 @@ const char* const WOBBLE_KEY = "jelly_btn_schedule";
 float uniformRandom() { return Random::cosmeticUniform(); }
 }  // namespace
 
-JellyButton::JellyButton(const std::string& frameName, Node* parent)
-    : ShrinkButton(frameName, parent) {
+JellyButton::JellyButton(const std::string& frameName, Node* parent) : ShrinkButton(frameName, parent) {
   _sprite->setCascadeOpacityEnabled(false);
   _sprite->setOpacity(0);
   _sprite->setAnchorPoint(Vec2(0.5f, 0.5f));

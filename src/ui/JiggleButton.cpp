@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/Random.h"
-
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 
@@ -15,11 +14,9 @@ const char* const JIGGLE_KEY = "jiggle_schedule";
 float uniformRandom() { return Random::cosmeticUniform(); }
 }  // namespace
 
-JiggleButton::JiggleButton(const std::string& frameName, Node* parent)
-    : ShrinkButton(frameName, parent) {
+JiggleButton::JiggleButton(const std::string& frameName, Node* parent) : ShrinkButton(frameName, parent) {
   _sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-  _jiggleAction = Sequence::create({EaseOut::create(SkewTo::create(0.2f, 10.0f, 0.0f), 2.0f),
-                                    DelayTime::create(0.0f),
+  _jiggleAction = Sequence::create({EaseOut::create(SkewTo::create(0.2f, 10.0f, 0.0f), 2.0f), DelayTime::create(0.0f),
                                     EaseInOut::create(SkewTo::create(0.2f, -10.0f, 0.0f), 2.0f),
                                     EaseOut::create(SkewTo::create(0.2f, 0.0f, 0.0f), 2.0f),
                                     CallFunc::create([this]() { _jiggling = false; })});

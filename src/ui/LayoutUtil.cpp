@@ -7,11 +7,16 @@ using namespace engine;
 
 Vec2 LayoutUtil::makePos(float x, float y, int mode, const Vec2& origin, const Size& size) {
   switch (mode) {
-    case POS_ABSOLUTE: return Vec2(origin.x + x, origin.y + y);
-    case POS_RELATIVE: return Vec2(origin.x + x * size.width, origin.y + y * size.height);
-    case POS_RELATIVE_Y: return Vec2(origin.x + x, origin.y + y * size.height);
-    case POS_RELATIVE_X: return Vec2(origin.x + x * size.width, origin.y + y);
-    default: return Vec2(0, 0);
+    case POS_ABSOLUTE:
+      return Vec2(origin.x + x, origin.y + y);
+    case POS_RELATIVE:
+      return Vec2(origin.x + x * size.width, origin.y + y * size.height);
+    case POS_RELATIVE_Y:
+      return Vec2(origin.x + x, origin.y + y * size.height);
+    case POS_RELATIVE_X:
+      return Vec2(origin.x + x * size.width, origin.y + y);
+    default:
+      return Vec2(0, 0);
   }
 }
 
@@ -33,17 +38,14 @@ Vec2 LayoutUtil::makePos(float x, float y, Node* node, bool withOrigin) {
   return makePos(x, y, POS_RELATIVE, origin, node->getContentSize());
 }
 
-Vec2 LayoutUtil::makePos(float x, float y, const Size& size) {
-  return makePos(x, y, POS_RELATIVE, Vec2(0, 0), size);
-}
+Vec2 LayoutUtil::makePos(float x, float y, const Size& size) { return makePos(x, y, POS_RELATIVE, Vec2(0, 0), size); }
 
 float LayoutUtil::limitSize(Node* node, float limit, int side, int mode) {
   if (!node) return 1.0f;
   Size content = node->getContentSize();
   float c = side == LIMIT_HEIGHT ? content.height : content.width;
   float scale = 1.0f;
-  if (c > 0 && ((mode == LIMIT_SHRINK_ONLY && limit < c) || (mode == LIMIT_GROW_ONLY && limit > c)))
-    scale = limit / c;
+  if (c > 0 && ((mode == LIMIT_SHRINK_ONLY && limit < c) || (mode == LIMIT_GROW_ONLY && limit > c))) scale = limit / c;
   node->setScale(scale);
   return scale;
 }

@@ -17,10 +17,9 @@ class LayoutUtil {
   enum LimitSide { LIMIT_WIDTH = 0, LIMIT_HEIGHT = 1 };
   enum LimitMode { LIMIT_SHRINK_ONLY = 0, LIMIT_GROW_ONLY = 1 };
 
-  static engine::Vec2 makePos(float x, float y, int mode, const engine::Vec2& origin,
-                              const engine::Size& size);
-  static engine::Vec2 makePos(float x, float y, int mode = POS_RELATIVE,
-                              int relativeTo = RELATIVE_TO_VISIBLE, bool withOrigin = true);
+  static engine::Vec2 makePos(float x, float y, int mode, const engine::Vec2& origin, const engine::Size& size);
+  static engine::Vec2 makePos(float x, float y, int mode = POS_RELATIVE, int relativeTo = RELATIVE_TO_VISIBLE,
+                              bool withOrigin = true);
   static engine::Vec2 makePos(float x, float y, engine::Node* node, bool withOrigin);
   static engine::Vec2 makePos(float x, float y, const engine::Size& size);
 

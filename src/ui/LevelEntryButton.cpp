@@ -71,8 +71,7 @@ void LevelEntryButton::setStatus(int status) {
 
 void LevelEntryButton::setStars(int stars) {
   _starCount = std::clamp(stars, 0, 3);
-  for (int i = 0; i < 3; ++i)
-    _stars[i]->setSpriteFrame(i < _starCount ? "hud_star.png" : "hud_star_blank.png");
+  for (int i = 0; i < 3; ++i) _stars[i]->setSpriteFrame(i < _starCount ? "hud_star.png" : "hud_star_blank.png");
 }
 
 void LevelEntryButton::nudge() {

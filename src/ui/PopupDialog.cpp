@@ -1,14 +1,14 @@
 #include "ui/PopupDialog.h"
 
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "ui/DialogText.h"
 #include "engine/action/Actions.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
 #include "ui/LayoutUtil.h"
 
 using namespace engine;
@@ -33,8 +33,8 @@ PopupDialog::PopupDialog() {
   if (plateWidth > 0) _titlePlate->setScale(_background->getContentSize().width * 0.7f / plateWidth);
   addChild(_titlePlate);
 
-  _titleLabel = Label::create("Title", "Helvetica", TITLE_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER,
-                              TextVAlignment::CENTER);
+  _titleLabel =
+      Label::create("Title", "Helvetica", TITLE_FONT_SIZE, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   _titleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _titlePlate->addChild(_titleLabel);
   setTitle("Title");
@@ -44,13 +44,11 @@ PopupDialog::PopupDialog() {
   _touchListener = EventListenerTouchOneByOne::create();
   _touchListener->setSwallowTouches(true);
   _touchListener->onTouchBegan = [this](Touch* touch, Event*) { return _onTouchBegan(touch); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-      _touchListener, this);
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
 PopupDialog::~PopupDialog() {
-  if (_touchListener)
-    Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
+  if (_touchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
 void PopupDialog::setTitle(const std::string& text) {
@@ -111,8 +109,8 @@ void PopupDialog::onHide() {
   switch (_popStyle) {
     case POP_FROM_TOP:
     case POP_FROM_BOTTOM:
-      move = EaseExponentialIn::create(MoveTo::create(
-          POP_DURATION, _popStyle == POP_FROM_TOP ? aboveScreen() : belowScreen()));
+      move = EaseExponentialIn::create(
+          MoveTo::create(POP_DURATION, _popStyle == POP_FROM_TOP ? aboveScreen() : belowScreen()));
       break;
     default:
       move = Spawn::create({EaseIn::create(MoveTo::create(POP_DURATION, _showPosition), 10.0f),

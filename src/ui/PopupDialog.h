@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/Dialog.h"
 #include "engine/base/Ref.h"
+#include "ui/Dialog.h"
 
 namespace engine {
 class Sprite;

@@ -5,8 +5,7 @@
 
 using namespace engine;
 
-ShrinkButton::ShrinkButton(const std::string& frameName, Node* parent)
-    : ButtonObject(frameName, parent) {}
+ShrinkButton::ShrinkButton(const std::string& frameName, Node* parent) : ButtonObject(frameName, parent) {}
 
 void ShrinkButton::addShrinkCallback(const std::string& name, std::function<void()> fn) {
   _shrinkCallbacks.emplace(name, std::move(fn));
@@ -26,16 +25,15 @@ void ShrinkButton::shrink() {
   if (_shrunk) return;
   _shrunk = true;
   _normalScale = _sprite->getScale();
-  _sprite->runAction(Sequence::create(
-      {EaseOut::create(ScaleTo::create(SHRINK_DURATION, _normalScale * _shrinkRatio), 2.0f),
-       CallFunc::create([this]() { onShrink(); })}));
+  _sprite->runAction(
+      Sequence::create({EaseOut::create(ScaleTo::create(SHRINK_DURATION, _normalScale * _shrinkRatio), 2.0f),
+                        CallFunc::create([this]() { onShrink(); })}));
 }
 
 void ShrinkButton::unshrink() {
   if (!_shrunk) return;
-  _sprite->runAction(
-      Sequence::create({EaseOut::create(ScaleTo::create(SHRINK_DURATION, _normalScale), 2.0f),
-                        CallFunc::create([this]() { _shrunk = false; })}));
+  _sprite->runAction(Sequence::create({EaseOut::create(ScaleTo::create(SHRINK_DURATION, _normalScale), 2.0f),
+                                       CallFunc::create([this]() { _shrunk = false; })}));
 }
 
 void ShrinkButton::onShrink() {

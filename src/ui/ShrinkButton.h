@@ -15,9 +15,7 @@ class ShrinkButton : public ButtonObject {
   void addShrinkCallback(const std::string& name, std::function<void()> fn);
   void removeShrinkCallback(const std::string& name) { _shrinkCallbacks.erase(name); }
   void removeAllShrinkCallbacks() { _shrinkCallbacks.clear(); }
-  bool isShrinkCallbackExist(const std::string& name) const {
-    return _shrinkCallbacks.count(name) > 0;
-  }
+  bool isShrinkCallbackExist(const std::string& name) const { return _shrinkCallbacks.count(name) > 0; }
   void setShrinkEnabled(bool enabled) { _shrinkEnabled = enabled; }
   bool isShrunk() const { return _shrunk; }
 

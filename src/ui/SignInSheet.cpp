@@ -35,8 +35,8 @@ std::shared_ptr<SignInSheet>& slot() {
 std::string text(const char* key) { return Singleton<Localization>::getInstance()->getLocalizedString(key); }
 
 RefPtr<Label> panelLabel(const std::string& caption, float size) {
-  RefPtr<Label> label = Label::create(caption, "Verdana-Bold", size, Size(0, 0), TextHAlignment::CENTER,
-                                      TextVAlignment::CENTER);
+  RefPtr<Label> label =
+      Label::create(caption, "Verdana-Bold", size, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
   label->setAnchorPoint(Vec2(0.5f, 0.5f));
   label->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
   return label;
@@ -86,8 +86,8 @@ SignInSheet::SignInSheet(int platform, const SocialSdkDesktop::SignIn& last, Soc
   _panel = panel;
   const Size size = panel->getContentSize();
 
-  RefPtr<Label> title = panelLabel(
-      text(platform == SocialSdk::WECHAT ? "Sign in with Wechat" : "Sign in with Facebook"), TITLE_SIZE);
+  RefPtr<Label> title =
+      panelLabel(text(platform == SocialSdk::WECHAT ? "Sign in with Wechat" : "Sign in with Facebook"), TITLE_SIZE);
   title->setPosition(LayoutUtil::makePos(0.5f, 0.8f, size));
   DialogText::fitWidth(title.get(), TITLE_SIZE, size.width * 0.8f);
   panel->addChild(title.get());
@@ -211,7 +211,8 @@ void SignInSheet::_refresh() {
   _genderLabel->setString(text(_female ? "Female" : "Male"));
   const Size label = _genderLabel->getContentSize();
   _genderLine->setPosition(label.width * 0.5f, 0);
-  if (_genderLine->getContentSize().width > 0) _genderLine->setScaleX(label.width / _genderLine->getContentSize().width);
+  if (_genderLine->getContentSize().width > 0)
+    _genderLine->setScaleX(label.width / _genderLine->getContentSize().width);
   _signInButton->getSprite()->setOpacity(empty ? 110 : 255);
 }
 

@@ -15,16 +15,15 @@ namespace {
 // pixels from the frame's upper edge.
 RefPtr<Sprite> band(SpriteFrame* frame, float top, float height) {
   const Rect& r = frame->getRectInPixels();
-  RefPtr<SpriteFrame> part = SpriteFrame::createWithTexture(
-      frame->getTexture(), Rect(r.origin.x, r.origin.y + top, r.size.width, height));
+  RefPtr<SpriteFrame> part =
+      SpriteFrame::createWithTexture(frame->getTexture(), Rect(r.origin.x, r.origin.y + top, r.size.width, height));
   RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(part.get());
   sprite->setAnchorPoint(Vec2(0, 0));
   return sprite;
 }
 }  // namespace
 
-RefPtr<StretchSprite> StretchSprite::create(const std::string& frameName, float bottomCap,
-                                            float topCap) {
+RefPtr<StretchSprite> StretchSprite::create(const std::string& frameName, float bottomCap, float topCap) {
   RefPtr<StretchSprite> node = makeRef<StretchSprite>();
   if (!node->_init(frameName, bottomCap, topCap)) GR_LOGE("StretchSprite: no frame '%s'", frameName.c_str());
   return node;

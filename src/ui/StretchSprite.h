@@ -15,8 +15,7 @@ class Sprite;
 class StretchSprite : public engine::Node {
  public:
   // bottomCap and topCap: the fractions of the picture's height kept as they are.
-  static engine::RefPtr<StretchSprite> create(const std::string& frameName, float bottomCap,
-                                              float topCap);
+  static engine::RefPtr<StretchSprite> create(const std::string& frameName, float bottomCap, float topCap);
 
   // Never less than the two ends together.
   void setHeight(float height);

@@ -1,11 +1,11 @@
 #include "ui/WarningDialog.h"
 
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
-#include "ui/DialogText.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "core/Localization.h"
+#include "ui/DialogManager.h"
+#include "ui/DialogText.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
 
@@ -21,8 +21,8 @@ WarningDialog::WarningDialog() {
   _fadeOthers = true;
 
   _background->setSpriteFrame("dialog_bg_middle.png");
-  _panelScale = LayoutUtil::limitWidth(_background.get(), 0.7f, LayoutUtil::LIMIT_SHRINK_ONLY,
-                                       LayoutUtil::RELATIVE_TO_VISIBLE);
+  _panelScale =
+      LayoutUtil::limitWidth(_background.get(), 0.7f, LayoutUtil::LIMIT_SHRINK_ONLY, LayoutUtil::RELATIVE_TO_VISIBLE);
   Size panel = _background->getContentSize();
   _titlePlate->setPosition(0, 0.45f * _panelScale * panel.height);
   float plateWidth = _titlePlate->getContentSize().width;
@@ -50,19 +50,17 @@ void WarningDialog::_placeContent(const char* font, float size, float buttonsY) 
   // a long text (or a wordier language) never runs under the buttons.
   float bottom = 0.1f * panel.height;
   if (_yesButton->getParent()) {
-    bottom = buttonsY * panel.height + 0.5f * _yesButton->getSprite()->getContentSize().height +
-             TEXT_GAP;
+    bottom = buttonsY * panel.height + 0.5f * _yesButton->getSprite()->getContentSize().height + TEXT_GAP;
   }
   const float plateBottom = _titlePlate->getPositionY() / _panelScale + 0.5f * panel.height -
-                            0.5f * _titlePlate->getContentSize().height * _titlePlate->getScaleY() /
-                                _panelScale;
+                            0.5f * _titlePlate->getContentSize().height * _titlePlate->getScaleY() / _panelScale;
   const float top = std::min(0.9f * panel.height, plateBottom - TEXT_GAP);
   const float height = std::max(top - bottom, 0.2f * panel.height);
 
   const std::string text = _contentLabel ? _contentLabel->getString() : std::string();
   if (_contentLabel) _contentLabel->removeFromParent();
-  _contentLabel = Label::create(text, font, size, Size(panel.width * TEXT_WIDTH, height),
-                                TextHAlignment::CENTER, TextVAlignment::CENTER);
+  _contentLabel = Label::create(text, font, size, Size(panel.width * TEXT_WIDTH, height), TextHAlignment::CENTER,
+                                TextVAlignment::CENTER);
   _contentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
   _contentLabel->setTextColor(PopupDialog::PANEL_TEXT_COLOUR);
   _contentLabel->setPosition(panel.width * 0.5f, bottom + 0.5f * height);

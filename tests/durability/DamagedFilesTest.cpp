@@ -28,8 +28,8 @@ class StoreLock {
     if (_pid == 0) {
       sqlite3* db = nullptr;
       sqlite3_open(path.c_str(), &db);
-      sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM data;", nullptr,
-                   nullptr, nullptr);
+      sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM data;", nullptr, nullptr,
+                   nullptr);
       char c = 1;
       if (::write(ready[1], &c, 1) != 1) ::_exit(1);
       if (::read(_release[0], &c, 1) < 0) ::_exit(1);
@@ -185,8 +185,8 @@ class DamagedFiles : public ::testing::TestWithParam<bool> {
 
   // The run on a damaged folder and what it must keep: `keep` holds the
   // values that have a good copy.
-  void check(const std::string& label, const std::string& data, const Env& env, const Record& keep,
-             bool mayMoveAside, bool mustSayCannotSave) {
+  void check(const std::string& label, const std::string& data, const Env& env, const Record& keep, bool mayMoveAside,
+             bool mustSayCannotSave) {
     SCOPED_TRACE(label);
     GameRun run = runGame(data, here("guest_login.script"), env);
     ++runs;

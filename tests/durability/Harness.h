@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Localization.h"
 #include "core/Security.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
@@ -28,7 +29,6 @@
 #include "items/TaskManager.h"
 #include "match/LevelManager.h"
 #include "player/Player.h"
-#include "core/Localization.h"
 
 namespace durability {
 namespace fs = std::filesystem;
@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 inline std::string here(const std::string& name) { return std::string(GR_TEST_SOURCE_DIR) + "/durability/" + name; }
 
 struct GameRun {
-  bool exited = false;   // ended by itself
-  int status = -1;       // its exit status when it did
-  bool killed = false;   // stopped by SIGKILL (the fault library's kill)
+  bool exited = false;  // ended by itself
+  int status = -1;      // its exit status when it did
+  bool killed = false;  // stopped by SIGKILL (the fault library's kill)
   bool timedOut = false;
   std::string log;
 };
@@ -48,7 +48,7 @@ using Env = std::map<std::string, std::string>;
 // One launch of the game on `data` playing `script`; `env` goes to the fault
 // library (and the game).
 inline GameRun runGame(const std::string& data, const std::string& script, const Env& env = {},
-                   int timeoutSeconds = 90) {
+                       int timeoutSeconds = 90) {
   const std::string logPath = data + ".log";
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -217,8 +217,8 @@ inline std::vector<std::string> recordProblems(const Record& r) {
   std::vector<std::string> out;
   auto it = r.find("guest_init");
   if (it == r.end() || it->second != "true") return out;
-  for (const char* key : {"gold", "energy", "recover_time", "levels", "props", "tasks", "active_car_1",
-                          "active_car_5", "jellyCleared"}) {
+  for (const char* key :
+       {"gold", "energy", "recover_time", "levels", "props", "tasks", "active_car_1", "active_car_5", "jellyCleared"}) {
     if (!r.count(key)) out.push_back(std::string("made, but without \"") + key + "\"");
   }
   if (!out.empty()) return out;

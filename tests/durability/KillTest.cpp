@@ -27,9 +27,7 @@ void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 class KillTest : public ::testing::TestWithParam<Scenario> {
  protected:
-  void SetUp() override {
-    engine::FileUtils::getInstance()->addSearchPath(GUMMYRACE_SOURCE_RES_DIR);
-  }
+  void SetUp() override { engine::FileUtils::getInstance()->addSearchPath(GUMMYRACE_SOURCE_RES_DIR); }
   Workspace ws;
 };
 
@@ -62,8 +60,8 @@ TEST_P(KillTest, NothingWrittenBeforeAKillIsLost) {
   int kills = 0, restarts = 0;
   for (long at : sample(static_cast<long>(points.size()))) {
     const Point& p = points[static_cast<size_t>(at - 1)];
-    SCOPED_TRACE("kill at point " + std::to_string(at) + " of " + std::to_string(points.size()) + ": " + p.op +
-                 " " + p.path);
+    SCOPED_TRACE("kill at point " + std::to_string(at) + " of " + std::to_string(points.size()) + ": " + p.op + " " +
+                 p.path);
     const std::string data = ws.path("kill-" + std::to_string(at));
     copyFolder(base, data);
     Env killEnv = sc.env;

@@ -54,7 +54,8 @@ static void setUp(void) {
     while (g_dirLen > 1 && g_dir[g_dirLen - 1] == '/') g_dir[--g_dirLen] = 0;
   }
   const char* trace = getenv("GR_FAULT_TRACE");
-  if (trace && *trace) g_traceFd = (int)syscall(SYS_openat, AT_FDCWD, trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (trace && *trace)
+    g_traceFd = (int)syscall(SYS_openat, AT_FDCWD, trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   const char* kill = getenv("GR_KILL_AT");
   if (kill && *kill) g_killAt = atol(kill);
   g_deny = getenv("GR_FAULT_DENY");
@@ -134,7 +135,9 @@ static void point(const char* op, const char* path) {
   }
 }
 
-#define NEXT(name) static __typeof__(&name) real_##name; if (!real_##name) real_##name = dlsym(RTLD_NEXT, #name)
+#define NEXT(name)                      \
+  static __typeof__(&name) real_##name; \
+  if (!real_##name) real_##name = dlsym(RTLD_NEXT, #name)
 
 static int fullFor(size_t count) {
   if (g_fullAfter < 0) return 0;

@@ -6,11 +6,11 @@
 
 #include "bridge/AdSdk.h"
 #include "core/Installable.h"
+#include "core/Random.h"
 #include "core/Singleton.h"
 #include "engine/app/Instances.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
-#include "core/Random.h"
 #include "render/JellySimulation.h"
 #include "render/SphereShaderNode.h"
 #include "services/Analytics.h"

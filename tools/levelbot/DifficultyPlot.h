@@ -8,11 +8,11 @@
 namespace levelbot {
 
 struct PlotRow {
-    int level = 0;
-    std::string kind;   // "blocks", "mud", "avatars", "colour", "score"
-    double winRate = 0;
-    double meanStars = 0;
-    double limitUsed = 0;
+  int level = 0;
+  std::string kind;  // "blocks", "mud", "avatars", "colour", "score"
+  double winRate = 0;
+  double meanStars = 0;
+  double limitUsed = 0;
 };
 
 // Writes the plot to `path`, labels drawn with the TrueType font `fontPath`.

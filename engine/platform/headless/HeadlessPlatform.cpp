@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/base/Log.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Renderer.h"

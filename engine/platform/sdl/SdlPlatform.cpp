@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/base/Log.h"
-#include "engine/io/UserDefault.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 namespace {
@@ -88,15 +88,21 @@ int SdlPlatform::run() {
     while (SDL_PollEvent(&e)) {
       EventDispatcher* ev = d->getEventDispatcher();
       switch (e.type) {
-        case SDL_QUIT: _app.handleQuit(); break;
+        case SDL_QUIT:
+          _app.handleQuit();
+          break;
         case SDL_APP_WILLENTERBACKGROUND:
           ev->cancelAllTouches();
           d->pause();
           // The app may be stopped in the background without another word.
           UserDefault::checkpointIfOpen();
           break;
-        case SDL_APP_TERMINATING: UserDefault::checkpointIfOpen(); break;
-        case SDL_APP_DIDENTERFOREGROUND: d->resume(); break;
+        case SDL_APP_TERMINATING:
+          UserDefault::checkpointIfOpen();
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          d->resume();
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshFrameSize();
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -170,7 +176,9 @@ int SdlPlatform::run() {
             ev->dispatchKeyboard(KeyCode::KEY_ENTER, false);
           updateKeyTilt();
           break;
-        case SDL_TEXTINPUT: ev->dispatchText(e.text.text); break;
+        case SDL_TEXTINPUT:
+          ev->dispatchText(e.text.text);
+          break;
         case SDL_SENSORUPDATE:
           if (accel && e.sensor.which == SDL_SensorGetInstanceID(accel)) {
             Acceleration a;  // m/s^2 to g; a phone lying screen up reads z = -1
@@ -180,7 +188,8 @@ int SdlPlatform::run() {
             _app.setSensorReading(a);
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (d->isEndRequested()) break;

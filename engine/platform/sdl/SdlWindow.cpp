@@ -35,8 +35,7 @@ bool SdlWindow::open(Mode mode, int maxW, int maxH, const std::string& title, bo
 
   int w = maxW, h = maxH;
   SDL_Rect usable;
-  if (mode == Mode::WINDOW && !exact && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
-      usable.h > 0) {
+  if (mode == Mode::WINDOW && !exact && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     // Fit 90% of the usable area, keeping the portrait aspect.
     double s = std::min({1.0, 0.9 * usable.w / maxW, 0.9 * usable.h / maxH});
     w = std::max(1, int(maxW * s));

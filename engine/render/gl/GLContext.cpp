@@ -55,8 +55,7 @@ std::unique_ptr<GLContext> GLContext::createOffscreen(int width, int height, std
   ctx->_ownsVideo = true;
   keepGLLibraryLoaded();
   setContextAttributes();
-  ctx->_window = SDL_CreateWindow("gummyrace-offscreen", 0, 0, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ctx->_window = SDL_CreateWindow("gummyrace-offscreen", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!ctx->_window) {
     setError(error, "cannot create the off-screen window");
     return nullptr;
@@ -95,9 +94,7 @@ GLContext::~GLContext() {
   if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GLContext::makeCurrent() {
-  return SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0;
-}
+bool GLContext::makeCurrent() { return SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0; }
 
 void GLContext::swapBuffers() { SDL_GL_SwapWindow(_window); }
 
@@ -120,4 +117,3 @@ std::string GLContext::versionString() const {
 
 }  // namespace gl
 }  // namespace engine
-

@@ -41,9 +41,8 @@ GLuint compile(GLenum stage, const std::string& source, std::string* log) {
 
 }  // namespace
 
-std::unique_ptr<GLProgram> GLProgram::create(const std::string& vertexSource,
-                                             const std::string& fragmentSource, std::string* log,
-                                             const std::string& label) {
+std::unique_ptr<GLProgram> GLProgram::create(const std::string& vertexSource, const std::string& fragmentSource,
+                                             std::string* log, const std::string& label) {
   std::string error;
   GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, &error);
   GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, &error) : 0;

@@ -15,10 +15,8 @@ class GLProgram {
  public:
   // Compiles and links; on failure returns null, logs the stage's info log and
   // puts it into *log ("vertex shader: ...", "fragment shader: ...", "link: ...").
-  static std::unique_ptr<GLProgram> create(const std::string& vertexSource,
-                                           const std::string& fragmentSource,
-                                           std::string* log = nullptr,
-                                           const std::string& label = "");
+  static std::unique_ptr<GLProgram> create(const std::string& vertexSource, const std::string& fragmentSource,
+                                           std::string* log = nullptr, const std::string& label = "");
   ~GLProgram();
   GLProgram(const GLProgram&) = delete;
   GLProgram& operator=(const GLProgram&) = delete;

@@ -154,12 +154,12 @@ bool GLRenderBackend::uploadTexture(Texture2D& texture) {
   if (mine) {
     // Only the rows that changed (GL ES 2 uploads whole rows).
     const int begin = std::max(0, texture.getDirtyRowBegin()), end = std::min(h, texture.getDirtyRowEnd());
-    if (pixels && end > begin) updateTextureRows(texture.getName(), w, begin, end - begin, pixels + size_t(begin) * size_t(w) * 4);
+    if (pixels && end > begin)
+      updateTextureRows(texture.getName(), w, begin, end - begin, pixels + size_t(begin) * size_t(w) * 4);
     texture.markUploaded(true);
     return true;
   }
-  GLuint name = createTexture(w, h, pixels,
-                              texture.isAntiAlias() ? TextureFilter::Linear : TextureFilter::Nearest);
+  GLuint name = createTexture(w, h, pixels, texture.isAntiAlias() ? TextureFilter::Linear : TextureFilter::Nearest);
   if (!name) return false;
   texture.setName(name, this);
   // The GPU has its copy: the CPU one goes where it can come back from the
@@ -277,12 +277,24 @@ void GLRenderBackend::applyUniforms(const GLProgram& program, const ProgramState
     if (loc < 0) continue;
     const UniformValue& u = entry.second;
     switch (u.type) {
-      case UniformValue::Type::INT: glUniform1i(loc, u.i); break;
-      case UniformValue::Type::FLOAT: glUniform1f(loc, u.f[0]); break;
-      case UniformValue::Type::VEC2: glUniform2fv(loc, 1, u.f); break;
-      case UniformValue::Type::VEC3: glUniform3fv(loc, 1, u.f); break;
-      case UniformValue::Type::VEC4: glUniform4fv(loc, 1, u.f); break;
-      case UniformValue::Type::MAT4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.f); break;
+      case UniformValue::Type::INT:
+        glUniform1i(loc, u.i);
+        break;
+      case UniformValue::Type::FLOAT:
+        glUniform1f(loc, u.f[0]);
+        break;
+      case UniformValue::Type::VEC2:
+        glUniform2fv(loc, 1, u.f);
+        break;
+      case UniformValue::Type::VEC3:
+        glUniform3fv(loc, 1, u.f);
+        break;
+      case UniformValue::Type::VEC4:
+        glUniform4fv(loc, 1, u.f);
+        break;
+      case UniformValue::Type::MAT4:
+        glUniformMatrix4fv(loc, 1, GL_FALSE, u.f);
+        break;
       case UniformValue::Type::TEXTURE:
         glActiveTexture(GL_TEXTURE0 + u.i);
         glBindTexture(GL_TEXTURE_2D, u.texture ? textureName(u.texture.get()) : 0);
@@ -328,8 +340,8 @@ void GLRenderBackend::beginFrame(const FrameInfo& frame) {
   glFinish();
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
-  _screen = TargetState{static_cast<unsigned>(fb), frame.framebufferWidth, frame.framebufferHeight,
-                        frame.projection, false};
+  _screen =
+      TargetState{static_cast<unsigned>(fb), frame.framebufferWidth, frame.framebufferHeight, frame.projection, false};
   if (_screen.width <= 0 || _screen.height <= 0) {
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);

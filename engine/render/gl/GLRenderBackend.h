@@ -58,8 +58,8 @@ class GLRenderBackend : public RenderBackend {
   // Draws vertexCount vertices as triangles with the state's program and
   // uniforms; "u_MVPMatrix" gets the current projection times modelView.
   // Textures in the state are uploaded on demand.
-  void drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount,
-                     int vertexCount, const Mat4& modelView, const BlendFunc& blend);
+  void drawTriangles(ProgramState& state, const Attribute* attributes, size_t attributeCount, int vertexCount,
+                     const Mat4& modelView, const BlendFunc& blend);
   // Adds textured quads (world points) drawn with the default program, batched
   // like the list's own quads; for custom commands marked batchesQuads.
   // `meshes`, when given, holds one picture mesh (or null) per quad.
@@ -138,8 +138,7 @@ std::unique_ptr<RenderBackend> createRenderBackend();
 std::unique_ptr<RenderBackend> createRenderBackend(SDL_Window* window);
 // A back end drawing into a hidden width x height window of SDL's "offscreen"
 // driver (headless screenshots and pixel tests); null with *error on failure.
-std::unique_ptr<GLRenderBackend> createOffscreenRenderBackend(int width, int height,
-                                                              std::string* error = nullptr);
+std::unique_ptr<GLRenderBackend> createOffscreenRenderBackend(int width, int height, std::string* error = nullptr);
 
 }  // namespace gl
 }  // namespace engine

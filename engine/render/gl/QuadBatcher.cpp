@@ -93,15 +93,15 @@ void QuadBatcher::add(const BatchKey& key, const Quad* quads, size_t count, cons
   // An opaque texel replaces what is under it under normal blending (or with
   // blending off), so the opaque part of a quad in full colour can be drawn
   // in the first pass.
-  const bool normal = (key.blendSrc == GL_SRC_ALPHA || key.blendSrc == GL_ONE) && key.blendDst == GL_ONE_MINUS_SRC_ALPHA;
+  const bool normal =
+      (key.blendSrc == GL_SRC_ALPHA || key.blendSrc == GL_ONE) && key.blendDst == GL_ONE_MINUS_SRC_ALPHA;
   const bool overwrite = key.blendSrc == GL_ONE && key.blendDst == GL_ZERO;
   const bool mayHide = _depthAvailable && key.program == _single && !key.uniforms && (normal || overwrite);
   const float u = slot ? 2.0f : 0.0f;
   for (size_t k = 0; k < count; ++k) {
     const Quad& q = quads[k];
     const SpriteMesh* mesh = meshes ? meshes[k].get() : nullptr;
-    const bool fullColour =
-        q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
+    const bool fullColour = q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
     Part part = Part::BLENDED;
     if (mayHide && (overwrite || (fullColour && textureOpaque)))
       part = Part::OPAQUE;
@@ -212,7 +212,8 @@ void QuadBatcher::flush() {
   }
   if (uv >= 0) {
     glEnableVertexAttribArray(GLuint(uv));
-    glVertexAttribPointer(GLuint(uv), 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(GLuint(uv), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
   }
   if (col >= 0) {
     glEnableVertexAttribArray(GLuint(col));

@@ -73,7 +73,10 @@ class QuadBatcher {
 
   int drawCalls() const { return _drawCalls; }
   int quadsDrawn() const { return _quadsDrawn; }
-  void resetStats() { _drawCalls = 0; _quadsDrawn = 0; }
+  void resetStats() {
+    _drawCalls = 0;
+    _quadsDrawn = 0;
+  }
 
  private:
   bool accepts(const BatchKey& key, int& slot);
@@ -90,10 +93,10 @@ class QuadBatcher {
   const GLProgram* _single;
   const GLProgram* _dual;
   std::vector<Vertex> _vertices;
-  std::vector<GLushort> _translucent;  // triangles in drawing order
-  std::vector<GLushort> _opaque;       // triangles, quad after quad
+  std::vector<GLushort> _translucent;   // triangles in drawing order
+  std::vector<GLushort> _opaque;        // triangles, quad after quad
   std::vector<uint32_t> _opaqueStarts;  // where each quad's opaque triangles begin
-  std::vector<GLushort> _indices;      // what is uploaded: opaque last to first, then the rest
+  std::vector<GLushort> _indices;       // what is uploaded: opaque last to first, then the rest
   BatchKey _key;
   GLuint _textures[2] = {0, 0};
   size_t _quadsPending = 0;

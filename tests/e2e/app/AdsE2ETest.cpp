@@ -41,10 +41,10 @@ TEST_P(AdsE2E, DialogsAndPlaceholderAdsLookAsChecked) {
   char tmpl[] = "/tmp/gr_e2e_ads_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_LOAD=ok" +
-                              " GUMMYRACE_AD_BANNER_RATE=100 GUMMYRACE_AD_INTERSTITIAL_RATE=100 " +
-                              GR_GAME_BINARY + " --headless --seed 7 --dt 0.016666667 --lang " + lang +
-                              " --server http://127.0.0.1:9 --data-dir " + dir + "/data" + " --script " +
-                              HERE + "ads_dialogs.script > " + dir + "/log.txt 2>&1";
+                              " GUMMYRACE_AD_BANNER_RATE=100 GUMMYRACE_AD_INTERSTITIAL_RATE=100 " + GR_GAME_BINARY +
+                              " --headless --seed 7 --dt 0.016666667 --lang " + lang +
+                              " --server http://127.0.0.1:9 --data-dir " + dir + "/data" + " --script " + HERE +
+                              "ads_dialogs.script > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
   for (const char* shot : {"settings_banner.png", "account.png", "sponsor.png", "interstitial.png", "ads.png",
                            "last_level.png", "map_banner_gone.png"})
@@ -68,10 +68,10 @@ TEST(AdsPurchaseE2E, AnAccountThatBuysBlockAdsSeesNoAdAfterwardsAlsoAfterTheNext
   auto run = [&](const char* script, const char* log) {
     // The sign-in sheet answers as Ann; the payment sheet is tapped.
     const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_LOAD=ok" +
-                                " GUMMYRACE_SOCIAL_SANDBOX=Ann GUMMYRACE_BILLING_SANDBOX=sheet " +
-                                GR_GAME_BINARY + " --headless --seed 7 --dt 0.016666667 --lang en --server " +
-                                server.url() + " --data-dir " + dir + "/data --script " + HERE + script +
-                                " > " + dir + "/" + log + " 2>&1";
+                                " GUMMYRACE_SOCIAL_SANDBOX=Ann GUMMYRACE_BILLING_SANDBOX=sheet " + GR_GAME_BINARY +
+                                " --headless --seed 7 --dt 0.016666667 --lang en --server " + server.url() +
+                                " --data-dir " + dir + "/data --script " + HERE + script + " > " + dir + "/" + log +
+                                " 2>&1";
     return std::system(command.c_str());
   };
   ASSERT_EQ(run("block_ads.script", "log.txt"), 0) << e2e::lastLines(dir + "/log.txt");
@@ -87,9 +87,9 @@ TEST(AdsPurchaseE2E, AnAccountThatBuysBlockAdsSeesNoAdAfterwardsAlsoAfterTheNext
   EXPECT_EQ(second.find("Initializing the banner view"), std::string::npos);
   EXPECT_EQ(count(second, "PresentationState has changed to 1"), 0u);
 
-  for (const char* shot : {"account_settings_banner.png", "account_ann.png", "sandbox_sheet.png",
-                           "settings_after_purchase.png", "map_after_purchase.png", "restart_settings.png",
-                           "restart_sponsor.png"})
+  for (const char* shot :
+       {"account_settings_banner.png", "account_ann.png", "sandbox_sheet.png", "settings_after_purchase.png",
+        "map_after_purchase.png", "restart_settings.png", "restart_sponsor.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/block_ads_" + shot);
   if (HasFailure())
     std::printf("the run's logs and screenshots are kept in %s\n", dir.c_str());

@@ -21,16 +21,13 @@ TEST(GuestSessionE2E, FirstLaunchToTheWinAndBackToTheMapLooksAsChecked) {
   const std::string dir = mkdtemp(tmpl);
   // A closed port: the server is absent, as on a first launch without network.
   // No advertisements come in the way (their own run is AdsE2ETest).
-  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" +
-                              " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " + GR_GAME_BINARY +
-                              " --headless --seed 7 --dt 0.016666667 --lang en" +
-                              " --server http://127.0.0.1:9 --data-dir " + dir + "/data" +
-                              " --script " + HERE + "guest_session.script > " + dir +
-                              "/log.txt 2>&1";
+  const std::string command =
+      "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" + " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " +
+      GR_GAME_BINARY + " --headless --seed 7 --dt 0.016666667 --lang en" + " --server http://127.0.0.1:9 --data-dir " +
+      dir + "/data" + " --script " + HERE + "guest_session.script > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
 
-  for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png",
-                           "map_with_stars.png"})
+  for (const char* shot : {"login_menu.png", "map.png", "match.png", "win_dialog.png", "map_with_stars.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/" + shot);
   if (HasFailure())
     std::printf("the run's log and screenshots are kept in %s\n", dir.c_str());

@@ -2,11 +2,10 @@
 // the game from the share task's row and claims its reward (the diamonds go
 // from 60 to 70, and a gas can), runs out of gas, is sent to the gas dialog by
 // the current level, buys a gas barrel there (30 diamonds left) and uses it,
-// then the can from the bag (bag_session.script); then a second launch on the same data folder finds all of it as it was left
-// (bag_restart.script). The screenshots of every dialog are compared with the
-// ones a person checked (expected/bag_<language>/), the player's numbers are
-// checked after each step ("game status"), and the settings store is read
-// after each launch.
+// then the can from the bag (bag_session.script); then a second launch on the same data folder finds all of it as it
+// was left (bag_restart.script). The screenshots of every dialog are compared with the ones a person checked
+// (expected/bag_<language>/), the player's numbers are checked after each step ("game status"), and the settings store
+// is read after each launch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,8 +27,8 @@ class MapDialogsE2E : public ::testing::TestWithParam<const char*> {
   bool launch(const std::string& script, const std::string& log) {
     const std::string command = "cd " + _dir + " && SDL_AUDIODRIVER=dummy " + GR_GAME_BINARY +
                                 " --headless --seed 7 --dt 0.016666667 --lang " + GetParam() +
-                                " --server http://127.0.0.1:9 --data-dir " + _dir + "/data --script " + HERE +
-                                script + " > " + _dir + "/" + log + " 2>&1";
+                                " --server http://127.0.0.1:9 --data-dir " + _dir + "/data --script " + HERE + script +
+                                " > " + _dir + "/" + log + " 2>&1";
     return std::system(command.c_str()) == 0;
   }
   // What the player's record holds now, read from the settings store.
@@ -75,12 +74,12 @@ TEST_P(MapDialogsE2E, DialogsOfTheMapWorkAndLookAsCheckedAcrossARestart) {
   char tmpl[] = "/tmp/gr_e2e_XXXXXX";
   _dir = mkdtemp(tmpl);
   ASSERT_TRUE(launch("bag_session.script", "log1.txt")) << e2e::lastLines(_dir + "/log1.txt");
-  expectStatus("log1.txt", {{"gold 60"},                                          // level 1 won
-                            {"gold 70", "gas_primary=1"},                         // the share's reward
-                            {"gold 30", "energy 3", "gas_intermediate=0"},        // a barrel bought, used
-                            {"gold 30", "energy 4", "gas_primary=0"}});           // the can, from the bag
-  compare({"tasks.png", "tasks_claimed.png", "tasks_main.png", "gas_empty.png", "gas_purchase.png",
-           "gas_flying.png", "bag_detail.png", "bag_used.png"});
+  expectStatus("log1.txt", {{"gold 60"},                                    // level 1 won
+                            {"gold 70", "gas_primary=1"},                   // the share's reward
+                            {"gold 30", "energy 3", "gas_intermediate=0"},  // a barrel bought, used
+                            {"gold 30", "energy 4", "gas_primary=0"}});     // the can, from the bag
+  compare({"tasks.png", "tasks_claimed.png", "tasks_main.png", "gas_empty.png", "gas_purchase.png", "gas_flying.png",
+           "bag_detail.png", "bag_used.png"});
   expectRecord("after the first launch");
 
   ASSERT_TRUE(launch("bag_restart.script", "log2.txt")) << e2e::lastLines(_dir + "/log2.txt");

@@ -34,8 +34,8 @@ TEST_P(ScreensE2E, LookAsChecked) {
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data --script " + HERE +
                               "screens.script > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
-  for (const char* shot : {"map.png", "share_toast.png", "map_after_back.png", "pick_hint.png", "lose.png",
-                           "lose_after_back.png"})
+  for (const char* shot :
+       {"map.png", "share_toast.png", "map_after_back.png", "pick_hint.png", "lose.png", "lose_after_back.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/screens_" + r.name + "/" + shot);
   if (HasFailure())
     std::printf("the run's log and screenshots are kept in %s\n", dir.c_str());
@@ -45,5 +45,6 @@ TEST_P(ScreensE2E, LookAsChecked) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScreensE2E,
                          ::testing::Values(ScreensRun{"en_phone", "en", ""}, ScreensRun{"zh_phone", "zh", ""},
-                                           ScreensRun{"en_wide", "en", "900x700"}, ScreensRun{"zh_narrow", "zh", "450x1100"}),
+                                           ScreensRun{"en_wide", "en", "900x700"},
+                                           ScreensRun{"zh_narrow", "zh", "450x1100"}),
                          [](const ::testing::TestParamInfo<ScreensRun>& info) { return std::string(info.param.name); });

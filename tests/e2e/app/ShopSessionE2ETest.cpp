@@ -28,8 +28,8 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
   auto run = [&](const char* script, const char* log) {
     const std::string command = "cd " + dir + " && env -u GUMMYRACE_BILLING_SANDBOX SDL_AUDIODRIVER=dummy " +
                                 GR_GAME_BINARY + " --headless --seed 7 --dt 0.016666667 --lang " + lang +
-                                " --server http://127.0.0.1:9 --data-dir " + dir + "/data --script " + HERE +
-                                script + " > " + dir + "/" + log + " 2>&1";
+                                " --server http://127.0.0.1:9 --data-dir " + dir + "/data --script " + HERE + script +
+                                " > " + dir + "/" + log + " 2>&1";
     return std::system(command.c_str());
   };
   ASSERT_EQ(run("shop_session.script", "log.txt"), 0) << e2e::lastLines(dir + "/log.txt");
@@ -49,9 +49,9 @@ TEST_P(ShopSessionE2E, BuyDiamondsACarAndPropsUseOneAndFindItAllAfterARestart) {
   ASSERT_EQ(second.size(), 1u) << e2e::lastLines(dir + "/restart.txt");
   EXPECT_EQ(second[0], first[3]) << "the second launch finds the first one's numbers";
 
-  for (const char* shot : {"shop_props.png", "shop_diamond.png", "sandbox_sheet.png", "shop_cars.png",
-                           "car_unowned.png", "car_owned.png", "prop_purchase.png", "match.png",
-                           "map_after_restart.png"})
+  for (const char* shot :
+       {"shop_props.png", "shop_diamond.png", "sandbox_sheet.png", "shop_cars.png", "car_unowned.png", "car_owned.png",
+        "prop_purchase.png", "match.png", "map_after_restart.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/shop_" + lang + "/" + shot);
   if (HasFailure())
     std::printf("the runs' logs and screenshots are kept in %s\n", dir.c_str());

@@ -29,11 +29,11 @@ TEST(SlowServerE2E, TheLaunchWaitsForALateAnswerAndShowsTheLoginScreen) {
   });
   char tmpl[] = "/tmp/gr_e2e_slow_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  const std::string command = "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" +
-                              " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " + GR_GAME_BINARY +
-                              " --headless --seed 7 --dt 0.016666667 --lang en --server http://127.0.0.1:" +
-                              std::to_string(server.port()) + " --data-dir " + dir + "/data --script " + HERE +
-                              "slow_server.script > " + dir + "/log.txt 2>&1";
+  const std::string command =
+      "cd " + dir + " && SDL_AUDIODRIVER=dummy GUMMYRACE_AD_BANNER_RATE=0" + " GUMMYRACE_AD_INTERSTITIAL_RATE=0 " +
+      GR_GAME_BINARY +
+      " --headless --seed 7 --dt 0.016666667 --lang en --server http://127.0.0.1:" + std::to_string(server.port()) +
+      " --data-dir " + dir + "/data --script " + HERE + "slow_server.script > " + dir + "/log.txt 2>&1";
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
   EXPECT_GE(answered.load(), 1) << "the launch asked the server nothing";

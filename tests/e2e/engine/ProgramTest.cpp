@@ -43,8 +43,10 @@ TEST(Program, HeadlessRunOfSixtyFramesExitsCleanly) {
 }
 
 TEST(Program, UnknownOptionOrBadValueExitsWithStatusTwoAndSaysWhy) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"--bogus", "--bogus"}, {"--frames abc", "abc"}, {"--lang xx", "xx"}, {"--script /nonexistent.txt", "nonexistent"}};
+  const std::pair<const char*, const char*> cases[] = {{"--bogus", "--bogus"},
+                                                       {"--frames abc", "abc"},
+                                                       {"--lang xx", "xx"},
+                                                       {"--script /nonexistent.txt", "nonexistent"}};
   for (const auto& c : cases) {
     ProgramRun r = run(c.first);
     EXPECT_EQ(r.status, 2) << c.first;
@@ -56,8 +58,8 @@ TEST(Program, UnknownOptionOrBadValueExitsWithStatusTwoAndSaysWhy) {
 // windowed game must say so and stop rather than run where nobody sees it.
 TEST(Program, WindowWithoutADisplayExitsWithAMessage) {
   testutil::TempDir dir;
-  ProgramRun r = run("--frames 5 --data-dir " + dir.path(), false,
-                     "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  ProgramRun r =
+      run("--frames 5 --data-dir " + dir.path(), false, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
@@ -70,11 +72,11 @@ TEST(Program, HelpListsTheOptionsAndExitsZero) {
 
 TEST(Program, ScriptedHeadlessRunWritesItsScreenshots) {
   testutil::TempDir dir;
-  std::ofstream(dir.path() + "s.txt") << "0.1 down 100 100\n0.2 up 100 100\n0.3 key back\n0.3 screenshot "
-                                      << dir.path() << "mid.png\n";
-  ProgramRun r = run("--headless --dt 0.05 --data-dir " + dir.path() + " --script " + dir.path() + "s.txt --screenshot " +
-              dir.path() + "end.png",
-              true);
+  std::ofstream(dir.path() + "s.txt") << "0.1 down 100 100\n0.2 up 100 100\n0.3 key back\n0.3 screenshot " << dir.path()
+                                      << "mid.png\n";
+  ProgramRun r = run("--headless --dt 0.05 --data-dir " + dir.path() + " --script " + dir.path() +
+                         "s.txt --screenshot " + dir.path() + "end.png",
+                     true);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "mid.png").good()) << r.output;
   EXPECT_TRUE(std::ifstream(dir.path() + "end.png").good()) << r.output;

@@ -38,8 +38,8 @@ using playertest::Env;
 using playertest::pumpUntil;
 
 const char* const kNetworkNotice = "Please check network connection@3";
-const char* const kCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
-                             "car_volkswagen_beetle", "car_maserati_gts"};
+const char* const kCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler", "car_volkswagen_beetle",
+                             "car_maserati_gts"};
 
 Player* player() { return Env::player(); }
 
@@ -71,7 +71,9 @@ class Client {
   }
   // Every request answered.
   bool idle() { return engine::HttpClient::getInstance()->pendingCount() == 0; }
-  bool settle() { return pumpUntil([&] { return idle(); }); }
+  bool settle() {
+    return pumpUntil([&] { return idle(); });
+  }
   std::string lastState() const { return menu.entered.empty() ? "" : menu.entered.back(); }
 
   Env env;
@@ -178,8 +180,7 @@ TEST_F(AccountPlay, FirstSocialLoginsCreateAccountsThatReplaceTheDevicesRecord) 
     p->logout();
   }
   EXPECT_NE(accounts[0], accounts[1]);  // (type, uid) names the account
-  EXPECT_TRUE(std::find(client.toasts.all.begin(), client.toasts.all.end(), kNetworkNotice) ==
-              client.toasts.all.end());
+  EXPECT_TRUE(std::find(client.toasts.all.begin(), client.toasts.all.end(), kNetworkNotice) == client.toasts.all.end());
 
   // The same name again finds the same account; another name makes another.
   ASSERT_TRUE(client.socialLogin(SocialSdk::FACEBOOK, "Ann,female"));

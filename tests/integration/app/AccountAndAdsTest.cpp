@@ -22,9 +22,9 @@
 #include "dialogs/AccountDialog.h"
 #include "dialogs/AdsDialog.h"
 #include "dialogs/LastLevelDialog.h"
-#include "dialogs/SponsorDialog.h"
 #include "dialogs/ResetWarningDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/SponsorDialog.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Label.h"
@@ -204,8 +204,7 @@ TEST_F(AccountAndAdsTest, LogoutReturnsToTheLoginMenuAndTheNextLaunchDoesNotLogI
   EXPECT_EQ(topDialog(), nullptr);
   EXPECT_FALSE(Singleton<Player>::getInstance()->isLoggedIn());
   EXPECT_EQ(Singleton<Player>::getInstance()->getLastLoginUser(), "");
-  EXPECT_NE(std::find(reports.events.begin(), reports.events.end(), "account_logout_btn_click"),
-            reports.events.end());
+  EXPECT_NE(std::find(reports.events.begin(), reports.events.end(), "account_logout_btn_click"), reports.events.end());
 
   // What the next launch runs after its update check: no cached account, no login.
   PlayerLogin::autoLogin();
@@ -222,8 +221,7 @@ TEST_F(AccountAndAdsTest, AtFullRateEveryDialogOffTheMatchShowsThePlaceholderBan
   // The rates come with the server's answer, which takes real time to arrive
   // however fast the frames are stepped.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Singleton<AD>::getInstance()->getBannerRate() != 1.0f &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (Singleton<AD>::getInstance()->getBannerRate() != 1.0f && std::chrono::steady_clock::now() < deadline) {
     advance(0.05f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

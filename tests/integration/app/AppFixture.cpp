@@ -5,10 +5,10 @@
 #include "app/GameManager.h"
 #include "app/StartupWiring.h"
 #include "core/Singleton.h"
-#include "engine/scene/EventDispatcher.h"
+#include "engine/app/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/app/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 void AppFixture::SetUp() {

@@ -66,8 +66,14 @@ TEST_F(BagDialogTest, TilesComeInOrderFourToARowWithThePlusLast) {
   const Case cases[] = {
       {"nothing owned: the \"+\" alone, first", {}, {}},
       {"props by name with a count, then the cars by name",
-       {{"swap", 1}, {"gas_primary", 3}, {"hammer", 2}, {"pass_level", 1}, {"shuffle", 4},
-        {"car_taxi", 1}, {"car_mustang", 1}, {"magnet", 0}},
+       {{"swap", 1},
+        {"gas_primary", 3},
+        {"hammer", 2},
+        {"pass_level", 1},
+        {"shuffle", 4},
+        {"car_taxi", 1},
+        {"car_mustang", 1},
+        {"magnet", 0}},
        {"gas_primary", "hammer", "pass_level", "shuffle", "swap", "car_mustang", "car_taxi"}},
   };
   for (const Case& c : cases) {
@@ -101,13 +107,13 @@ TEST_F(BagDialogTest, EachTileButtonUsesRefillsOrOpensThePurchase) {
   struct Case {
     const char* what;
     std::string prop;
-    int latestLevel;     // levels passed before
+    int latestLevel;  // levels passed before
     int energyBefore;
     const char* caption;
     int countAfter;
     int latestAfter;
     int energyAfter;
-    bool purchase;       // the purchase dialog opens for the prop instead
+    bool purchase;  // the purchase dialog opens for the prop instead
   };
   const Case cases[] = {
       {"gas: flies to the map, then refills", "gas_intermediate", 1, 2, "Use", 1, 1, 5, false},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 #include "dialogs/AccountDialog.h"
 #include "dialogs/AdsDialog.h"
@@ -27,19 +28,18 @@
 #include "dialogs/UpdateWarningDialog.h"
 #include "dialogs/WelcomeDialog.h"
 #include "dialogs/WinDialog.h"
-#include "engine/device/Device.h"
 #include "engine/app/Director.h"
+#include "engine/device/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/gl/GLRenderBackend.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "integration/match/MatchFixture.h"
 #include "match/GameLevel.h"
 #include "match/MatchSupport.h"
-#include "core/Localization.h"
 
 using engine::Rect;
 using engine::Vec2;
@@ -134,8 +134,7 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
     GameLevel::getInstance()->init();
     GameLevel::getInstance()->setMatchLayer(Singleton<GameManager>::getInstance()->getMatchLayer());
     _level = std::make_unique<Level>();
-    _level->initWithString(
-        levelString(layoutFromRows(stripedRows()), 3, 30, 1, 1000, 2000, 3000, 20));
+    _level->initWithString(levelString(layoutFromRows(stripedRows()), 3, 30, 1, 1000, 2000, 3000, 20));
     GameLevel::getInstance()->start(_level.get(), 4);
     GameLevel::getInstance()->addScore(2500);
   }
@@ -191,8 +190,8 @@ class DialogLayoutTest : public AppFixture, public ::testing::WithParamInterface
         for (const engine::Node* n = label->getParent(); n && !ancestor; n = n->getParent()) ancestor = n == sprite;
         const Rect picture = worldRect(sprite, sprite->getContentSize());
         if (ancestor || inside(r, picture, 0)) continue;  // written on that picture
-        EXPECT_FALSE(overlap(r, picture)) << "'" << text << "' at " << describe(r) << " runs over a picture at "
-                                          << describe(picture);
+        EXPECT_FALSE(overlap(r, picture))
+            << "'" << text << "' at " << describe(r) << " runs over a picture at " << describe(picture);
       }
     }
     for (engine::Sprite* sprite : sprites) {

@@ -4,12 +4,12 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "ui/DialogEnvironment.h"
-#include "ui/DialogManager.h"
-#include "ui/PopupDialog.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
+#include "ui/DialogEnvironment.h"
+#include "ui/DialogManager.h"
+#include "ui/PopupDialog.h"
 
 using engine::Vec2;
 
@@ -29,11 +29,8 @@ const Vec2 CENTRE(614, 1024);
 class DialogStackTest : public AppFixture {
  protected:
   DialogManager* dialogs() { return Singleton<DialogManager>::getInstance(); }
-  int backdropOpacity() {
-    return Singleton<GameManager>::getInstance()->getDialogBackdrop()->getOpacity();
-  }
-  Dialog* show(DialogManager::DialogID id, Vec2 at = Vec2(0, 0),
-               std::function<void()> onHide = nullptr) {
+  int backdropOpacity() { return Singleton<GameManager>::getInstance()->getDialogBackdrop()->getOpacity(); }
+  Dialog* show(DialogManager::DialogID id, Vec2 at = Vec2(0, 0), std::function<void()> onHide = nullptr) {
     return dialogs()->show(id, at, std::move(onHide));
   }
 };
@@ -91,15 +88,26 @@ TEST_F(DialogStackTest, UnregisteredIdsAnswerNullAndChangeNothing) {
   }
   EXPECT_EQ(dialogs()->getShownCount(), 0u);
   EXPECT_EQ(backdropOpacity(), 0);
-  for (auto id : {DialogManager::RECOVER_GAS_DIALOG, DialogManager::TASK_DIALOG,
-                  DialogManager::BAG_DIALOG, DialogManager::PROP_PURCHASE_DIALOG, DialogManager::PROP_CAR_DIALOG,
-                  DialogManager::SHOP_DIALOG, DialogManager::SETTINGS_DIALOG, DialogManager::PAUSE_DIALOG,
-                  DialogManager::LEVEL_TARGET_DESC_DIALOG, DialogManager::WIN_DIALOG,
-                  DialogManager::LOSE_DIALOG, DialogManager::LOSE_GAS_WARNING_DIALOG,
-                  DialogManager::ACCOUNT_DIALOG, DialogManager::GUEST_WARNING_DIALOG,
-                  DialogManager::ADS_DIALOG, DialogManager::LAST_LEVEL_DIALOG,
-                  DialogManager::RESET_WARNING_DIALOG, DialogManager::UPDATE_WARNING_DIALOG,
-                  DialogManager::WELCOME_DIALOG, DialogManager::SPONSOR_DIALOG,
+  for (auto id : {DialogManager::RECOVER_GAS_DIALOG,
+                  DialogManager::TASK_DIALOG,
+                  DialogManager::BAG_DIALOG,
+                  DialogManager::PROP_PURCHASE_DIALOG,
+                  DialogManager::PROP_CAR_DIALOG,
+                  DialogManager::SHOP_DIALOG,
+                  DialogManager::SETTINGS_DIALOG,
+                  DialogManager::PAUSE_DIALOG,
+                  DialogManager::LEVEL_TARGET_DESC_DIALOG,
+                  DialogManager::WIN_DIALOG,
+                  DialogManager::LOSE_DIALOG,
+                  DialogManager::LOSE_GAS_WARNING_DIALOG,
+                  DialogManager::ACCOUNT_DIALOG,
+                  DialogManager::GUEST_WARNING_DIALOG,
+                  DialogManager::ADS_DIALOG,
+                  DialogManager::LAST_LEVEL_DIALOG,
+                  DialogManager::RESET_WARNING_DIALOG,
+                  DialogManager::UPDATE_WARNING_DIALOG,
+                  DialogManager::WELCOME_DIALOG,
+                  DialogManager::SPONSOR_DIALOG,
                   DialogManager::QUIT_WARNING_DIALOG})
     EXPECT_NE(dialogs()->getDialog(id), nullptr) << "id " << id;
 }
@@ -162,8 +170,8 @@ TEST_F(DialogStackTest, TapOutsideClosesOnlyTheTopNonModalDialog) {
   };
   int nextId = DialogManager::RECOVER_GAS_DIALOG;
   // A busy dialog takes the tap without acting on it: the dialog under it stays too.
-  for (Case c : {Case{false, false, true, 1u}, Case{true, false, true, 2u},
-                 Case{false, true, false, 1u}, Case{false, true, true, 2u}}) {
+  for (Case c : {Case{false, false, true, 1u}, Case{true, false, true, 2u}, Case{false, true, false, 1u},
+                 Case{false, true, true, 2u}}) {
     SCOPED_TRACE(testing::Message() << "modal " << c.modal << " busy " << c.busy);
     auto underId = static_cast<DialogManager::DialogID>(nextId++);
     auto topId = static_cast<DialogManager::DialogID>(nextId++);

@@ -4,43 +4,43 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "bridge/BuildSettings.h"
 #include "bridge/Exports.h"
+#include "bridge/JavaBridgeDesktop.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
-#include "app/GameManager.h"
-#include "bridge/JavaBridgeDesktop.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
 #include "dialogs/PauseDialog.h"
-#include "dialogs/SettingsDialog.h"
 #include "dialogs/QuitWarningDialog.h"
-#include "engine/input/Event.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/io/FileUtils.h"
+#include "dialogs/SettingsDialog.h"
 #include "engine/app/Director.h"
+#include "engine/input/Event.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
-#include "match/LevelManager.h"
 #include "match/HUD.h"
+#include "match/LevelManager.h"
+#include "match/Tutorial.h"
 #include "menus/MapMenu.h"
 #include "menus/MenuManager.h"
 #include "menus/TransitionMenu.h"
-#include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
 #include "services/Audio.h"
-#include "ui/LayoutUtil.h"
+#include "ui/DialogManager.h"
 #include "ui/JellyButton.h"
+#include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
 #include "ui/SignInSheet.h"
 #include "ui/WarningDialog.h"
@@ -87,7 +87,7 @@ TEST_F(GameManagerTest, PhoneScreensFillAndCropWhileOtherWindowsShowTheWholeDesi
   struct Case {
     float width, height;
     bool whole;  // the whole design area shows, between bars
-  } cases[] = {{900, 700, true},  {450, 1100, true},  {614, 1024, false},
+  } cases[] = {{900, 700, true},   {450, 1100, true},  {614, 1024, false},
                {768, 1024, false}, {900, 2100, false}, {1080, 2400, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));

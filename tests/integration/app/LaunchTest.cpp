@@ -1,45 +1,44 @@
 // The whole launch, headless, against a local server or none: the scene and its
 // layers, the content check, the catalogues and dialogs, and the login screen.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "bridge/BuildSettings.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
-#include "app/GameManager.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
+#include "engine/app/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "engine/app/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "integration/app/OfflineGameTest.h"
-#include "net/HttpHelper.h"
-#include "core/Localization.h"
-#include "services/AppInfo.h"
-#include "ui/ToastUtil.h"
 #include "menus/LoginMenu.h"
 #include "menus/MenuManager.h"
+#include "net/HttpHelper.h"
+#include "services/AppInfo.h"
+#include "ui/DialogManager.h"
+#include "ui/ToastUtil.h"
 #include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 // An address that takes no connection and refuses none, as a host lost on the
@@ -137,7 +136,7 @@ class LaunchTest : public ::testing::Test {
     ASSERT_TRUE(gm->isStarted());
     const auto& layers = gm->getScene()->getChildren();
     ASSERT_EQ(layers.size(), 7u);
-    const engine::Node* expected[] = {gm->getMatchLayer(),  gm->getMenuLayer(),  gm->getDialogLayer(),
+    const engine::Node* expected[] = {gm->getMatchLayer(),    gm->getMenuLayer(),   gm->getDialogLayer(),
                                       gm->getTutorialLayer(), gm->getSplashLayer(), gm->getToastLayer(),
                                       gm->getTopLayer()};
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(layers[i].get(), expected[i]) << "layer " << i;
@@ -145,8 +144,7 @@ class LaunchTest : public ::testing::Test {
     EXPECT_TRUE(gm->getSplashLayer()->getChildren().empty());
     EXPECT_EQ(Singleton<FSMManager>::getInstance()->getFSM("menu")->getCurrentStateName(), "login");
     EXPECT_NE(dynamic_cast<LoginMenu*>(Singleton<MenuManager>::getInstance()->getCurrent()), nullptr);
-    EXPECT_NE(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::SETTINGS_DIALOG),
-              nullptr);
+    EXPECT_NE(Singleton<DialogManager>::getInstance()->getDialog(DialogManager::SETTINGS_DIALOG), nullptr);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("app_version", -99),
               Singleton<AppInfo>::getInstance()->getVersionCode());
   }
@@ -210,7 +208,7 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {
   engine::UserDefault::getInstance()->setIntegerForKey("app_version", version);
   engine::FileUtils::getInstance()->createDirectory(_dir + "/localization");
   std::string texts = engine::FileUtils::getInstance()->getStringFromFile(std::string(GUMMYRACE_SOURCE_RES_DIR) +
-                                                                         "/localization/en.plist");
+                                                                          "/localization/en.plist");
   const std::string full = "<key>Full</key>\n\t<string>Full</string>";
   ASSERT_NE(texts.find(full), std::string::npos);
   texts.replace(texts.find(full), full.size(), "<key>Full</key><string>Tank full</string>");

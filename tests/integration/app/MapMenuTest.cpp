@@ -10,19 +10,19 @@
 #include "core/FSM.h"
 #include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "ui/Dialog.h"
-#include "ui/DialogManager.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "match/Level.h"
 #include "match/LevelManager.h"
+#include "menus/MapMenu.h"
 #include "player/Player.h"
 #include "render/SphereShaderNode.h"
 #include "services/Audio.h"
+#include "ui/Dialog.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LevelEntryButton.h"
-#include "menus/MapMenu.h"
 
 using engine::Vec2;
 

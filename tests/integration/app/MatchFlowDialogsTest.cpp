@@ -13,30 +13,30 @@
 #include "core/FSM.h"
 #include "core/FSMManager.h"
 #include "core/Singleton.h"
-#include "engine/net/HttpClient.h"
-#include "ui/DialogManager.h"
 #include "dialogs/LevelTargetDescDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/LoseGasWarningDialog.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/io/UserDefault.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "integration/match/MatchFixture.h"
+#include "items/PropsManager.h"
 #include "match/GameLevel.h"
+#include "match/HUD.h"
+#include "match/HudPropButton.h"
 #include "match/LevelManager.h"
 #include "match/MatchSupport.h"
 #include "player/Player.h"
 #include "services/Audio.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
-#include "match/HUD.h"
-#include "match/HudPropButton.h"
-#include "dialogs/PropPurchaseDialog.h"
-#include "items/PropsManager.h"
-#include "engine/scene/Label.h"
 #include "ui/ShrinkButton.h"
 
 using engine::Vec2;
@@ -78,8 +78,10 @@ class MatchFlowDialogsTest : public AppFixture {
     levels->init();
     LevelManager::Hooks watch;
     watch.startMatch = [this](Level*, unsigned index) {
-      if (static_cast<int>(index) == _loaded) ++_restarts;
-      else ++_nextLevels;
+      if (static_cast<int>(index) == _loaded)
+        ++_restarts;
+      else
+        ++_nextLevels;
       _loaded = static_cast<int>(index);
     };
     watch.finishMatch = [] {};
@@ -172,12 +174,12 @@ TEST_F(MatchFlowDialogsTest, WinAndLoseButtonsLeaveTheMatchTheirWay) {
     int restarts, nextLevels;
   };
   const Case cases[] = {
-      {"win home", DialogManager::WIN_DIALOG, 5,
-       [](Dialog* d) { return static_cast<WinDialog*>(d)->getHomeButton(); }, "map", 0, 0},
+      {"win home", DialogManager::WIN_DIALOG, 5, [](Dialog* d) { return static_cast<WinDialog*>(d)->getHomeButton(); },
+       "map", 0, 0},
       {"win replay", DialogManager::WIN_DIALOG, 5,
        [](Dialog* d) { return static_cast<WinDialog*>(d)->getReplayButton(); }, "gaming", 1, 0},
-      {"win next", DialogManager::WIN_DIALOG, 5,
-       [](Dialog* d) { return static_cast<WinDialog*>(d)->getNextButton(); }, "gaming", 0, 1},
+      {"win next", DialogManager::WIN_DIALOG, 5, [](Dialog* d) { return static_cast<WinDialog*>(d)->getNextButton(); },
+       "gaming", 0, 1},
       {"lose home", DialogManager::LOSE_DIALOG, 5,
        [](Dialog* d) { return static_cast<LoseDialog*>(d)->getHomeButton(); }, "map", 0, 0},
       {"lose replay", DialogManager::LOSE_DIALOG, 5,
@@ -267,8 +269,7 @@ TEST_F(MatchFlowDialogsTest, TheLoseDialogPicksOnlyItsLanguagesFaces) {
     Singleton<DialogManager>::getInstance()->closeCurrent();
     advance(0.3f);
   }
-  for (const auto& frame : seen)
-    EXPECT_NE(std::find(english.begin(), english.end(), frame), english.end()) << frame;
+  for (const auto& frame : seen) EXPECT_NE(std::find(english.begin(), english.end(), frame), english.end()) << frame;
   EXPECT_GT(seen.size(), 3u) << "the face is picked at random";
 }
 
@@ -360,8 +361,7 @@ TEST_F(MatchFlowDialogsTest, AMatchHeldForADialogThatCannotOpenGoesOn) {
   GameLevel::getInstance()->resume();
 
   bool closed = false;
-  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, Vec2(0, 0),
-                                                [&] { closed = true; });
+  Singleton<DialogManager>::getInstance()->show(DialogManager::PAUSE_DIALOG, Vec2(0, 0), [&] { closed = true; });
   advance(0.3f);
   EXPECT_FALSE(closed) << "the pause dialog is on screen";
   Singleton<DialogManager>::getInstance()->closeAll();

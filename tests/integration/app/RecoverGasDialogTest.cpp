@@ -14,8 +14,7 @@
 #include "ui/ShrinkButton.h"
 
 namespace {
-class RecoverGasDialogTest : public testutil::MapDialogsTest,
-                             public ::testing::WithParamInterface<const char*> {
+class RecoverGasDialogTest : public testutil::MapDialogsTest, public ::testing::WithParamInterface<const char*> {
  protected:
   RecoverGasDialogTest() : MapDialogsTest(GetParam()) {}
   RecoverGasDialog* openGas() { return open<RecoverGasDialog>(DialogManager::RECOVER_GAS_DIALOG); }
@@ -83,8 +82,8 @@ TEST_F(RecoverGasButtonsTest, ARefillFliesThenFillsAndOneNotOwnedIsBought) {
   EXPECT_EQ(shown.subjects(), std::vector<std::string>{"gas_advance"});
   player()->increasePropNum("gas_advance", 2, true);  // bought there
   EXPECT_EQ(label(dialog, 2), "2") << "the new count shows while the gas dialog is still open";
-  EXPECT_EQ(reports.events, (std::vector<std::string>{"recover_gas_btn_click_gas_primary",
-                                                      "recover_gas_btn_click_gas_advance"}));
+  EXPECT_EQ(reports.events,
+            (std::vector<std::string>{"recover_gas_btn_click_gas_primary", "recover_gas_btn_click_gas_advance"}));
   EXPECT_EQ(player()->getEnergy(), 2) << "buying fills nothing by itself";
 }
 

@@ -78,9 +78,9 @@ TEST_F(ScriptedDialogsTest, OpensEachDialogFromTheMapAndActsInIt) {
 TEST_F(ScriptedDialogsTest, ACommandThatCannotRunChangesNothing) {
   const int gold = player()->getGold();
   const int energy = player()->getEnergy();
-  for (const char* words : {"give nothing 1", "give gas_primary -1", "give gas_primary two", "give gas_primary",
-                            "give gas_primary 1 2", "gas -2", "gas", "gas 3x", "open shopping", "tab main",
-                            "claim daily_red_60", "use gas_primary"}) {
+  for (const char* words :
+       {"give nothing 1", "give gas_primary -1", "give gas_primary two", "give gas_primary", "give gas_primary 1 2",
+        "gas -2", "gas", "gas 3x", "open shopping", "tab main", "claim daily_red_60", "use gas_primary"}) {
     SCOPED_TRACE(words);
     EXPECT_FALSE(run(words));
   }

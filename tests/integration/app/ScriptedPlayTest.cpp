@@ -9,26 +9,26 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
+#include "app/ScriptedPlay.h"
 #include "bridge/BuildSettings.h"
 #include "core/FSM.h"
 #include "core/FSMManager.h"
-#include "app/GameManager.h"
-#include "app/ScriptedPlay.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
 #include "dialogs/LastLevelDialog.h"
 #include "dialogs/LoseDialog.h"
 #include "dialogs/PropPurchaseDialog.h"
 #include "dialogs/ShopDialog.h"
 #include "dialogs/WinDialog.h"
-#include "engine/io/FileUtils.h"
 #include "engine/app/Director.h"
+#include "engine/io/FileUtils.h"
 #include "integration/app/OfflineGameTest.h"
 #include "match/GameLevel.h"
 #include "match/LevelManager.h"
 #include "match/Tutorial.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
+#include "ui/DialogManager.h"
 
 using engine::Director;
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/BuildSettings.h"
 #include "app/GameManager.h"
+#include "bridge/BuildSettings.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/SocialSdk.h"
 #include "core/Localization.h"
@@ -28,9 +28,8 @@ class BoardRecorder : public SocialSdk {
  public:
   void getPlatformInfo(int, AuthHandler) override {}
   void setBoardDismissHandler(DismissHandler handler) override { dismiss = std::move(handler); }
-  void openShare(const std::vector<int>& p, const std::string& t, const std::string& ti,
-                 const std::string& image, const std::string& l, ShareResultHandler r,
-                 ShareChoiceHandler c) override {
+  void openShare(const std::vector<int>& p, const std::string& t, const std::string& ti, const std::string& image,
+                 const std::string& l, ShareResultHandler r, ShareChoiceHandler c) override {
     platforms = p;
     text = t;
     title = ti;
@@ -113,8 +112,8 @@ TEST_F(ShareTest, PickingATargetCountsTheShareEvenWhenItIsThenCancelled) {
     _board->result(SocialSdk::WECHAT, c.status, "");
     EXPECT_EQ(shares(), before + 1);
     EXPECT_EQ(toasts() - toastsBefore, c.toast ? 1u : 0u);
-    EXPECT_EQ(shown, c.toast ? std::vector<std::string>{texts->getLocalizedString(c.toast)}
-                             : std::vector<std::string>{});
+    EXPECT_EQ(shown,
+              c.toast ? std::vector<std::string>{texts->getLocalizedString(c.toast)} : std::vector<std::string>{});
   }
   ToastUtil::setObserver({});
   EXPECT_EQ(shared, 4) << "the caller's continuation runs on every choice";

@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <climits>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameObservers.h"
@@ -137,8 +137,8 @@ TEST_F(ShopTest, APropCostsItsPriceTimesTheQuantityAndNeverMoreThanThePlayerHas)
     const char* total;
   };
   // 150 x 14316558 does not fit 32 bits: it must not turn into a negative cost.
-  const Case cases[] = {{7, false, "1050"}, {6, true, "900"}, {14316558, false, "2147483700"},
-                        {INT_MAX, false, "322122547050"}};
+  const Case cases[] = {
+      {7, false, "1050"}, {6, true, "900"}, {14316558, false, "2147483700"}, {INT_MAX, false, "322122547050"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quantity);
     player()->setGold(1000, true);
@@ -155,8 +155,8 @@ TEST_F(ShopTest, APropCostsItsPriceTimesTheQuantityAndNeverMoreThanThePlayerHas)
       EXPECT_EQ(player()->getGold(), 100);
       EXPECT_EQ(player()->getPropNum("hammer"), 8);
       EXPECT_TRUE(toasts.all.empty());
-      EXPECT_EQ(reports.all, (std::vector<std::string>{"event:prop_purchase_btn_click_hammer",
-                                                       "prop_purchase:hammer"}));
+      EXPECT_EQ(reports.all,
+                (std::vector<std::string>{"event:prop_purchase_btn_click_hammer", "prop_purchase:hammer"}));
       // The dialog celebrates, ignores taps outside meanwhile, and stays open.
       EXPECT_TRUE(d->isBusy());
       tap(Vec2(20, 20));
@@ -169,8 +169,8 @@ TEST_F(ShopTest, APropCostsItsPriceTimesTheQuantityAndNeverMoreThanThePlayerHas)
       EXPECT_EQ(player()->getGold(), 1000);
       EXPECT_EQ(player()->getPropNum("hammer"), 2);
       EXPECT_EQ(toasts.all, std::vector<std::string>{"Not enough diamonds@3"});
-      EXPECT_EQ(reports.events, (std::vector<std::string>{"prop_purchase_btn_click_hammer",
-                                                          "prop_purchased_fail_hammer"}));
+      EXPECT_EQ(reports.events,
+                (std::vector<std::string>{"prop_purchase_btn_click_hammer", "prop_purchased_fail_hammer"}));
       EXPECT_EQ(dialogs()->getCurrent(), d);
     }
     dialogs()->closeAll();
@@ -186,8 +186,8 @@ TEST_F(ShopTest, QuantityStaysAtLeastOneFollowsItsButtonsAndStartsAtOneOnEveryOp
     ShrinkButton* button;
     int quantity;
   };
-  const Step steps[] = {{d->getMinusButton(), 1}, {d->getPlusButton(), 2}, {d->getPlusButton(), 3},
-                        {d->getPlusButton(), 4}, {d->getMinusButton(), 3}, {d->getMinusButton(), 2},
+  const Step steps[] = {{d->getMinusButton(), 1}, {d->getPlusButton(), 2},  {d->getPlusButton(), 3},
+                        {d->getPlusButton(), 4},  {d->getMinusButton(), 3}, {d->getMinusButton(), 2},
                         {d->getMinusButton(), 1}, {d->getMinusButton(), 1}};
   for (const Step& s : steps) {
     press(s.button);
@@ -293,10 +293,14 @@ TEST_P(ShopCarsTest, CarsNotOwnedComeFirstThenTheOwnedCaptionAndTheOwnedCars) {
 // catalogue has 13 cars, 8 for sale: three rows of them, then the caption.
 INSTANTIATE_TEST_SUITE_P(
     Catalogues, ShopCarsTest,
-    ::testing::Values(CarsLayout{"AllOwned", SMALL_CATALOGUE, -0.15f,
+    ::testing::Values(CarsLayout{"AllOwned",
+                                 SMALL_CATALOGUE,
+                                 -0.15f,
                                  {Vec2(-0.25f, -0.25f), Vec2(0, -0.25f), Vec2(0.25f, -0.25f), Vec2(-0.25f, -0.40f)},
                                  -0.40f},
-                      CarsLayout{"GameCatalogue", nullptr, -0.45f,
+                      CarsLayout{"GameCatalogue",
+                                 nullptr,
+                                 -0.45f,
                                  {Vec2(-0.25f, -0.55f), Vec2(0, -0.55f), Vec2(0.25f, -0.55f), Vec2(-0.25f, -0.70f)},
                                  -0.70f}),
     [](const ::testing::TestParamInfo<CarsLayout>& info) { return std::string(info.param.name); });
@@ -369,9 +373,9 @@ TEST_F(ShopTest, TheCarDialogBuysAnUnownedCarAndMakesAnOwnedOneActiveUnlessItIs)
   ASSERT_EQ(dialogs()->getCurrent(), carDialog);
   EXPECT_FALSE(attached(carDialog->getUseButton()));
   EXPECT_FALSE(attached(carDialog->getBuyButton()));
-  EXPECT_EQ(reports.events, (std::vector<std::string>{"shop_cars_btn_click", "shop_car_btn_click_new_car_taxi",
-                                                      "shop_car_btn_click_owned_car_taxi",
-                                                      "shop_car_btn_click_owned_car_taxi"}));
+  EXPECT_EQ(reports.events,
+            (std::vector<std::string>{"shop_cars_btn_click", "shop_car_btn_click_new_car_taxi",
+                                      "shop_car_btn_click_owned_car_taxi", "shop_car_btn_click_owned_car_taxi"}));
 }
 
 TEST_F(ShopTest, ADiamondPackIsCreditedOnlyWhenPaid) {

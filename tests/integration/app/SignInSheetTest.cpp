@@ -11,14 +11,14 @@
 
 #include "app/GameManager.h"
 #include "bridge/SocialSdk.h"
-#include "core/Singleton.h"
 #include "bridge/SocialSdkDesktop.h"
-#include "engine/base/MainThreadQueue.h"
-#include "engine/scene/EventDispatcher.h"
+#include "core/Singleton.h"
 #include "engine/app/Director.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "integration/app/AppFixture.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
@@ -34,9 +34,8 @@ class SheetTest : public AppFixture {
   }
   // Presses the platform's login: the sheet comes up.
   void ask(int platform) {
-    SocialSdk::create()->getPlatformInfo(platform, [this](int, int status, std::map<std::string, std::string>& d) {
-      answers.emplace_back(status, d);
-    });
+    SocialSdk::create()->getPlatformInfo(
+        platform, [this](int, int status, std::map<std::string, std::string>& d) { answers.emplace_back(status, d); });
   }
   void press(ShrinkButton* button) {
     tap(LayoutUtil::worldPosition(button->getSprite()));
@@ -48,9 +47,7 @@ class SheetTest : public AppFixture {
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyboard(code, false);
     engine::MainThreadQueue::instance().drain();
   }
-  void typeText(const std::string& text) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchText(text);
-  }
+  void typeText(const std::string& text) { engine::Director::getInstance()->getEventDispatcher()->dispatchText(text); }
   std::vector<std::pair<int, std::map<std::string, std::string>>> answers;
 };
 

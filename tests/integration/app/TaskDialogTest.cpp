@@ -68,8 +68,8 @@ TEST_P(TaskDialogTest, OpensOnTheDailyTabWithProgressReadAgain) {
     const char* progress;
     int state;
   };
-  for (const Case& c : {Case{"daily_red_60", "60/60", Task::STATE_FINISHED},
-                        Case{"daily_blue_60", "12/60", Task::STATE_IN_PROGRESS}}) {
+  for (const Case& c :
+       {Case{"daily_red_60", "60/60", Task::STATE_FINISHED}, Case{"daily_blue_60", "12/60", Task::STATE_IN_PROGRESS}}) {
     SCOPED_TRACE(c.id);
     auto* cell = row(dialog, c.id);
     ASSERT_NE(cell, nullptr);

@@ -49,8 +49,7 @@ TEST_F(ToastAndSpinnerTest, StartingTwiceAndStoppingOnceLeavesNoSpinner) {
   advance(0.6f);
   EXPECT_NE(toasts()->getSpinnerBackdrop()->getParent(), nullptr);
   EXPECT_EQ(toasts()->getSpinnerBackdrop()->getOpacity(), 155);
-  EXPECT_EQ(toasts()->getSpinnerBackdrop()->getChildren().front()->getDisplayedColor(),
-            engine::Color3B(255, 255, 255))
+  EXPECT_EQ(toasts()->getSpinnerBackdrop()->getChildren().front()->getDisplayedColor(), engine::Color3B(255, 255, 255))
       << "the spinner is not darkened by its backdrop";
   toasts()->stopSpinning();
   advance(0.6f);

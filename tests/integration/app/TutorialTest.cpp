@@ -4,9 +4,9 @@
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/app/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "integration/app/AppFixture.h"
 #include "match/GameLevel.h"

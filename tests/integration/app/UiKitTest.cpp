@@ -143,8 +143,8 @@ TEST_F(UiKitTest, LevelNumbersSitInTheMiddleOfTheirButtonsWithARim) {
     EXPECT_NEAR(number->getPositionX() + (0.5f - number->getAnchorPoint().x) * text.width, face.width / 2, 1);
     EXPECT_NEAR(number->getPositionY() + (0.5f - number->getAnchorPoint().y) * text.height, face.height / 2, 1);
     EXPECT_LE(text.width, face.width * 0.62f + 0.5f);
-    for (int status : {LevelEntryButton::STATUS_PASSED, LevelEntryButton::STATUS_CURRENT,
-                       LevelEntryButton::STATUS_LOCKED}) {
+    for (int status :
+         {LevelEntryButton::STATUS_PASSED, LevelEntryButton::STATUS_CURRENT, LevelEntryButton::STATUS_LOCKED}) {
       button->setStatus(status);
       EXPECT_TRUE(number->getTextDefinition().outline) << "status " << status;
       EXPECT_GT(number->getTextDefinition().outlineSize, 0);

@@ -1,26 +1,25 @@
 // The update check at launch and the analytics reports, against a local server.
 #include <gtest/gtest.h>
 
-#include "app/GameManager.h"
-
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "bridge/JavaBridge.h"
 #include "core/Singleton.h"
-#include "ui/DialogManager.h"
 #include "dialogs/UpdateWarningDialog.h"
-#include "engine/net/HttpClient.h"
 #include "engine/app/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "integration/app/AppFixture.h"
 #include "net/HttpHelper.h"
 #include "services/Analytics.h"
 #include "services/AppInfo.h"
+#include "ui/DialogManager.h"
 #include "ui/LayoutUtil.h"
 #include "ui/ShrinkButton.h"
 #include "ui/ToastUtil.h"
@@ -37,8 +36,7 @@ class UpdateCheckAndAnalyticsTest : public AppFixture {
                                [this](const std::vector<JavaValue>&) { return JavaValue(_installed); });
     JavaBridge::registerMethod(JavaBridge::UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V",
                                [this](const std::vector<JavaValue>& args) {
-                                 _upgrades.push_back(args[0].asString() + "#" +
-                                                     std::to_string(args[1].asInt()));
+                                 _upgrades.push_back(args[0].asString() + "#" + std::to_string(args[1].asInt()));
                                  return JavaValue();
                                });
     // The notice's buttons are placed on its panel picture: without the sheet the
@@ -117,8 +115,7 @@ TEST_F(UpdateCheckAndAnalyticsTest, AnOlderVersionIsOfferedTheUpgrade) {
   for (Case c : {Case{false, true, 1, 0u}, Case{true, true, 1, 1u}, Case{true, false, 2, 1u}}) {
     SCOPED_TRACE(testing::Message() << (c.accept ? "accepted" : "declined")
                                     << (c.canUpgrade ? "" : " without an installer"));
-    if (!c.canUpgrade)
-      JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V");
+    if (!c.canUpgrade) JavaBridge::unregisterMethod(JavaBridge::UTILS_CLASS, "upgradeApk", "(Ljava/lang/String;I)V");
     checkForUpdate(11);
     waitFor([&]() { return notice() != nullptr; });
     ASSERT_NE(notice(), nullptr);
@@ -129,8 +126,7 @@ TEST_F(UpdateCheckAndAnalyticsTest, AnOlderVersionIsOfferedTheUpgrade) {
     ShrinkButton* button = c.accept ? dialog->getYesButton() : dialog->getNoButton();
     tap(LayoutUtil::worldPosition(button->getSprite()));
     advance(0.5f);
-    EXPECT_EQ(_continued, c.continued)
-        << "the continuation runs only when the player declines or nothing can upgrade";
+    EXPECT_EQ(_continued, c.continued) << "the continuation runs only when the player declines or nothing can upgrade";
     EXPECT_EQ(_upgrades.size(), c.upgrades);
   }
   ASSERT_EQ(_upgrades.size(), 1u);
@@ -148,9 +144,8 @@ TEST_F(UpdateCheckAndAnalyticsTest, TwoChecksInFlightShowOneNoticeThatAnswersBot
   Singleton<AppInfo>::getInstance()->checkForUpdate([&]() { ++autoLogins; });
   // Both answers must have reached the main thread before the player answers:
   // the server having read both requests is not enough.
-  waitFor([&]() {
-    return bodies() >= 2 && notice() != nullptr && engine::HttpClient::getInstance()->pendingCount() == 0;
-  });
+  waitFor(
+      [&]() { return bodies() >= 2 && notice() != nullptr && engine::HttpClient::getInstance()->pendingCount() == 0; });
   advance(0.5f);
   ASSERT_NE(notice(), nullptr);
   EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 1u);
@@ -191,13 +186,15 @@ TEST_F(UpdateCheckAndAnalyticsTest, ReportsCarryTheEventAndItsValue) {
   const std::vector<Case> cases = {
       {[&]() { analytics->onEvent(""); }, {R"("event":"event")"}, {"strValue"}},
       {[&]() { analytics->onEvent("map_shop_btn_click"); },
-       {R"("event":"event")", R"("strValue":"map_shop_btn_click")"}, {}},
-      {[&]() { analytics->onLevelStart(12); }, {R"("event":"level_start")", R"("intValue":12)"},
+       {R"("event":"event")", R"("strValue":"map_shop_btn_click")"},
+       {}},
+      {[&]() { analytics->onLevelStart(12); },
+       {R"("event":"level_start")", R"("intValue":12)"},
        {"strValue", R"("tag")"}},
       {[&]() { analytics->onPropPurchase("gas_primary", 3); },
-       {R"("event":"prop_purchase")", R"("intValue":3)", R"("strValue":"gas_primary")"}, {}},
-      {[&]() { analytics->onPropUse("hammer"); },
-       {R"("event":"prop_use")", R"("strValue":"hammer")"}, {}},
+       {R"("event":"prop_purchase")", R"("intValue":3)", R"("strValue":"gas_primary")"},
+       {}},
+      {[&]() { analytics->onPropUse("hammer"); }, {R"("event":"prop_use")", R"("strValue":"hammer")"}, {}},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

@@ -241,11 +241,14 @@ TEST_F(PaymentTest, WeChatPathAsksTheServerToPrepareThePayment) {
     std::vector<std::string> toasts;
   };
   const Case cases[] = {
-      {"prepared", R"({"returnCode":"000000","prepayInfo":"appid=wx1&prepayid=7"})", true,
-       {"Purchase succeeded!@3"}},
-      {"refused", R"({"returnCode":"100001","prepayInfo":"appid=wx1"})", false,
+      {"prepared", R"({"returnCode":"000000","prepayInfo":"appid=wx1&prepayid=7"})", true, {"Purchase succeeded!@3"}},
+      {"refused",
+       R"({"returnCode":"100001","prepayInfo":"appid=wx1"})",
+       false,
        {"Please check your network connection@3", "Purchase failed@3"}},
-      {"no prepayInfo", R"({"returnCode":"000000","payMsg":"item sold out"})", false,
+      {"no prepayInfo",
+       R"({"returnCode":"000000","payMsg":"item sold out"})",
+       false,
        {"Purchase failed: item sold out@3"}},
       {"not JSON", "<html>busy</html>", false, {"Please check your network connection@3", "Purchase failed@3"}},
       {"no server", nullptr, false, {"Please check your network connection@3", "Purchase failed@3"}},

@@ -10,8 +10,8 @@ using Path = std::vector<std::pair<int, int>>;
 
 struct DrawCase {
   const char* name;
-  Path touches;     // press on the first, move through the others
-  Path expected;    // the chain afterwards
+  Path touches;   // press on the first, move through the others
+  Path expected;  // the chain afterwards
 };
 // Failure messages name the case rather than dump its bytes.
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
@@ -122,7 +122,10 @@ TEST_F(MatchTest, TouchPositionMapsToCellsWithTruncation) {
   startRows(chainRows());
   const float s = static_cast<float>(gl()->getCellSize());
   EXPECT_EQ(s, 151.0f);
-  struct P { float x, y; int cx, cy; };
+  struct P {
+    float x, y;
+    int cx, cy;
+  };
   const P cases[] = {
       {9 + 0.5f * s, 300 + 7.5f * s, 0, 0},  // top-left centre
       {9 + 7.5f * s, 300 + 0.5f * s, 7, 7},  // bottom-right centre
@@ -187,15 +190,15 @@ TEST_F(MatchTest, ShieldedBonusNeverFires) {
   jelly(2, 0)->setIsShielded(true);
   jelly(5, 0)->setBonusType(BONUS_COLUMN);  // in row 0, shielded
   jelly(5, 0)->setIsShielded(true);
-  jelly(1, 0)->setBonusType(BONUS_ROW);     // moves to the chain's end
-  jelly(0, 0)->setBonusType(BONUS_ROW);     // first of the chain, shielded
+  jelly(1, 0)->setBonusType(BONUS_ROW);  // moves to the chain's end
+  jelly(0, 0)->setBonusType(BONUS_ROW);  // first of the chain, shielded
   jelly(0, 0)->setIsShielded(true);
   driver.press(0, 0);
   EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
   driver.move(1, 0);
   driver.move(2, 0);
   EXPECT_EQ(jelly(0, 0)->getComboSelectBonusType(), BONUS_NONE);
-  EXPECT_EQ(jelly(2, 0)->getComboSelectBonusType(), BONUS_ROW);  // the unshielded one moved here
+  EXPECT_EQ(jelly(2, 0)->getComboSelectBonusType(), BONUS_ROW);   // the unshielded one moved here
   EXPECT_EQ(jelly(5, 0)->getComboSelectBonusType(), BONUS_NONE);  // not turned across the row
   JellyObject* last = jelly(2, 0);
   driver.release(2, 0);

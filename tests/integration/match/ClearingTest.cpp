@@ -100,7 +100,6 @@ TEST_F(MatchTest, ChainedBonusesFireOnceEach) {
 
 class SpawnCountTest : public MatchTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-
 TEST_P(SpawnCountTest, LongChainsPlaceBonuses) {
   // Rows 0 and 1 red so that chains up to 16 can be drawn.
   auto rows = runRows();
@@ -269,7 +268,7 @@ TEST_F(MatchTest, ItemOperationsRefuseInvalidCells) {
   auto rows = runRows();
   rows[2] = "0303031003030303";
   startRows(rows);
-  EXPECT_FALSE(gl()->killCell(cell(3, 2)));        // stone
+  EXPECT_FALSE(gl()->killCell(cell(3, 2)));  // stone
   EXPECT_FALSE(gl()->swapCells(cell(0, 0), cell(0, 0)));
   EXPECT_FALSE(gl()->collectSameCells(nullptr));
   EXPECT_FALSE(gl()->changeJellyTypeAtCell(cell(3, 2), 0.2f, JELLY_RED));

@@ -2,11 +2,11 @@
 // its key, touches through the event dispatcher, the HUD's pause button.
 #include "GameObservers.h"
 #include "MatchFixture.h"
-#include "ui/DialogManager.h"
 #include "engine/scene/EventDispatcher.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "match/HUD.h"
+#include "ui/DialogManager.h"
 
 namespace {
 std::array<std::string, 8> runRows() {
@@ -33,7 +33,7 @@ class EngineLoopTest : public MatchTest {
 
 TEST_F(EngineLoopTest, FrameCallbackRunsUnderItsKey) {
   EXPECT_TRUE(engine::Director::getInstance()->getScheduler()->isScheduled("gamelevel_schedule_callback",
-                                                                          GameLevel::getInstance()));
+                                                                           GameLevel::getInstance()));
 }
 
 TEST_F(EngineLoopTest, InjectedTouchesDrawAndReleaseAChain) {

@@ -22,14 +22,12 @@ class RuleState {
     for (int x = 0; x < GameLevel::FIELD_W; ++x)
       for (int y = 0; y < GameLevel::FIELD_H; ++y) {
         const CellObject* c = gl->getCell(x, y);
-        add(c->block, c->tempBlock, c->mark, c->hp, int(c->netColor), c->clearTimer, c->crackTimer,
-            c->tempBlockTimer, c->changeTimer, int(c->nextType), c->pendingScore, c->lastHitMove,
-            c->spreadOnClear, c->hasBlockSprite());
+        add(c->block, c->tempBlock, c->mark, c->hp, int(c->netColor), c->clearTimer, c->crackTimer, c->tempBlockTimer,
+            c->changeTimer, int(c->nextType), c->pendingScore, c->lastHitMove, c->spreadOnClear, c->hasBlockSprite());
         if (const JellyObject* j = c->jelly)
-          add(int(j->getType()), int(j->getBonusType()), int(j->getComboSelectBonusType()),
-              int(j->getAwardBonusType()), j->isShielded(), j->hasNet(), j->isMoving(), j->isLeaving(),
-              j->isSelected(), j->getMoveCount(), j->getIdleTime(), j->getBodyPosition().x,
-              j->getBodyPosition().y);
+          add(int(j->getType()), int(j->getBonusType()), int(j->getComboSelectBonusType()), int(j->getAwardBonusType()),
+              j->isShielded(), j->hasNet(), j->isMoving(), j->isLeaving(), j->isSelected(), j->getMoveCount(),
+              j->getIdleTime(), j->getBodyPosition().x, j->getBodyPosition().y);
         else
           add(-1);
       }
@@ -84,8 +82,8 @@ std::vector<uint64_t> playFrames(const LevelCase& c, bool looks, uint32_t seed) 
   gl->setLooksShown(looks);
   gl->init();
   Level level;
-  level.initWithString(levelString(layoutFromRows(mixedRows()), c.targetType, c.amount, c.color, 2000, 6000,
-                                   12000, c.limit, c.tail));
+  level.initWithString(
+      levelString(layoutFromRows(mixedRows()), c.targetType, c.amount, c.color, 2000, 6000, 12000, c.limit, c.tail));
   GameLevel::seedRandom(seed);
   gl->start(&level, 0);
   MatchDriver driver;
@@ -258,7 +256,8 @@ TEST(FastPlay, WithoutSlidesEventsAndFramesPlayTheSameLevel) {
         const auto chain = driver.findChain();
         std::string board;
         for (int x = 0; x < 8; ++x)
-          for (int y = 0; y < 8; ++y) board += char('0' + (gl->getCell(x, y)->jelly ? int(gl->getCell(x, y)->jelly->getType()) : 0));
+          for (int y = 0; y < 8; ++y)
+            board += char('0' + (gl->getCell(x, y)->jelly ? int(gl->getCell(x, y)->jelly->getType()) : 0));
         // (The score is not compared here: a text may land just before or
         // just after the board comes to rest, within one frame.)
         plays[events].push_back(board + " chain " + std::to_string(chain.size()));

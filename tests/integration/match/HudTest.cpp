@@ -4,13 +4,13 @@
 
 #include "GameObservers.h"
 #include "MatchFixture.h"
-#include "ui/DialogManager.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "match/HUD.h"
 #include "match/HudPropButton.h"
 #include "match/ScoreBoard.h"
+#include "ui/DialogManager.h"
 
 namespace {
 std::array<std::string, 8> runRows() {

@@ -30,8 +30,8 @@ inline std::string layoutFromRows(const std::array<std::string, 8>& rows) {
 
 // A level string: layout, target kind/amount/colour, stars, limit and the
 // optional tail (avatar columns, colours, shield chance, timed flag).
-inline std::string levelString(const std::string& layout, int targetType, int amount, int color, int s1, int s2,
-                               int s3, int limit, const std::string& tail = "") {
+inline std::string levelString(const std::string& layout, int targetType, int amount, int color, int s1, int s2, int s3,
+                               int limit, const std::string& tail = "") {
   std::string s = layout + "-" + std::to_string(targetType) + "-" + std::to_string(amount) + "-" +
                   std::to_string(color) + "-" + std::to_string(s1) + "-" + std::to_string(s2) + "-" +
                   std::to_string(s3) + "-" + std::to_string(limit);

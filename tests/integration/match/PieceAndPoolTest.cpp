@@ -4,12 +4,12 @@
 
 #include "MatchFixture.h"
 #include "engine/scene/Sprite.h"
-#include "match/JellyPool.h"
 #include "match/BonusIndicatorPool.h"
 #include "match/BonusSweepPool.h"
 #include "match/ChainPool.h"
 #include "match/ExplosionAnimationPool.h"
 #include "match/HUD.h"
+#include "match/JellyPool.h"
 #include "match/ScoreTextPool.h"
 #include "match/TargetingAniPool.h"
 
@@ -217,7 +217,11 @@ TEST_F(MatchTest, ExplosionsBeyondCapacityAreDropped) {
 
 TEST(ScoreBar, PiecewiseBetweenStarMarks) {
   const float marks[3] = {0.3f, 0.63f, 0.99f};
-  struct Case { int score; float fraction; int stars; };
+  struct Case {
+    int score;
+    float fraction;
+    int stars;
+  };
   const Case cases[] = {{0, 0.0f, 0},     {500, 0.15f, 0},  {1000, 0.3f, 0},  {1001, 0.30033f, 1},
                         {2000, 0.63f, 1}, {2500, 0.81f, 2}, {3000, 0.99f, 3}, {4000, 0.99f, 3}};
   for (const Case& c : cases) {

@@ -4,15 +4,15 @@
 #include <filesystem>
 
 #include "MatchFixture.h"
+#include "core/Localization.h"
 #include "core/Singleton.h"
 #include "engine/device/Device.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
-#include "core/Localization.h"
-#include "match/HUD.h"
 #include "match/BlockClearTarget.h"
 #include "match/ClearMarkTarget.h"
 #include "match/ColorTarget.h"
+#include "match/HUD.h"
 #include "match/LevelTarget.h"
 #include "match/PushDownTarget.h"
 #include "match/ScoreTarget.h"
@@ -26,9 +26,16 @@ std::array<std::string, 8> runRows() {
 }  // namespace
 
 TEST_F(MatchTest, TargetKindFollowsTheLevel) {
-  struct Case { int kind; const char* icon; bool playOn; };
-  const Case cases[] = {{0, "cell_block1.png", false}, {1, "cell_dirt.png", false}, {2, "avatar.png", false},
-                        {3, "jelly_placeholder.png", false}, {4, "hud_star.png", true}};
+  struct Case {
+    int kind;
+    const char* icon;
+    bool playOn;
+  };
+  const Case cases[] = {{0, "cell_block1.png", false},
+                        {1, "cell_dirt.png", false},
+                        {2, "avatar.png", false},
+                        {3, "jelly_placeholder.png", false},
+                        {4, "hud_star.png", true}};
   for (const Case& c : cases) {
     start(levelString(layoutFromRows(runRows()), c.kind, 10, 0, 1000, 2000, 3000, 30), 7, false);
     ASSERT_NE(gl()->getTarget(), nullptr);
@@ -93,7 +100,9 @@ TEST_F(MatchTest, ColourCountsEvenWhenNoIconIsFree) {
   auto* target = static_cast<ColorTarget*>(gl()->getTarget());
   auto* pool = TargetingAniPool::getInstance();
   int landed = 0;
-  for (int i = 0; i < TargetingAniPool::CAPACITY; ++i) pool->getObject({0, 0}, "x.png", [&] { ++landed; }, 100.0f);
+  for (int i = 0; i < TargetingAniPool::CAPACITY; ++i)
+    pool->getObject(
+        {0, 0}, "x.png", [&] { ++landed; }, 100.0f);
   ASSERT_EQ(pool->getFreeCount(), 0);
   driver.drag({{0, 2}, {1, 2}, {2, 2}});
   driver.step(20);
@@ -170,7 +179,7 @@ TEST_F(MatchTest, AvatarsAreReleasedInBatchesUpToTheAmount) {
       for (int i = 0; i < batch; ++i) t.onTargetPush();
     }
     EXPECT_TRUE(t.isComplete());
-    EXPECT_EQ(entered, 3);  // never more than the amount
+    EXPECT_EQ(entered, 3);                             // never more than the amount
     EXPECT_EQ(t.getExactJellyType(3, 0), JELLY_NONE);  // complete: no more avatars
   }
   EXPECT_GT(pairs, 0);

@@ -5,15 +5,15 @@
 #include "GameObservers.h"
 #include "MatchFixture.h"
 #include "core/Singleton.h"
-#include "player/Player.h"
-#include "ui/DialogManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
-#include "match/LevelTarget.h"
 #include "match/BonusIndicatorPool.h"
 #include "match/EffectPool.h"
 #include "match/HUD.h"
 #include "match/JellyObject.h"
+#include "match/LevelTarget.h"
+#include "player/Player.h"
+#include "ui/DialogManager.h"
 #include "ui/JiggleButton.h"
 
 namespace {
@@ -38,9 +38,9 @@ std::array<std::string, 8> deadRows() {
 
 TEST_F(MatchTest, GenerationFollowsTheLayoutUnderBlocks) {
   auto rows = runRows();
-  rows[2][6] = '1';  // stone at (3, 2)
+  rows[2][6] = '1';                              // stone at (3, 2)
   for (int y = 3; y < 8; ++y) rows[y][7] = '0';  // below it: random, so left empty
-  rows[5][7] = '3';                               // except a blue one placed in place
+  rows[5][7] = '3';                              // except a blue one placed in place
   start(levelString(layoutFromRows(rows), 4, 100000, 0, 1, 2, 3, 30), 7, false);
   EXPECT_EQ(type(3, 3), 0);
   EXPECT_EQ(type(3, 4), 0);
@@ -61,7 +61,8 @@ TEST_F(MatchTest, CellsUnderABlockFillOnlyBySliding) {
     driver.step(1);
     if (jelly(3, 3)) {
       const auto& tw = jelly(3, 3)->getTween();
-      slid = tw.linear && (tw.startPoint.x == gl()->gridToStage(2, 2).x || tw.startPoint.x == gl()->gridToStage(4, 2).x);
+      slid =
+          tw.linear && (tw.startPoint.x == gl()->gridToStage(2, 2).x || tw.startPoint.x == gl()->gridToStage(4, 2).x);
     }
   }
   EXPECT_TRUE(slid);

@@ -18,8 +18,8 @@ using playertest::Env;
 constexpr int kFirstStart = 1000000;
 constexpr int kSecondStart = kFirstStart + 1250;  // two points and 50 s of the third
 
-const char* const kCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler",
-                             "car_volkswagen_beetle", "car_maserati_gts"};
+const char* const kCars[] = {"car_mustang", "car_alfa_romeo", "car_jeep_wrangler", "car_volkswagen_beetle",
+                             "car_maserati_gts"};
 
 // Runs one stage in a new process; returns its wait status.
 int runStage(const std::string& stage, const std::string& dir) {
@@ -144,8 +144,7 @@ TEST(GuestRestartStage, Run) {
   EXPECT_EQ(player->getGrossValue("shareCount"), 1);
   EXPECT_EQ(player->getGrossValue("levelPassedDaily"), 1);
   EXPECT_EQ(player->getGrossValue("dailyTaskRefreshDate"), 20240305);
-  EXPECT_EQ(Singleton<TaskManager>::getInstance()->getTask("m_share")->getState(),
-            Task::STATE_CLAIMED);
+  EXPECT_EQ(Singleton<TaskManager>::getInstance()->getTask("m_share")->getState(), Task::STATE_CLAIMED);
   EXPECT_TRUE(player->isAdAllowed());
   EXPECT_FALSE(player->isAdPaid());
   EXPECT_EQ(player->getLastLoginUser(), "guest");

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
-#include "engine/net/HttpClient.h"
 #include "GameObservers.h"
 #include "app/StartupWiring.h"
-#include "player/PlayerEvents.h"
-#include "net/HttpHelper.h"
-#include "player/PlayerLogin.h"
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "integration/player/PlayerTestServer.h"
+#include "net/HttpHelper.h"
+#include "player/PlayerEvents.h"
+#include "player/PlayerLogin.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -84,8 +84,7 @@ TEST_F(Login, SocialIdentityBecomesTheSsoRequest) {
     int gender;
   };
   const Case cases[] = {
-      {1, "m", 2, 1},       {11, "female", 1, 0}, {11, "male", 1, 1},
-      {1, "M", 2, 0},       {5, "", 0, 0},
+      {1, "m", 2, 1}, {11, "female", 1, 0}, {11, "male", 1, 1}, {1, "M", 2, 0}, {5, "", 0, 0},
   };
   for (const Case& c : cases) {
     auto data = identity(c.genderText);
@@ -130,8 +129,7 @@ TEST_F(Login, SdkStatusOtherThanSuccessSendsNothing) {
 }
 
 TEST_F(Login, AcceptedSsoLoginLoadsTheAccount) {
-  server.reply("/login/ssoLogin",
-               R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"s3cret","type":1})");
+  server.reply("/login/ssoLogin", R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"s3cret","type":1})");
   server.reply("/gaming/downloadPlayerData", kDownloadOk);
   auto data = identity("male");
   engine::setLogLevel(engine::LogLevel::Debug);
@@ -175,8 +173,7 @@ TEST_F(Login, AutomaticLoginOnlyForACachedAccount) {
   EXPECT_TRUE(allAnswered());
   EXPECT_FALSE(spinning);
 
-  server.reply("/login/pwdLogin",
-               R"({"returnCode":"000000","token":"t9","nick":"Nine","avatar":"","gender":0})");
+  server.reply("/login/pwdLogin", R"({"returnCode":"000000","token":"t9","nick":"Nine","avatar":"","gender":0})");
   server.reply("/gaming/downloadPlayerData", kDownloadOk);
   player->cacheLastLoginInfo("wx_9", "pw9", 2);
   PlayerLogin::autoLogin();
@@ -220,8 +217,7 @@ TEST_F(Login, AutomaticLoginRefusedIsSilentAndAFailureIsShown) {
 // A downloaded record's values are brought into the ranges the game works
 // with: no negative gold, gas or counts, gas within reason, stars 0 to 3.
 TEST_F(Login, ADownloadedRecordOutOfRangeIsBroughtIntoRange) {
-  server.reply("/login/ssoLogin",
-               R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"p","type":1})");
+  server.reply("/login/ssoLogin", R"({"returnCode":"000000","token":"tk","username":"fb_77","pwd":"p","type":1})");
   server.reply("/gaming/downloadPlayerData",
                R"({"returnCode":"000000","gold":-100,"energy":-4,"recoverTime":-7,"levels":"3\u00009z1",)"
                R"("props":"{\"props\":[{\"hammer\":-3},{\"gas_primary\":2},{\"cars\":[\"car_mustang\"]}]}",)"

@@ -1,11 +1,11 @@
 // Props acting on a real headless match.
 #include <gtest/gtest.h>
 
+#include "GameObservers.h"
 #include "integration/match/MatchFixture.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
-#include "GameObservers.h"
 #include "match/GameLevelMatch.h"
 #include "unit/player/PlayerTestEnv.h"
 
@@ -116,11 +116,9 @@ TEST_F(PropOnBoard, TheClockStopsWhileCellsArePicked) {
 
   // Against the clock, time is added and moves are not.
   const float before = gl()->getRemaining();
-  EXPECT_TRUE(
-      Singleton<PropsManager>::getInstance()->getProp("time_machine")->use(nullptr, nullptr));
+  EXPECT_TRUE(Singleton<PropsManager>::getInstance()->getProp("time_machine")->use(nullptr, nullptr));
   EXPECT_FLOAT_EQ(gl()->getRemaining(), before + 15);
-  EXPECT_FALSE(
-      Singleton<PropsManager>::getInstance()->getProp("spare_tyre")->use(nullptr, nullptr));
+  EXPECT_FALSE(Singleton<PropsManager>::getInstance()->getProp("spare_tyre")->use(nullptr, nullptr));
 }
 
 TEST_F(PropOnBoard, SpareTyreAddsMovesAndShuffleWaitsForASettledBoard) {

@@ -10,18 +10,18 @@
 #include <mutex>
 #include <thread>
 
+#include "GameObservers.h"
+#include "app/StartupWiring.h"
 #include "bridge/BuildSettings.h"
 #include "core/Security.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Texture2D.h"
+#include "integration/player/PlayerTestServer.h"
 #include "items/Task.h"
 #include "net/AdConfigRequest.h"
 #include "net/AdConfigResponse.h"
-#include "GameObservers.h"
-#include "app/StartupWiring.h"
 #include "net/HttpHelper.h"
-#include "integration/player/PlayerTestServer.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -69,8 +69,7 @@ class RequestFrame : public ::testing::Test {
 };
 
 TEST_F(RequestFrame, SignedBodyOverTheWire) {
-  server.reply("/config/ad",
-               R"({"returnCode":"000000","bannerAdRate":30,"tag":"AdConfigResponse"})");
+  server.reply("/config/ad", R"({"returnCode":"000000","bannerAdRate":30,"tag":"AdConfigResponse"})");
   AdConfigRequest req;
   const std::string body = req.getJSONSerializedBody();
   auto answered = sendAdConfig(req, 10);
@@ -125,12 +124,11 @@ TEST_F(RequestFrame, TransportFailureReportsTheClientsError) {
 }
 
 TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
-  server.reply(
-      "/gaming/downloadPlayerData",
-      R"({"returnCode":"000000","gold":120,"energy":3,"recoverTime":0,"adPaid":0,)"
-      R"("levels":"32","props":"{\"props\":[{\"hammer\":2},{\"cars\":[\"car_mustang\"]}]}",)"
-      R"("tasks":"{\"tasks\":[{\"m_share\":2}]}","gross":"{\"gross\":[{\"shareCount\":4}]}",)"
-      R"("active_car_1":"car_mustang"})");
+  server.reply("/gaming/downloadPlayerData",
+               R"({"returnCode":"000000","gold":120,"energy":3,"recoverTime":0,"adPaid":0,)"
+               R"("levels":"32","props":"{\"props\":[{\"hammer\":2},{\"cars\":[\"car_mustang\"]}]}",)"
+               R"("tasks":"{\"tasks\":[{\"m_share\":2}]}","gross":"{\"gross\":[{\"shareCount\":4}]}",)"
+               R"("active_car_1":"car_mustang"})");
   Player* player = Env::player();
   player->login(Player::LOGIN_FACEBOOK, "acc1", "pw1", "tok1", "Nick", "", 1);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
@@ -149,8 +147,7 @@ TEST_F(RequestFrame, AccountDownloadReplacesTheRecordAndStartsRecovery) {
   // The recovery that started was uploaded, with the account's token.
   ASSERT_TRUE(pumpUntil([&] {
     for (const auto& s : server.seen()) {
-      if (s.body.find("\"recoverTime\":" + std::to_string(env.now)) != std::string::npos)
-        return true;
+      if (s.body.find("\"recoverTime\":" + std::to_string(env.now)) != std::string::npos) return true;
     }
     return false;
   }));
@@ -181,9 +178,7 @@ TEST_F(RequestFrame, RefusedUploadLogsTheAccountOut) {
 // Answers are delivered on the main thread later; a record destroyed in the
 // meantime (a test starting fresh) is neither touched nor made again.
 TEST_F(RequestFrame, AnswersThatArriveAfterTheRecordIsGoneTouchNothing) {
-  auto settle = [] {
-    return pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; });
-  };
+  auto settle = [] { return pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }); };
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Env::player()->login(Player::LOGIN_FACEBOOK, "acc5", "pw", "tok", "N", "", 0);
   ASSERT_TRUE(pumpUntil([&] { return !states.empty(); }));
@@ -246,8 +241,7 @@ const unsigned char kPng2x2[] =
 
 TEST_F(RequestFrame, AvatarIsDownloadedAtLogin) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
-  server.reply("/pic/me.png",
-               std::string(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2 - 1));
+  server.reply("/pic/me.png", std::string(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2 - 1));
   Player* player = Env::player();
   player->login(Player::LOGIN_FACEBOOK, "acc4", "pw", "tok", "N", server.url() + "/pic/me.png", 1);
   ASSERT_TRUE(pumpUntil([&] { return player->getAvatar() != nullptr; }));
@@ -307,8 +301,7 @@ TEST_F(RequestFrame, RefusedDownloadEndsTheLoginAndASecondLoginWaits) {
   EXPECT_EQ(states, std::vector<std::string>{"menu:login"});
   EXPECT_FALSE(player->isLoggedIn());
   EXPECT_FALSE(toastsSeen.spinning);
-  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Please check network connection@3"),
-            toasts.end());
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Please check network connection@3"), toasts.end());
   EXPECT_EQ(player->getLastLoginUser(), "");
   // Each account keeps its own ad preference on the device.
   player->setUsername("acc5");
@@ -338,9 +331,7 @@ TEST_F(RequestFrame, AnAnswerForAnEndedLoginLeavesTheNextOneAlone) {
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"000000","gold":1,"energy":5})");
   Player* player = Env::player();
   player->login(Player::LOGIN_FACEBOOK, "acc7", "pw", "tok", "N", "", 1);
-  ASSERT_TRUE(pumpUntil([&] {
-    return std::find(states.begin(), states.end(), "menu:map") != states.end();
-  }));
+  ASSERT_TRUE(pumpUntil([&] { return std::find(states.begin(), states.end(), "menu:map") != states.end(); }));
 
   server.reply("/gaming/uploadPlayerData", R"({"returnCode":"100001"})");
   server.reply("/gaming/downloadPlayerData", R"({"returnCode":"100001"})");

@@ -1,6 +1,5 @@
-#include "engine/render/gl/GLProgram.h"
-
 #include "GLTestContext.h"
+#include "engine/render/gl/GLProgram.h"
 
 using engine::gl::GLProgram;
 

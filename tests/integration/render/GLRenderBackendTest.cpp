@@ -1,17 +1,15 @@
-#include "engine/render/gl/GLRenderBackend.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
-#include <sstream>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "RenderFixture.h"
 #include "engine/render/FontManager.h"
@@ -19,6 +17,7 @@
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleBurst.h"
@@ -60,33 +59,45 @@ TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
     int drawCalls;
   };
   const Case cases[] = {
-      {"twelve sprites of one sheet", [&](Node* root) {
+      {"twelve sprites of one sheet",
+       [&](Node* root) {
          for (int i = 0; i < 12; ++i) root->addChild(square(a.get(), i % 4, (i % 6) * 10, (i / 6) * 10));
-       }, 1},
-      {"two sheets alternating", [&](Node* root) {
+       },
+       1},
+      {"two sheets alternating",
+       [&](Node* root) {
          for (int i = 0; i < 6; ++i) root->addChild(square(i % 2 ? b.get() : a.get(), 0, i * 10, 0));
-       }, 1},
-      {"three sheets alternating", [&](Node* root) {
+       },
+       1},
+      {"three sheets alternating",
+       [&](Node* root) {
          Texture2D* sheets[3] = {a.get(), b.get(), c3.get()};
          for (int i = 0; i < 6; ++i) root->addChild(square(sheets[i % 3], 0, i * 10, 0));
-       }, 3},
-      {"opaque and see-through sprites of one sheet", [&](Node* root) {
+       },
+       3},
+      {"opaque and see-through sprites of one sheet",
+       [&](Node* root) {
          for (int i = 0; i < 4; ++i) {
            auto s = square(a.get(), 0, i * 10, 0);
            if (i % 2) s->setOpacity(128);
            root->addChild(s);
          }
-       }, 2},
-      {"two sheets in runs", [&](Node* root) {
+       },
+       2},
+      {"two sheets in runs",
+       [&](Node* root) {
          for (int i = 0; i < 6; ++i) root->addChild(square(i < 3 ? a.get() : b.get(), 0, i * 10, 0));
-       }, 1},
-      {"blend change splits", [&](Node* root) {
+       },
+       1},
+      {"blend change splits",
+       [&](Node* root) {
          for (int i = 0; i < 4; ++i) {
            auto s = square(a.get(), 0, i * 10, 0);
            if (i == 2) s->setBlendFunc(BlendFunc::ADDITIVE);
            root->addChild(s);
          }
-       }, 3},
+       },
+       3},
   };
   for (const Case& c : cases) {
     auto root = Node::create();
@@ -121,7 +132,8 @@ TEST_F(GLRenderBackendTest, OpaquePartsDrawnFirstGiveThePictureOfDrawingInOrder)
   auto ground = LayerColor::create(Color4B(30, 30, 30, 255), 40, 64);
   root->addChild(ground);
   for (int i = 0; i < 24; ++i) {
-    RefPtr<Sprite> s = i % 5 == 4 ? square(squares.get(), i % 4, 0, 0) : Sprite::createWithSpriteFrame(frames[i % 4].get());
+    RefPtr<Sprite> s =
+        i % 5 == 4 ? square(squares.get(), i % 4, 0, 0) : Sprite::createWithSpriteFrame(frames[i % 4].get());
     s->setAnchorPoint(Vec2(0.5f, 0.5f));
     s->setPosition(8 + (i * 13) % 48, 8 + (i * 29) % 48);
     s->setRotation(float(i * 37 % 360));
@@ -577,7 +589,7 @@ TEST_F(GLRenderBackendTest, ScissorClipsToItsRectangle) {
 TEST_F(GLRenderBackendTest, ScreenshotsOfTheDirectorsFrameFillAndCrop) {
   struct Case {
     float designW, designH;
-    Rect red;       // design points
+    Rect red;         // design points
     int redBelowRow;  // frame rows (top first) at and below this are red
     int redRightOf;   // frame columns left of this are red
   };

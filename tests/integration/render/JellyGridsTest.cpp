@@ -32,8 +32,8 @@ class JellyGridsTest : public RenderFixture {
   }
 
   RefPtr<JellyShaderNode> addJelly(int i) {
-    auto node = JellyShaderNode::createWithSpriteFrame(
-        SpriteFrame::createWithTexture(_picture.get(), Rect(0, 0, 8, 8)).get());
+    auto node =
+        JellyShaderNode::createWithSpriteFrame(SpriteFrame::createWithTexture(_picture.get(), Rect(0, 0, 8, 8)).get());
     node->setPosition(6 + i * 9, 20);
     _root->addChild(node);
     return node;
@@ -50,7 +50,8 @@ class JellyGridsTest : public RenderFixture {
     EXPECT_TRUE(node.getBumpTarget()->readPixels(renderer(), grid));
     const int width = JellyGrids::COLUMNS * JellyGrids::CELLS;
     const int slot = node.getGridSlot();
-    const int x0 = (slot % JellyGrids::COLUMNS) * JellyGrids::CELLS, y0 = (slot / JellyGrids::COLUMNS) * JellyGrids::CELLS;
+    const int x0 = (slot % JellyGrids::COLUMNS) * JellyGrids::CELLS,
+              y0 = (slot / JellyGrids::COLUMNS) * JellyGrids::CELLS;
     int moved = 0;
     for (int y = y0; y < y0 + JellyGrids::CELLS; ++y)
       for (int x = x0; x < x0 + JellyGrids::CELLS; ++x)

@@ -16,7 +16,8 @@ constexpr int kTop = 64 - 40;
 
 // Every pixel different, opaque.
 Rgba pictureColour(int x, int y) {
-  return Rgba{static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 15), static_cast<uint8_t>(255 - x * 7 - y * 5), 255};
+  return Rgba{static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 15), static_cast<uint8_t>(255 - x * 7 - y * 5),
+              255};
 }
 
 class JellyPixelTest : public RenderFixture {
@@ -25,7 +26,10 @@ class JellyPixelTest : public RenderFixture {
   // body (green 255) unless a test says otherwise; net blue, shield red.
   void installMaps(const std::function<Rgba(int, int)>& weight = nullptr) {
     auto* cache = TextureCache::getInstance();
-    auto w = makeTexture(kPic, kPic, weight ? weight : [](int, int) { return Rgba{0, 255, 0, 255}; });
+    auto w = makeTexture(
+        kPic, kPic, weight ? weight : [](int, int) {
+          return Rgba{0, 255, 0, 255};
+        });
     cache->addTexture(w.get(), "role_weight.jpg");
     cache->addTexture(makeTexture(4, 4, [](int, int) { return Rgba{0, 0, 255, 255}; }).get(), "net.png");
     cache->addTexture(makeTexture(4, 4, [](int, int) { return Rgba{255, 0, 0, 255}; }).get(), "shield.png");
@@ -168,10 +172,13 @@ TEST_F(JellyPixelTest, StencilDiscardsWhereTheMaskIsAtMostOneHalf) {
     auto node = makeJelly(picture.get());
     node->setStencil(stencil);
     std::string where;
-    int bad = mismatches(drawFrame(node.get()), kPic, kPic, [&](int x, int y) {
-      bool cut = stencil && x < 8;
-      return cut ? Rgba{0, 0, 0, 0} : pictureColour(x, y);
-    }, &where);
+    int bad = mismatches(
+        drawFrame(node.get()), kPic, kPic,
+        [&](int x, int y) {
+          bool cut = stencil && x < 8;
+          return cut ? Rgba{0, 0, 0, 0} : pictureColour(x, y);
+        },
+        &where);
     EXPECT_EQ(bad, 0) << "stencil " << stencil << ": " << where;
   }
 }
@@ -263,7 +270,8 @@ TEST_F(JellyPixelTest, DestroyedNodeLeavesNoPassBehind) {
     node->visit(renderer(), Mat4::IDENTITY, 0);
     node.reset();  // queued, then gone before the list runs
     auto frame = drawQueued();
-    for (size_t i = 0; i < frame.size(); ++i) ASSERT_EQ(frame[i], 0) << "pixel byte " << i << (playing ? " playing" : " at rest");
+    for (size_t i = 0; i < frame.size(); ++i)
+      ASSERT_EQ(frame[i], 0) << "pixel byte " << i << (playing ? " playing" : " at rest");
   }
 }
 

@@ -1,7 +1,6 @@
-#include "render/Shader.h"
-
 #include "GLTestContext.h"
 #include "engine/render/gl/GLProgram.h"
+#include "render/Shader.h"
 
 using engine::gl::GLProgram;
 
@@ -20,17 +19,25 @@ TEST_F(ShaderSourcesTest, ProgramsLinkWithTheNamesTheNodesBind) {
     std::vector<std::string> uniforms;
   };
   const Case cases[] = {
-      {"next bump", Shader::getJellyGridVertShader(), Shader::getJellyNextBumpFragShader(),
+      {"next bump",
+       Shader::getJellyGridVertShader(),
+       Shader::getJellyNextBumpFragShader(),
        {"a_position", "a_texCoord", "a_slot", "a_force"},
        {"u_MVPMatrix", "bumpMap", "weightMap", "inverseViewportWidth", "inverseViewportHeight"}},
-      {"swap", Shader::getJellyGridVertShader(), Shader::getJellySwapFragShader(),
+      {"swap",
+       Shader::getJellyGridVertShader(),
+       Shader::getJellySwapFragShader(),
        {"a_position", "a_texCoord", "a_slot"},
        {"u_MVPMatrix", "tmpMap", "inverseViewportWidth", "inverseViewportHeight"}},
-      {"jelly", Shader::getJellyVertShader(), Shader::getJellyFragShader(),
+      {"jelly",
+       Shader::getJellyVertShader(),
+       Shader::getJellyFragShader(),
        {"a_position", "a_texCoord", "a_bumpTexCoord"},
-       {"u_MVPMatrix", "rawMap", "bumpMap", "bumpSlot", "weightMap", "coverMap", "texWidthScale",
-        "texHeightScale", "monochrome", "cover", "stencil"}},
-      {"sphere", Shader::getSphericMapVertShader(), Shader::getSphericMapFragShader(),
+       {"u_MVPMatrix", "rawMap", "bumpMap", "bumpSlot", "weightMap", "coverMap", "texWidthScale", "texHeightScale",
+        "monochrome", "cover", "stencil"}},
+      {"sphere",
+       Shader::getSphericMapVertShader(),
+       Shader::getSphericMapFragShader(),
        {"a_position", "a_texCoord"},
        {"u_MVPMatrix", "colorMap", "centerX", "centerY", "offsetU", "offsetV", "radius", "aspectRatio",
         "refractiveIndex", "isSky"}},

@@ -19,9 +19,7 @@ using Log = std::vector<std::string>;
 class RecordingState : public FSM::State {
  public:
   RecordingState(std::string name, Log* log) : _name(std::move(name)), _log(log) {}
-  void onStart(const std::string& previous) override {
-    _log->push_back(_name + ".start(" + previous + ")");
-  }
+  void onStart(const std::string& previous) override { _log->push_back(_name + ".start(" + previous + ")"); }
   void onOver() override { _log->push_back(_name + ".over"); }
 
  private:
@@ -32,8 +30,7 @@ class RecordingState : public FSM::State {
 class FSMTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"login", "map", "gaming"})
-      fsm.addState(name, new RecordingState(name, &log));
+    for (const char* name : {"login", "map", "gaming"}) fsm.addState(name, new RecordingState(name, &log));
     fsm.init("login");
   }
   Log take() {
@@ -110,8 +107,7 @@ TEST_F(FSMTest, EverySwitchTellsTheListenerBeforeLeavingTheState) {
   fsm.switchToState("map", false);
   fsm.switchToState("login", true);
   StateSwitchListener::install(nullptr);
-  EXPECT_EQ(take(), (Log{"switch to map", "login.over", "map.start(login)", "switch to login",
-                         "login.start(map)"}));
+  EXPECT_EQ(take(), (Log{"switch to map", "login.over", "map.start(login)", "switch to login", "login.start(map)"}));
 }
 
 // As the game wires it, the switch closes every dialog on screen.

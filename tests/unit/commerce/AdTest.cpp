@@ -22,8 +22,8 @@ namespace {
 using playertest::pumpUntil;
 
 std::string rates(int banner, int interstitial) {
-  return R"({"returnCode":"000000","bannerAdRate":)" + std::to_string(banner) +
-         R"(,"interstitialAdRate":)" + std::to_string(interstitial) + "}";
+  return R"({"returnCode":"000000","bannerAdRate":)" + std::to_string(banner) + R"(,"interstitialAdRate":)" +
+         std::to_string(interstitial) + "}";
 }
 
 class AdTest : public ::testing::Test {
@@ -76,8 +76,7 @@ TEST_F(AdTest, TheServersRatesDecideWhetherTheBannerAndTheInterstitialShow) {
     float bannerRate, interstitialRate;
     bool banner, interstitial;
   };
-  const std::string both = rates(100, 100), none = rates(0, 0), bannerOnly = rates(100, 0),
-                    outside = rates(150, -5);
+  const std::string both = rates(100, 100), none = rates(0, 0), bannerOnly = rates(100, 0), outside = rates(150, -5);
   const Case cases[] = {
       {both.c_str(), 1.0f, 1.0f, true, true},
       {none.c_str(), 0.0f, 0.0f, false, false},
@@ -193,8 +192,8 @@ TEST_F(AdTest, AdRequestsCarryThePlayersGender) {
     int gender;
     AdSdk::Gender expected;
   };
-  for (const Case& c : {Case{0, AdSdk::Gender::Female}, Case{1, AdSdk::Gender::Male},
-                        Case{-1, AdSdk::Gender::Unknown}, Case{7, AdSdk::Gender::Unknown}}) {
+  for (const Case& c : {Case{0, AdSdk::Gender::Female}, Case{1, AdSdk::Gender::Male}, Case{-1, AdSdk::Gender::Unknown},
+                        Case{7, AdSdk::Gender::Unknown}}) {
     SCOPED_TRACE(c.gender);
     auto* player = playertest::Env::player();
     player->logout();

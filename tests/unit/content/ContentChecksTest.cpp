@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/JsonContentStore.h"
+#include "core/Localization.h"
 #include "core/Security.h"
 #include "engine/device/Device.h"
 #include "items/PropsManager.h"
 #include "items/TaskManager.h"
 #include "match/LevelManager.h"
-#include "core/Localization.h"
 #include "unit/content/ContentFiles.h"
 #include "unit/core/FoundationsEnv.h"
 
@@ -109,10 +109,12 @@ TEST_F(LastGoodCopy, ALaunchWithADamagedWorkingCopyFallsBackToTheLastGoodOne) {
       {"cut short", [&] { writeFile(working, readFile(working).substr(0, 50)); }, 5},
       {"deciphers to no level", [&] { writeFile(working, Security::aesEncrypt(std::string("{\"levels\":[]}"))); }, 5},
       {"gone", [&] { files()->removeFile(working); }, 5},
-      {"and the last good copy damaged too", [&] {
+      {"and the last good copy damaged too",
+       [&] {
          writeFile(working, "x");
          writeFile(lastGood, "y");
-       }, 3},
+       },
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -20,17 +20,17 @@ std::vector<std::string> readNameList(const std::string& path);
 // The root dictionary of an XML property list, values kept as text with the
 // element name ("string", "integer", "dict", ...) so a test can check types.
 struct PlistValue {
-    std::string type;
-    std::string text;
+  std::string type;
+  std::string text;
 };
 bool readPlistDict(const std::string& path, std::map<std::string, PlistValue>& out);
 
 // A string literal of the game's sources and the function it is the first
 // argument of ("" when it is not written right after an opening bracket).
 struct SourceLiteral {
-    std::string text;
-    std::string callee;
-    std::string file;
+  std::string text;
+  std::string callee;
+  std::string file;
 };
 // Every string literal of the .cpp and .h files under the source src/ folder,
 // comments and raw strings skipped.

@@ -1,10 +1,10 @@
-#include "core/Class.h"
-#include "core/ClassRegistry.h"
-#include "items/ItemClasses.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "core/Class.h"
+#include "core/ClassRegistry.h"
+#include "items/ItemClasses.h"
 
 namespace regtest {
 struct Gadget {
@@ -52,8 +52,7 @@ TEST(ClassRegistry, CreatorMakesANewObjectOfTheNamedClassEachCall) {
   EXPECT_EQ(a1->kind(), 1);
   EXPECT_EQ(b->kind(), 2);
   // The raw map entry hands out the same kind of object.
-  std::unique_ptr<regtest::Gadget> raw(
-      static_cast<regtest::Gadget*>(Class::_classFactories.at("RegTestGadgetB")()));
+  std::unique_ptr<regtest::Gadget> raw(static_cast<regtest::Gadget*>(Class::_classFactories.at("RegTestGadgetB")()));
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->kind(), 2);
 }
@@ -82,11 +81,10 @@ TEST(ClassRegistry, ALaterRegistrationReplacesTheEarlierOne) {
 // program and registered themselves under their own names.
 TEST(ClassRegistry, EveryLinkedItemClassIsRegistered) {
   const std::vector<std::string> expected = {
-      "TaskPassLevel", "TaskUseProp",   "TaskCollectColor", "TaskNumClearedOnce",
-      "Task3StarsLevel", "TaskClearDirt", "TaskClearCrystal", "TaskShare",
-      "PropSpareTyre", "PropCar",       "PropShuffle",      "PropHammer",
-      "PropMagnet",    "PropMagicKey",  "PropSwap",         "PropTimeMachine",
-      "PropGas",       "PropPassLevel"};
+      "TaskPassLevel",   "TaskUseProp",      "TaskCollectColor", "TaskNumClearedOnce", "Task3StarsLevel",
+      "TaskClearDirt",   "TaskClearCrystal", "TaskShare",        "PropSpareTyre",      "PropCar",
+      "PropShuffle",     "PropHammer",       "PropMagnet",       "PropMagicKey",       "PropSwap",
+      "PropTimeMachine", "PropGas",          "PropPassLevel"};
   EXPECT_EQ(ItemClasses::linkedNames(), expected);
   for (const std::string& name : ItemClasses::linkedNames()) {
     auto it = Class::_classFactories.find(name);

@@ -1,12 +1,11 @@
-#include "core/ContentStore.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ContentStore.h"
 #include "core/JsonContentStore.h"
+#include "core/Localization.h"
 #include "core/Security.h"
 #include "engine/device/Device.h"
 #include "match/LevelManager.h"
-#include "core/Localization.h"
 #include "unit/core/FoundationsEnv.h"
 
 using foundations_test::StoreEnv;

@@ -1,8 +1,8 @@
-#include "core/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/Json.h"
 
 namespace {
 std::string nested(size_t depth, char open, char close, const std::string& inner = "") {
@@ -24,11 +24,13 @@ TEST(JsonTest, NestingIsCappedAndNeverOverflowsTheStack) {
       {"object", "{\"version\":3,\"levels\":[\"a\",\"b\"]}", true, false},
       {"a million arrays", nested(1000000, '[', ']'), false, true},
       {"a million arrays, unclosed", std::string(1000000, '['), false, true},
-      {"a million objects", [] {
+      {"a million objects",
+       [] {
          std::string s;
          for (int i = 0; i < 1000000; ++i) s += "{\"a\":";
          return s + "1" + std::string(1000000, '}');
-       }(), false, true},
+       }(),
+       false, true},
       {"at the cap", nested(Json::MAX_DEPTH, '[', ']'), true, false},
       {"one past the cap", nested(Json::MAX_DEPTH + 1, '[', ']'), false, true},
       {"trailing garbage", "{}x", false, false},

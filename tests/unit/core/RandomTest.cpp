@@ -1,10 +1,10 @@
 // The rules' generator computed inline must give exactly the C library's
 // lrand48 sequences: a seeded match replays the same as it always did.
-#include "core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "core/Random.h"
 
 namespace {
 // Draws a thousand from both after seeding both with `seed`.

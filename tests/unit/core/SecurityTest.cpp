@@ -1,5 +1,3 @@
-#include "core/Security.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "core/AES.h"
+#include "core/Security.h"
 #include "unit/core/FoundationsEnv.h"
 
 namespace {
@@ -78,7 +77,7 @@ TEST(AES, RefusesWhatItCannotDo) {
   char buf[32] = {};
   EXPECT_FALSE(aes.Encrypt(buf, buf, 15, AES::ECB));  // not whole blocks
   EXPECT_FALSE(aes.Decrypt(buf, buf, 17, AES::ECB));
-  EXPECT_FALSE(aes.Encrypt(buf, buf, 16, 7));  // unknown mode
+  EXPECT_FALSE(aes.Encrypt(buf, buf, 16, 7));              // unknown mode
   EXPECT_FALSE(aes.MakeKey(key.data(), nullptr, 24, 16));  // only 128-bit keys
   EXPECT_FALSE(aes.hasKey());
   EXPECT_FALSE(aes.Encrypt(buf, buf, 16, AES::ECB));
@@ -103,8 +102,8 @@ TEST(AES, PaddingAddsOneToSixteenBytesAndUnpadChecksThem) {
     EXPECT_EQ(std::string(u.get(), static_cast<size_t>(back)), data);
   }
   // Last byte 0, above 16, above the length, or padding bytes that disagree.
-  const std::string bad[] = {std::string(15, 'a') + '\x00', std::string(15, 'a') + '\x11',
-                             std::string("\x05\x05", 2), std::string(13, 'a') + "\x02\x03\x03"};
+  const std::string bad[] = {std::string(15, 'a') + '\x00', std::string(15, 'a') + '\x11', std::string("\x05\x05", 2),
+                             std::string(13, 'a') + "\x02\x03\x03"};
   for (const std::string& b : bad) {
     int outLength = -1;
     EXPECT_EQ(AES::unpad(b.data(), static_cast<int>(b.size()), outLength), nullptr) << hexOf(b);
@@ -163,10 +162,10 @@ TEST(Security, MalformedCipherTextGivesTheEmptyString) {
       "zz" + good.substr(2),            // not hexadecimal
       good.substr(0, 31) + "g",
       std::string(32, ' '),
-      good + good.substr(0, 2),                                  // a stray byte after the blocks
-      rawCipherHex(std::string(15, 'a') + '\x00'),               // padding count 0
-      rawCipherHex(std::string(15, 'a') + '\x11'),               // padding count 17
-      rawCipherHex(std::string(12, 'a') + "\x01\x04\x04\x04"),   // padding bytes disagree
+      good + good.substr(0, 2),                                 // a stray byte after the blocks
+      rawCipherHex(std::string(15, 'a') + '\x00'),              // padding count 0
+      rawCipherHex(std::string(15, 'a') + '\x11'),              // padding count 17
+      rawCipherHex(std::string(12, 'a') + "\x01\x04\x04\x04"),  // padding bytes disagree
   };
   for (const std::string& c : cases) EXPECT_EQ(Security::aesDecrypt(c), "") << '"' << c << '"';
 
@@ -204,8 +203,7 @@ TEST(Security, Md5MatchesTheReferenceSuite) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };

@@ -1,9 +1,9 @@
-#include "core/Singleton.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/Singleton.h"
 
 namespace {
 struct Counted {

@@ -50,8 +50,8 @@ TEST(UtilNode, CascadeOpacityReachesEveryDescendant) {
 // Downloads from a server on the loopback interface; completions arrive
 // through the main-thread queue, which the test drains.
 TEST(UtilNode, DownloadImageDeliversOnlyDecodedPictures) {
-  const std::string png = engine::FileUtils::getInstance()->getStringFromFile(
-      std::string(GR_TEST_SOURCE_DIR) + "/fixtures/foundations/avatar.png");
+  const std::string png = engine::FileUtils::getInstance()->getStringFromFile(std::string(GR_TEST_SOURCE_DIR) +
+                                                                              "/fixtures/foundations/avatar.png");
   ASSERT_FALSE(png.empty());
   // The same picture declaring 20000 x 20000 pixels: refused from its header.
   std::string huge = png;

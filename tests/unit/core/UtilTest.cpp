@@ -1,14 +1,13 @@
-#include "core/Util.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "bridge/JavaBridge.h"
 #include "bridge/JavaBridgeDesktop.h"
-#include "core/Singleton.h"
-#include "engine/device/Device.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
+#include "core/Util.h"
+#include "engine/device/Device.h"
 #include "unit/core/FoundationsEnv.h"
 
 TEST(Util, JellyWordsBothWays) {
@@ -17,11 +16,10 @@ TEST(Util, JellyWordsBothWays) {
     JellyType type;
   };
   const Case cases[] = {
-      {"red", JELLY_RED},       {"RED", JELLY_RED},         {"yellow", JELLY_YELLOW},
-      {"BLUE", JELLY_BLUE},     {"white", JELLY_WHITE},     {"ORANGE", JELLY_ORANGE},
-      {"avatar", JELLY_AVATAR}, {"AVATAR", JELLY_AVATAR},   {"Red", JELLY_NONE},
-      {"rED", JELLY_NONE},      {"", JELLY_NONE},           {"none", JELLY_NONE},
-      {"red ", JELLY_NONE},     {"green", JELLY_NONE},
+      {"red", JELLY_RED},     {"RED", JELLY_RED},       {"yellow", JELLY_YELLOW}, {"BLUE", JELLY_BLUE},
+      {"white", JELLY_WHITE}, {"ORANGE", JELLY_ORANGE}, {"avatar", JELLY_AVATAR}, {"AVATAR", JELLY_AVATAR},
+      {"Red", JELLY_NONE},    {"rED", JELLY_NONE},      {"", JELLY_NONE},         {"none", JELLY_NONE},
+      {"red ", JELLY_NONE},   {"green", JELLY_NONE},
   };
   for (const Case& c : cases) EXPECT_EQ(Util::strToJellyType(c.word), c.type) << c.word;
 
@@ -55,9 +53,8 @@ TEST(Util, FormattedTimeIsMinutesAndSeconds) {
     long seconds;
     const char* text;
   };
-  const Case cases[] = {{0, "00:00"},    {9, "00:09"},     {59, "00:59"},  {60, "01:00"},
-                        {61, "01:01"},   {600, "10:00"},   {3599, "59:59"}, {7260, "121:00"},
-                        {-5, "00:00"}};
+  const Case cases[] = {{0, "00:00"},   {9, "00:09"},    {59, "00:59"},    {60, "01:00"}, {61, "01:01"},
+                        {600, "10:00"}, {3599, "59:59"}, {7260, "121:00"}, {-5, "00:00"}};
   for (const Case& c : cases) EXPECT_EQ(Util::getFormattedTime(c.seconds), c.text) << c.seconds;
 }
 
@@ -100,8 +97,9 @@ TEST(Util, FilterEmojiGoesThroughThePlatformLayer) {
   const Case cases[] = {
       {"Jelly", "Jelly"},
       {"", ""},
-      {"Ann\xF0\x9F\x98\x80", "Ann"},                       // U+1F600
-      {"\xE5\xB0\x8F\xE6\x98\x8E\xE2\x9D\xA4\xEF\xB8\x8F", "\xE5\xB0\x8F\xE6\x98\x8E"},  // CJK kept, heart + selector gone
+      {"Ann\xF0\x9F\x98\x80", "Ann"},  // U+1F600
+      {"\xE5\xB0\x8F\xE6\x98\x8E\xE2\x9D\xA4\xEF\xB8\x8F",
+       "\xE5\xB0\x8F\xE6\x98\x8E"},  // CJK kept, heart + selector gone
   };
   for (const Case& c : cases) EXPECT_EQ(Util::filterEmoji(c.text), c.filtered) << c.text;
 }

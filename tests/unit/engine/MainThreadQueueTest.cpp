@@ -1,9 +1,9 @@
-#include "engine/base/MainThreadQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "engine/base/MainThreadQueue.h"
 
 TEST(MainThreadQueue, RunsPostedTasksInOrderOnDrain) {
   auto& q = engine::MainThreadQueue::instance();

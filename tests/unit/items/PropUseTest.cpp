@@ -5,14 +5,14 @@
 
 #include <set>
 
+#include "GameObservers.h"
 #include "core/Random.h"
+#include "items/LevelAccess.h"
 #include "items/MatchAccess.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
 #include "items/PropsManager.h"
 #include "match/LevelManager.h"
-#include "GameObservers.h"
-#include "items/LevelAccess.h"
 #include "unit/player/PlayerTestEnv.h"
 
 namespace {
@@ -88,12 +88,9 @@ TEST_F(PropUse, MatchPropsAskTheMatch) {
     bool want;
     std::vector<std::string> calls;
   } cases[] = {
-      {"spare_tyre", false, true, true, {"addMoves 5"}},
-      {"spare_tyre", true, true, false, {}},
-      {"time_machine", true, true, true, {"addTime 15"}},
-      {"time_machine", false, true, false, {}},
-      {"shuffle", false, false, false, {"shuffle"}},
-      {"shuffle", true, true, true, {"shuffle"}},
+      {"spare_tyre", false, true, true, {"addMoves 5"}},  {"spare_tyre", true, true, false, {}},
+      {"time_machine", true, true, true, {"addTime 15"}}, {"time_machine", false, true, false, {}},
+      {"shuffle", false, false, false, {"shuffle"}},      {"shuffle", true, true, true, {"shuffle"}},
   };
   for (const auto& c : cases) {
     match.calls.clear();
@@ -209,8 +206,7 @@ TEST_F(PropUse, PickFlowTakesAUnitOnlyWhenTheEffectWorks) {
   EXPECT_EQ(match.calls, std::vector<std::string>{"swap same"});
   EXPECT_EQ(player->getPropNum("swap"), 2);
   const std::string swap = prop("swap")->getIcon() + "|" + prop("swap")->getDesc() + "|";
-  EXPECT_EQ(match.hints,
-            (std::vector<std::string>{swap + "Pick the first car", swap + "Pick the second car", "||"}));
+  EXPECT_EQ(match.hints, (std::vector<std::string>{swap + "Pick the first car", swap + "Pick the second car", "||"}));
 
   match.answer = true;
   assist->startSelectingCell("swap", 2, [&ends] { ++ends; });

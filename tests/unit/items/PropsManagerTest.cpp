@@ -47,8 +47,7 @@ TEST(PropCatalogue, ClassesFlagsAndCells) {
     EXPECT_EQ(catalogue()->hasCarProp(c.name), c.car) << c.name;
   }
   EXPECT_EQ(static_cast<PropSpareTyre*>(catalogue()->getProp("spare_tyre"))->getAttribute(), 5);
-  EXPECT_EQ(static_cast<PropTimeMachine*>(catalogue()->getProp("time_machine"))->getAttribute(),
-            15);
+  EXPECT_EQ(static_cast<PropTimeMachine*>(catalogue()->getProp("time_machine"))->getAttribute(), 15);
   EXPECT_EQ(static_cast<PropCar*>(catalogue()->getCarProp("car_maserati_gts"))->getAttribute(), 5);
   EXPECT_EQ(catalogue()->getProp("hammer")->getPrice(), 25);
   EXPECT_EQ(catalogue()->getProp("hammer")->getIcon(), "prop_hammer.png");
@@ -58,9 +57,8 @@ TEST(PropCatalogue, NameOrderDuplicatesAndUnknownClasses) {
   playertest::Env env;
   std::vector<std::string> names;
   for (int i = 0; Prop* p = catalogue()->getPropByIndex(i); ++i) names.push_back(p->getName());
-  EXPECT_EQ(names, (std::vector<std::string>{"gas_advance", "gas_primary", "hammer", "magic_key",
-                                             "magnet", "pass_level", "shuffle", "spare_tyre",
-                                             "swap", "time_machine"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"gas_advance", "gas_primary", "hammer", "magic_key", "magnet",
+                                             "pass_level", "shuffle", "spare_tyre", "swap", "time_machine"}));
   EXPECT_EQ(catalogue()->getPropCount(), 10);
   EXPECT_EQ(catalogue()->getPropByIndex(10), nullptr);
   EXPECT_EQ(catalogue()->getPropByIndex(-1), nullptr);
@@ -82,9 +80,7 @@ TEST(PropCatalogue, TitlesFollowTheDeviceLanguage) {
     const char* lang;
     const char* title;
     const char* desc;
-  } cases[] = {{"zh", "锤子", "砸一辆车"},
-               {"en", "Hammer", "Smash one car"},
-               {"fr", "Hammer", "Smash one car"}};
+  } cases[] = {{"zh", "锤子", "砸一辆车"}, {"en", "Hammer", "Smash one car"}, {"fr", "Hammer", "Smash one car"}};
   for (const auto& c : cases) {
     engine::Device::setLanguageOverride(c.lang);
     playertest::Env env;
@@ -115,8 +111,7 @@ TEST(PropCatalogue, UnreadableTextLeavesTheTablesEmpty) {
   catalogue()->prepareLocal(true);
   catalogue()->init();
   EXPECT_EQ(catalogue()->getPropCount(), 0);
-  for (const char* text :
-       {R"({"version":1})", R"({"props":{}})", R"({"props":[1,"x",{},{"name":"hammer"}]})"}) {
+  for (const char* text : {R"({"version":1})", R"({"props":{}})", R"({"props":[1,"x",{},{"name":"hammer"}]})"}) {
     catalogue()->updateFromServer(text);
     catalogue()->init();
     EXPECT_EQ(catalogue()->getPropCount(), 0) << text;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "GameObservers.h"
 #include "items/Task.h"
 #include "items/TaskAssist.h"
 #include "items/TaskCollectColor.h"
 #include "items/TaskManager.h"
-#include "GameObservers.h"
 #include "services/Audio.h"
 #include "unit/player/PlayerTestEnv.h"
 
@@ -39,8 +39,7 @@ TEST_F(Tasks, CatalogueReadsEntries) {
   EXPECT_FALSE(task("d_pass3")->isMain());
   EXPECT_TRUE(task("m_pass10")->isMain());
   EXPECT_TRUE(task("x_props")->isMain());  // neither "daily" nor "main"
-  EXPECT_EQ(task("m_pass10")->getRewardProps(),
-            (std::map<std::string, int>{{"gas_primary", 2}, {"hammer", 1}}));
+  EXPECT_EQ(task("m_pass10")->getRewardProps(), (std::map<std::string, int>{{"gas_primary", 2}, {"hammer", 1}}));
   EXPECT_EQ(task("m_pass10")->getDesc(), "Pass 10 levels");
   EXPECT_EQ(task("m_pass10")->getIcon(), "task_pass_level.png");
   EXPECT_EQ(static_cast<TaskCollectColor*>(task("m_red"))->getColor(), JELLY_RED);

@@ -1,10 +1,9 @@
-#include "match/LevelManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "match/LevelManager.h"
 #include "unit/core/FoundationsEnv.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "match/Level.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "match/Level.h"
 
 namespace {
 const std::string kLayout(128, '0');
@@ -21,12 +21,8 @@ TEST(Level, SplitKeepsEmptyPartsAndTheTextAfterTheLastSeparator) {
     std::vector<std::string> parts;
   };
   const Case cases[] = {
-      {"", {""}},
-      {"a", {"a"}},
-      {"a-b", {"a", "b"}},
-      {"a-", {"a", ""}},
-      {"-a", {"", "a"}},
-      {"a--b", {"a", "", "b"}},
+      {"", {""}},           {"a", {"a"}},      {"a-b", {"a", "b"}},
+      {"a-", {"a", ""}},    {"-a", {"", "a"}}, {"a--b", {"a", "", "b"}},
       {"--", {"", "", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(Level::splitParts(c.text), c.parts) << c.text;
@@ -72,10 +68,10 @@ TEST(Level, ColumnAndColourPartsReadCharacterByCharacter) {
     const char* wantColors;  // indexed by jelly type, 0 first
   };
   const Case cases[] = {
-      {"11111111", "10101", "11111111", "0101011"},    // red, blue, orange; avatar untouched
-      {"0", "1", "01111111", "0111111"},               // short strings leave the rest on
+      {"11111111", "10101", "11111111", "0101011"},  // red, blue, orange; avatar untouched
+      {"0", "1", "01111111", "0111111"},             // short strings leave the rest on
       {"00000000", "000011", "00000000", "0000011"},
-      {"x0y0z0w0", "1a1b1c", "10101010", "0101010"},   // only "0" closes; only "1" enables
+      {"x0y0z0w0", "1a1b1c", "10101010", "0101010"},       // only "0" closes; only "1" enables
       {"111111110", "1111111110", "11111111", "0111111"},  // characters past the end ignored
   };
   for (const Case& c : cases) {
@@ -91,22 +87,23 @@ TEST(Level, NumbersAreReadLeniently) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"12", 12},   {"abc", 0},  {"", 0},       {"12abc", 12}, {" 7", 7},
-                        {"+3", 3},    {"0x10", 0}, {"007", 7},    {"99999999999", 2147483647}};
+  const Case cases[] = {{"12", 12},    {"abc", 0}, {"", 0},
+                        {"12abc", 12}, {" 7", 7},  {"+3", 3},
+                        {"0x10", 0},   {"007", 7}, {"99999999999", 2147483647}};
   for (const Case& c : cases) EXPECT_EQ(Level::parseInt(c.text), c.value) << c.text;
 
   struct RateCase {
     const char* text;
     float value;
   };
-  const RateCase rates[] = {{"0.5", 0.5f}, {"1", 1.0f}, {"abc", 0.0f}, {"", 0.0f},
+  const RateCase rates[] = {{"0.5", 0.5f},   {"1", 1.0f}, {"abc", 0.0f}, {"", 0.0f},
                             {".25x", 0.25f}, {"7", 1.0f}, {"nan", 0.0f}, {"inf", 0.0f}};
   for (const RateCase& c : rates) EXPECT_FLOAT_EQ(Level::parseRate(c.text), c.value) << c.text;
 }
 
 TEST(Level, TimeModeOnlyWhenThePartStartsWithOne) {
-  for (const auto& [part, timed] :
-       std::vector<std::pair<std::string, bool>>{{"1", true}, {"10", true}, {"0", false}, {"", false}, {"2", false}, {"01", false}}) {
+  for (const auto& [part, timed] : std::vector<std::pair<std::string, bool>>{
+           {"1", true}, {"10", true}, {"0", false}, {"", false}, {"2", false}, {"01", false}}) {
     Level l;
     l.initWithString(kLayout + "-4-1-0-1-2-3-60-11111111-111111-0-" + part);
     EXPECT_EQ(l.isTimeMode, timed) << part;
@@ -145,8 +142,8 @@ TEST(Level, MapPositionClimbsEveryFiveLevels) {
     int index;
     float x, y;
   };
-  const Case cases[] = {{0, 290, 200},  {1, 410, 1000},  {2, 900, 1800},  {3, 800, 2600},
-                        {4, 650, 3400}, {5, 290, 4300},  {7, 900, 5900},  {14, 650, 11600}};
+  const Case cases[] = {{0, 290, 200},  {1, 410, 1000}, {2, 900, 1800}, {3, 800, 2600},
+                        {4, 650, 3400}, {5, 290, 4300}, {7, 900, 5900}, {14, 650, 11600}};
   for (const Case& c : cases) {
     Level l;
     l.setMapPosition(c.index);

@@ -1,7 +1,6 @@
-#include "core/Localization.h"
-
 #include <gtest/gtest.h>
 
+#include "core/Localization.h"
 #include "engine/device/Device.h"
 #include "unit/core/FoundationsEnv.h"
 

@@ -10,9 +10,7 @@ using playertest::Env;
 // Records every property change the player reports.
 struct Recorder : Player::PropertyListener {
   std::vector<std::pair<std::string, int>> events;
-  void onPropertyChanged(const std::string& property, int value) override {
-    events.emplace_back(property, value);
-  }
+  void onPropertyChanged(const std::string& property, int value) override { events.emplace_back(property, value); }
 };
 
 class Energy : public ::testing::Test {
@@ -126,9 +124,8 @@ TEST_F(Energy, SettersStartAndStopTheRecovery) {
     EXPECT_EQ(Env::store()->getIntegerForKey("energy"), s.wantEnergy);
   }
   // One "energy" event per actual change, carrying the new value.
-  std::vector<std::pair<std::string, int>> want = {{"energy", 2}, {"energy", 5}, {"energy", 4},
-                                                   {"energy", 7}, {"energy", 6}, {"energy", 5},
-                                                   {"energy", 4}, {"energy", 0}};
+  std::vector<std::pair<std::string, int>> want = {{"energy", 2}, {"energy", 5}, {"energy", 4}, {"energy", 7},
+                                                   {"energy", 6}, {"energy", 5}, {"energy", 4}, {"energy", 0}};
   EXPECT_EQ(rec.events, want);
   player->removePropertyListener(&rec);
 }
@@ -172,15 +169,19 @@ TEST_F(Energy, GasAndItsClockAreStoredInOneCommit) {
   };
   const Case cases[] = {
       {"spent: 5 to 4 starts the clock", [&] { player->decreaseEnergy(1, true); }, 4, 1000000},
-      {"refilled by the tick", [&] {
+      {"refilled by the tick",
+       [&] {
          env.now = 1000600;
          player->_update(0);
-       }, 5, 0},
+       },
+       5, 0},
       {"spent again", [&] { player->setEnergy(3, true); }, 3, 1000600},
-      {"caught up at a later start", [&] {
+      {"caught up at a later start",
+       [&] {
          env.now = 1000600 + 650;
          player->increaseEnergyFromRecoverTime();
-       }, 4, 1001200},
+       },
+       4, 1001200},
       {"bought above the limit", [&] { player->increaseEnergy(3, true); }, 7, 0},
   };
   for (const Case& c : cases) {

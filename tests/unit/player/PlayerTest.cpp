@@ -10,15 +10,11 @@ using playertest::Env;
 
 struct PropRecorder : Player::PropListener {
   std::vector<std::pair<std::string, int>> events;
-  void onPropNumChanged(const std::string& name, int count) override {
-    events.emplace_back(name, count);
-  }
+  void onPropNumChanged(const std::string& name, int count) override { events.emplace_back(name, count); }
 };
 struct PropertyRecorder : Player::PropertyListener {
   std::vector<std::pair<std::string, int>> events;
-  void onPropertyChanged(const std::string& name, int value) override {
-    events.emplace_back(name, value);
-  }
+  void onPropertyChanged(const std::string& name, int value) override { events.emplace_back(name, value); }
 };
 
 class PlayerRecord : public ::testing::Test {
@@ -94,8 +90,7 @@ TEST_F(PlayerRecord, PropCountsAndTheirEvents) {
       EXPECT_EQ(rec.events[0].second, s.wantCount);
     }
   }
-  EXPECT_EQ(Env::store()->getStringForKey("props").find("{\"hammer\":4}") != std::string::npos,
-            true);
+  EXPECT_EQ(Env::store()->getStringForKey("props").find("{\"hammer\":4}") != std::string::npos, true);
   // Reading an absent prop neither inserts nor fails.
   EXPECT_EQ(player->getPropNum("nothing"), 0);
   EXPECT_FALSE(player->hasProp("nothing"));
@@ -138,8 +133,7 @@ TEST_F(PlayerRecord, GoldEventsCarryValueOrAmount) {
   player->increaseGold(0, true);
   player->increaseGold(10, true);
   player->setGold(70, false);
-  EXPECT_EQ(rec.events,
-            (std::vector<std::pair<std::string, int>>{{"gold", 45}, {"gold", 10}, {"gold", 70}}));
+  EXPECT_EQ(rec.events, (std::vector<std::pair<std::string, int>>{{"gold", 45}, {"gold", 10}, {"gold", 70}}));
   EXPECT_EQ(Env::store()->getIntegerForKey("gold"), 55);
   player->removePropertyListener(&rec);
 }

@@ -31,8 +31,7 @@ class Env {
  public:
   // With `dir` the world lives there and is kept afterwards (a later
   // process picks it up); otherwise in a fresh temporary directory.
-  explicit Env(bool loadCatalogues = true, const std::string& dir = std::string())
-      : _keep(!dir.empty()) {
+  explicit Env(bool loadCatalogues = true, const std::string& dir = std::string()) : _keep(!dir.empty()) {
     if (_keep) {
       _dir = dir;
     } else {
@@ -45,8 +44,7 @@ class Env {
     if (loadCatalogues) {
       // The catalogues go through their real content stores: asset copy
       // from the fixture folder, working copy in the temporary directory.
-      engine::FileUtils::getInstance()->addSearchPath(
-          std::string(GR_TEST_SOURCE_DIR) + "/fixtures/player/", true);
+      engine::FileUtils::getInstance()->addSearchPath(std::string(GR_TEST_SOURCE_DIR) + "/fixtures/player/", true);
       PropsManager* props = Singleton<PropsManager>::getInstance();
       props->prepareLocal(true);
       props->init();

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include "core/Localization.h"
+#include "engine/device/Device.h"
+#include "engine/render/ScreenMetrics.h"
 #include "net/AdConfigRequest.h"
 #include "net/AdConfigResponse.h"
 #include "net/AnalyticsRequest.h"
@@ -10,15 +13,12 @@
 #include "net/ApkVersionResponse.h"
 #include "net/DownloadPlayerDataRequest.h"
 #include "net/DownloadPlayerDataResponse.h"
-#include "core/Localization.h"
-#include "engine/device/Device.h"
-#include "engine/render/ScreenMetrics.h"
-#include "net/RequestEnvironment.h"
 #include "net/GuestLoginRequest.h"
 #include "net/PreWxPayRequest.h"
 #include "net/PreWxPayResponse.h"
 #include "net/PwdLoginRequest.h"
 #include "net/PwdLoginResponse.h"
+#include "net/RequestEnvironment.h"
 #include "net/ResVersionRequest.h"
 #include "net/ResVersionResponse.h"
 #include "net/SSOLoginRequest.h"
@@ -99,11 +99,10 @@ TEST_F(Requests, EachEndpointAddsItsMembers) {
     std::vector<std::string> members;
   };
   std::vector<Case> cases;
-  cases.push_back(
-      {std::make_unique<SSOLoginRequest>(2, "uid1", "at", "Nick", "http://a/p.png", 1),
-       "/login/ssoLogin",
-       {"type:i=2", "uid:s=uid1", "accessToken:s=at", "tag:s=SSOLoginRequest", "nick:s=Nick",
-        "avatar:s=http://a/p.png", "gender:i=1", "lan:i=1", "resolution:s=720x1280"}});
+  cases.push_back({std::make_unique<SSOLoginRequest>(2, "uid1", "at", "Nick", "http://a/p.png", 1),
+                   "/login/ssoLogin",
+                   {"type:i=2", "uid:s=uid1", "accessToken:s=at", "tag:s=SSOLoginRequest", "nick:s=Nick",
+                    "avatar:s=http://a/p.png", "gender:i=1", "lan:i=1", "resolution:s=720x1280"}});
   cases.push_back({std::make_unique<PwdLoginRequest>("pw"),
                    "/login/pwdLogin",
                    {"pwd:s=pw", "tag:s=PwdLoginRequest", "resolution:s=720x1280", "lan:i=1"}});
@@ -115,8 +114,8 @@ TEST_F(Requests, EachEndpointAddsItsMembers) {
                    {"tag:s=DownloadPlayerDataRequest"}});
   cases.push_back({std::make_unique<ResVersionRequest>(3, 2, 5, 7, 1),
                    "/config/resVersion",
-                   {"lvlVersion:i=3", "tasksVersion:i=2", "propsVersion:i=5",
-                    "localizationVersion:i=7", "lanCode:i=1", "tag:s=ResVersionRequest"}});
+                   {"lvlVersion:i=3", "tasksVersion:i=2", "propsVersion:i=5", "localizationVersion:i=7", "lanCode:i=1",
+                    "tag:s=ResVersionRequest"}});
   cases.push_back({std::make_unique<AnalyticsRequest>("level_start", 12, ""),
                    "/analytics/analytics",
                    {"event:s=level_start", "intValue:i=12"}});
@@ -129,8 +128,7 @@ TEST_F(Requests, EachEndpointAddsItsMembers) {
   cases.push_back({std::make_unique<PreWxPayRequest>(4, 1),
                    "/payment/preWxPay",
                    {"tag:s=PreWxPayRequest", "item:i=4", "quantity:i=1"}});
-  cases.push_back(
-      {std::make_unique<ApkVersionRequest>(), "/config/apkVersion", {"tag:s=ApkVersionRequest"}});
+  cases.push_back({std::make_unique<ApkVersionRequest>(), "/config/apkVersion", {"tag:s=ApkVersionRequest"}});
   for (auto& c : cases) {
     EXPECT_EQ(c.req->getURL(), c.path);
     EXPECT_EQ(shape(c.req->getJSONSerializedBody()), c.members) << c.path;
@@ -149,8 +147,7 @@ TEST_F(Requests, UploadCarriesExactlyItsOneField) {
       {[](UploadPlayerDataRequest& r) { r.setActiveCar(JELLY_BLUE, "car_jeep_wrangler"); },
        "active_car_3:s=car_jeep_wrangler"},
       {[](UploadPlayerDataRequest& r) { r.setLevels("3102"); }, "levels:s=3102"},
-      {[](UploadPlayerDataRequest& r) { r.setGross(R"({"gross":[]})"); },
-       R"(gross:s={"gross":[]})"},
+      {[](UploadPlayerDataRequest& r) { r.setGross(R"({"gross":[]})"); }, R"(gross:s={"gross":[]})"},
   };
   for (const auto& c : cases) {
     UploadPlayerDataRequest req;
@@ -201,15 +198,13 @@ TEST(Answers, ReadTheirMembersOnlyWhenPresentAndTyped) {
   EXPECT_FALSE(a.isSuccess());
 
   for (const char* body : {R"({"tag":"AdConfigResponse"})", "", "[]", R"({"returnCode":0})",
-                           R"({"returnCode":"000001"})", "{\"returnCode\":\"000000\"",
-                           R"({"returnCode":"0000000"})"}) {
+                           R"({"returnCode":"000001"})", "{\"returnCode\":\"000000\"", R"({"returnCode":"0000000"})"}) {
     AdConfigResponse r;
     r.deserialize(std::string(body));
     EXPECT_FALSE(r.isSuccess()) << body;
   }
   SSOLoginResponse s;
-  s.deserialize(
-      std::string(R"({"returnCode":"000000","token":"t","pwd":"p","username":"u","type":2})"));
+  s.deserialize(std::string(R"({"returnCode":"000000","token":"t","pwd":"p","username":"u","type":2})"));
   EXPECT_EQ(s.getToken(), "t");
   EXPECT_EQ(s.getPwd(), "p");
   EXPECT_EQ(s.getUsername(), "u");

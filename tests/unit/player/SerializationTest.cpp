@@ -32,8 +32,7 @@ TEST_F(PropsText, WritesCountsThenCarsLastInByteOrder) {
   } cases[] = {
       {{{"car_mustang", 1}, {"gas_advance", 0}, {"gas_primary", 3}},
        R"({"props":[{"gas_advance":0},{"gas_primary":3},{"cars":["car_mustang"]}]})"},
-      {{{"car_mustang", 1}, {"car_alfa_romeo", 1}},
-       R"({"props":[{"cars":["car_alfa_romeo","car_mustang"]}]})"},
+      {{{"car_mustang", 1}, {"car_alfa_romeo", 1}}, R"({"props":[{"cars":["car_alfa_romeo","car_mustang"]}]})"},
       {{{"hammer", 2}}, R"({"props":[{"hammer":2},{"cars":[]}]})"},
       {{}, R"({"props":[{"cars":[]}]})"},
       // Capital letters sort before small ones; an unknown name is a count.
@@ -61,8 +60,7 @@ TEST_F(PropsText, ReadsFirstMemberOnlyAndToleratesBadInput) {
       {R"({"props":[{"cars":["car_jeep_wrangler"]},{"gas_primary":2,"gas_advance":5}]})",
        {{"car_jeep_wrangler", 1}, {"gas_primary", 2}}},
       {R"({"props":[{},{"hammer":1},{"hammer":4}]})", {{"hammer", 4}}},
-      {R"({"props":[{"cars":"car_mustang"},{"cars":[1,"car_mustang",null]}]})",
-       {{"car_mustang", 1}}},
+      {R"({"props":[{"cars":"car_mustang"},{"cars":[1,"car_mustang",null]}]})", {{"car_mustang", 1}}},
       {R"({"props":[{"hammer":"3"},{"swap":1.5},7,[1]]})", {{"hammer", 0}, {"swap", 0}}},
       {R"({"props":[{"hammer":99999999999}]})", {{"hammer", INT32_MAX}}},
       {"", {}},
@@ -76,8 +74,7 @@ TEST_F(PropsText, ReadsFirstMemberOnlyAndToleratesBadInput) {
 }
 
 TEST(CountersText, WritesInByteOrderAndReadsItsArrayOnly) {
-  Map gross{
-      {"shareCount", 3}, {"blueCleared", 12}, {"dailyTaskRefreshDate", 20240305}, {"Zed", -1}};
+  Map gross{{"shareCount", 3}, {"blueCleared", 12}, {"dailyTaskRefreshDate", 20240305}, {"Zed", -1}};
   const std::string text = Serialization::serializeGross(gross, "gross");
   EXPECT_EQ(text, R"({"gross":[{"Zed":-1},{"blueCleared":12},{"dailyTaskRefreshDate":20240305},)"
                   R"({"shareCount":3}]})");
@@ -107,8 +104,7 @@ class TasksText : public ::testing::Test {
 };
 
 TEST_F(TasksText, WritesStatesInIdOrder) {
-  std::map<std::string, Task*> some{{"m_red", tasks->getTask("m_red")},
-                                    {"d_pass3", tasks->getTask("d_pass3")}};
+  std::map<std::string, Task*> some{{"m_red", tasks->getTask("m_red")}, {"d_pass3", tasks->getTask("d_pass3")}};
   tasks->getTask("m_red")->setState(Task::STATE_CLAIMED);
   EXPECT_EQ(Serialization::serializeTasks(some), R"({"tasks":[{"d_pass3":0},{"m_red":2}]})");
   EXPECT_EQ(Serialization::serializeTasks({}), R"({"tasks":[]})");

@@ -63,12 +63,13 @@ TEST(UploadOutbox, ANewerUploadThatGotThroughMakesOlderEntriesOfItsMemberOutOfDa
     std::vector<std::string> left;
   } cases[] = {
       {"a newer gold", number(50, "gold", 70), {"gross={\"gross\":[{\"a\":1},{\"b\":2}]}", "energy=3"}},
-      {"an older gold", number(5, "gold", 70),
-       {"gold=60", "gross={\"gross\":[{\"a\":1},{\"b\":2}]}", "energy=3"}},
-      {"one counter of two", text(50, "gross", R"({"gross":[{"b":9}]})"),
+      {"an older gold", number(5, "gold", 70), {"gold=60", "gross={\"gross\":[{\"a\":1},{\"b\":2}]}", "energy=3"}},
+      {"one counter of two",
+       text(50, "gross", R"({"gross":[{"b":9}]})"),
        {"gold=60", "gross={\"gross\":[{\"a\":1}]}", "energy=3"}},
       {"both counters", text(50, "gross", R"({"gross":[{"b":9},{"a":0}]})"), {"gold=60", "energy=3"}},
-      {"no counter", text(50, "gross", R"({"gross":[]})"),
+      {"no counter",
+       text(50, "gross", R"({"gross":[]})"),
        {"gold=60", "gross={\"gross\":[{\"a\":1},{\"b\":2}]}", "energy=3"}},
   };
   for (const auto& c : cases) {

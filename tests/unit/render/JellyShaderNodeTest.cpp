@@ -1,12 +1,9 @@
-#include "render/JellyShaderNode.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/GameManager.h"
 #include "core/Singleton.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/app/Director.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/render/Renderer.h"
@@ -14,8 +11,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "render/JellyShaderNode.h"
 
 using namespace engine;
 
@@ -87,7 +86,8 @@ TEST_F(JellyShaderNodeTest, QuadAndTextureCoordinatesFollowTheFrame) {
   auto sheet = Texture2D::create();
   std::vector<uint8_t> px(100 * 50 * 4, 0);
   sheet->initWithRGBA(100, 50, px.data());
-  node->setSpriteFrame(SpriteFrame::createWithTexture(sheet.get(), Rect(10, 5, 20, 10), false, Vec2(), Size(25, 20)).get());
+  node->setSpriteFrame(
+      SpriteFrame::createWithTexture(sheet.get(), Rect(10, 5, 20, 10), false, Vec2(), Size(25, 20)).get());
   EXPECT_EQ(node->getContentSize().width, 25);
   EXPECT_EQ(node->getContentSize().height, 20);
   EXPECT_FLOAT_EQ(node->getPositions()[2], 20);

@@ -1,5 +1,3 @@
-#include "render/JellySimulation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "render/JellySimulation.h"
 
 namespace {
 

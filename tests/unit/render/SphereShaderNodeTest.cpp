@@ -1,16 +1,15 @@
-#include "render/SphereShaderNode.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/EventDispatcher.h"
 #include "engine/app/Director.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "render/SphereShaderNode.h"
 
 using namespace engine;
 

@@ -1,5 +1,3 @@
-#include "bridge/JavaBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include "bridge/BillingSandbox.h"
 #include "bridge/BuildSettings.h"
 #include "bridge/Exports.h"
+#include "bridge/JavaBridge.h"
 #include "bridge/JavaBridgeDesktop.h"
 #include "engine/io/FileUtils.h"
 #include "unit/engine/io/TempDir.h"
@@ -31,21 +30,33 @@ TEST(JavaBridge, FilterEmojiRemovesEmojiAndInvalidBytes) {
       {"plain ascii", "Player 1", "Player 1"},
       {"chinese kept", "\xe5\xb0\x8f\xe6\x98\x8e", "\xe5\xb0\x8f\xe6\x98\x8e"},
       {"accents kept", "Jos\xc3\xa9", "Jos\xc3\xa9"},
-      {"face removed", "a\xf0\x9f\x98\x80" "b", "ab"},            // U+1F600
-      {"first of block", "\xf0\x9f\x80\x80", ""},                  // U+1F000
-      {"last of block", "\xf0\x9f\xab\xbf", ""},                   // U+1FAFF
-      {"past the block kept", "\xf0\x9f\xac\x80", "\xf0\x9f\xac\x80"},  // U+1FB00
-      {"sun removed", "\xe2\x98\x80", ""},                         // U+2600
-      {"dingbat end removed", "\xe2\x9e\xbf", ""},                 // U+27BF
-      {"before symbols kept", "\xe2\x97\xbf", "\xe2\x97\xbf"},     // U+25FF
-      {"star removed", "\xe2\xad\x90", ""},                        // U+2B50
-      {"heart with selector", "\xe2\x9d\xa4\xef\xb8\x8f!", "!"},   // U+2764 U+FE0F
-      {"joined family", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", ""},  // U+1F468 ZWJ U+1F469
-      {"flag letters", "\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3", ""},     // U+1F1E8 U+1F1F3
+      {"face removed",
+       "a\xf0\x9f\x98\x80"
+       "b",
+       "ab"},                                                                    // U+1F600
+      {"first of block", "\xf0\x9f\x80\x80", ""},                                // U+1F000
+      {"last of block", "\xf0\x9f\xab\xbf", ""},                                 // U+1FAFF
+      {"past the block kept", "\xf0\x9f\xac\x80", "\xf0\x9f\xac\x80"},           // U+1FB00
+      {"sun removed", "\xe2\x98\x80", ""},                                       // U+2600
+      {"dingbat end removed", "\xe2\x9e\xbf", ""},                               // U+27BF
+      {"before symbols kept", "\xe2\x97\xbf", "\xe2\x97\xbf"},                   // U+25FF
+      {"star removed", "\xe2\xad\x90", ""},                                      // U+2B50
+      {"heart with selector", "\xe2\x9d\xa4\xef\xb8\x8f!", "!"},                 // U+2764 U+FE0F
+      {"joined family", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", ""},     // U+1F468 ZWJ U+1F469
+      {"flag letters", "\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3", ""},                  // U+1F1E8 U+1F1F3
       {"tag sequence", "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xbf", ""},  // U+1F3F4 U+E0067 U+E007F
-      {"encoded surrogate dropped", "a\xed\xa0\xbd" "b", "ab"},
-      {"overlong dropped", "a\xc0\xaf" "b", "ab"},
-      {"stray continuation dropped", "a\x80" "b", "ab"},
+      {"encoded surrogate dropped",
+       "a\xed\xa0\xbd"
+       "b",
+       "ab"},
+      {"overlong dropped",
+       "a\xc0\xaf"
+       "b",
+       "ab"},
+      {"stray continuation dropped",
+       "a\x80"
+       "b",
+       "ab"},
       {"truncated sequence dropped", "ab\xe5\xb0", "ab"},
       {"past U+10FFFF dropped", "a\xf4\x90\x80\x80", "a"},
       {"empty", "", ""},
@@ -67,10 +78,8 @@ TEST(JavaBridge, MissingMethodOrMismatchedCallLeavesTheDefault) {
   if (auto v = JavaBridge::callStaticIntMethod("com/other/Utils", "getVersionCode", "()I")) version = *v;
   EXPECT_EQ(version, 7);
   // Right signature, wrong arguments or wrong result kind.
-  EXPECT_FALSE(JavaBridge::callStaticStringMethod(kUtils, "filterEmoji",
-                                                  "(Ljava/lang/String;)Ljava/lang/String;", 5));
-  EXPECT_FALSE(JavaBridge::callStaticStringMethod(kUtils, "filterEmoji",
-                                                  "(Ljava/lang/String;)Ljava/lang/String;"));
+  EXPECT_FALSE(JavaBridge::callStaticStringMethod(kUtils, "filterEmoji", "(Ljava/lang/String;)Ljava/lang/String;", 5));
+  EXPECT_FALSE(JavaBridge::callStaticStringMethod(kUtils, "filterEmoji", "(Ljava/lang/String;)Ljava/lang/String;"));
   EXPECT_FALSE(JavaBridge::callStaticVoidMethod(kUtils, "getVersionCode", "()I"));
   EXPECT_FALSE(JavaBridge::callStaticVoidMethod(kUtils, "nope", "()V"));
 
@@ -90,11 +99,10 @@ TEST(JavaBridge, DesktopFactsComeFromBuildSettings) {
   ::setenv("GUMMYRACE_VERSION_CODE", "321", 1);
   ::setenv("GUMMYRACE_CHANNEL", "desk_test", 1);
   EXPECT_EQ(JavaBridge::callStaticIntMethod(kUtils, "getVersionCode", "()I"), 321);
-  EXPECT_EQ(JavaBridge::callStaticStringMethod(kUtils, "getPublishChannel", "()Ljava/lang/String;"),
-            "desk_test");
+  EXPECT_EQ(JavaBridge::callStaticStringMethod(kUtils, "getPublishChannel", "()Ljava/lang/String;"), "desk_test");
   EXPECT_TRUE(JavaBridge::callStaticBoolMethod(kUtils, "isGooglePlayBillingEnabled", "()Z"));
-  EXPECT_TRUE(JavaBridge::callStaticVoidMethod(kUtils, "upgradeApk", "(Ljava/lang/String;I)V",
-                                               "http://127.0.0.1/app.apk", 12));
+  EXPECT_TRUE(
+      JavaBridge::callStaticVoidMethod(kUtils, "upgradeApk", "(Ljava/lang/String;I)V", "http://127.0.0.1/app.apk", 12));
   int quits = 0;
   JavaBridgeDesktop::setQuitHook([&] { ++quits; });
   EXPECT_TRUE(JavaBridge::callStaticVoidMethod(kUtils, "quit", "()V"));
@@ -105,8 +113,7 @@ TEST(JavaBridge, DesktopFactsComeFromBuildSettings) {
 TEST(JavaBridge, DeviceIdIsStableAcrossCallsAndRuns) {
   testutil::TempDir dir;
   auto id = [] {
-    return JavaBridge::callStaticStringMethod(kUtils, "getUniquePsuedoID", "()Ljava/lang/String;")
-        .value_or("");
+    return JavaBridge::callStaticStringMethod(kUtils, "getUniquePsuedoID", "()Ljava/lang/String;").value_or("");
   };
   engine::FileUtils::getInstance()->setWritablePath(dir.path());
   std::string first = id();
@@ -154,9 +161,8 @@ TEST(JavaBridge, BillingSandboxReportsTheConfiguredOutcomeThroughTheExports) {
   };
   constexpr int kNoAnswer = 1000;
   // Without a screen to show the sheet on, the sheet's turn is a failed payment.
-  const Case cases[] = {{"paid", 0},      {"cancelled", -2}, {"failed", -1}, {"-2", -2},
-                        {"5", 5},         {"0", 0},          {"free", -1},   {"12abc", -1},
-                        {"none", kNoAnswer}, {"", -1},       {"sheet", -1}};
+  const Case cases[] = {{"paid", 0},  {"cancelled", -2}, {"failed", -1},      {"-2", -2}, {"5", 5},     {"0", 0},
+                        {"free", -1}, {"12abc", -1},     {"none", kNoAnswer}, {"", -1},   {"sheet", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env);
     ::setenv("GUMMYRACE_BILLING_SANDBOX", c.env, 1);

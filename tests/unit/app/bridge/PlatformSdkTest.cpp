@@ -1,6 +1,5 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -86,8 +85,7 @@ TEST_F(SocialSignIn, ANameKeepsItsUidPerPlatformAndIsFilledInNextTime) {
   // platform or under another name: another identity, with WeChat's type.
   SocialSdkDesktop again;
   std::map<std::string, std::string> second;
-  again.getPlatformInfo(SocialSdk::FACEBOOK,
-                        [&](int, int, std::map<std::string, std::string>& d) { second = d; });
+  again.getPlatformInfo(SocialSdk::FACEBOOK, [&](int, int, std::map<std::string, std::string>& d) { second = d; });
   drain();
   EXPECT_EQ(second.at("uid"), uid);
   auto wechat = ask(SocialSdk::WECHAT);
@@ -97,9 +95,10 @@ TEST_F(SocialSignIn, ANameKeepsItsUidPerPlatformAndIsFilledInNextTime) {
   EXPECT_NE(ask(SocialSdk::FACEBOOK).second.at("uid"), uid);
 
   // The sheet was filled in with the name last used on its platform.
-  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{
-                       {SocialSdk::FACEBOOK, ""}, {SocialSdk::FACEBOOK, "Ann"}, {SocialSdk::WECHAT, ""},
-                       {SocialSdk::FACEBOOK, "Ann"}}));
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{SocialSdk::FACEBOOK, ""},
+                                                             {SocialSdk::FACEBOOK, "Ann"},
+                                                             {SocialSdk::WECHAT, ""},
+                                                             {SocialSdk::FACEBOOK, "Ann"}}));
   EXPECT_EQ(SocialSdkDesktop::lastSignIn(SocialSdk::FACEBOOK).name, "Bo");
 }
 
@@ -141,16 +140,15 @@ TEST_F(SocialSignIn, NamesAreCleanedAndTheKeptFileSurvivesDamage) {
     std::string typed, kept;
   } cases[] = {
       {"  Ann  ", "Ann"},
-      {"A\tn\nn", "Ann"},                                // control characters go
+      {"A\tn\nn", "Ann"},                                        // control characters go
       {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE5\xB0\x8F\xE6\x98\x8E"},  // Chinese kept whole
-      {"ab\xE5\xB0", "ab"},                               // a cut character goes
+      {"ab\xE5\xB0", "ab"},                                      // a cut character goes
       {std::string(40, 'x'), std::string(24, 'x')},
   };
   for (const auto& c : cases) EXPECT_EQ(SocialSdkDesktop::cleanName(c.typed), c.kept) << c.typed;
 
   engine::FileUtils::getInstance()->writeStringToFile(
-      "account\t11\tAnn\tbad uid!\tmale\ngarbage\nlast\t1\tZoe\tfemale\n",
-      dir + SocialSdkDesktop::FILE_NAME);
+      "account\t11\tAnn\tbad uid!\tmale\ngarbage\nlast\t1\tZoe\tfemale\n", dir + SocialSdkDesktop::FILE_NAME);
   EXPECT_EQ(SocialSdkDesktop::lastSignIn(SocialSdk::WECHAT).name, "Zoe");
   EXPECT_TRUE(SocialSdkDesktop::lastSignIn(SocialSdk::WECHAT).female);
   sheetAnswers(SocialSdkDesktop::SignIn{"Ann", false});
@@ -201,7 +199,9 @@ TEST(AdSdkDesktop, PlaceholderStateFollowsLoadsShowsAndCloses) {
   AdSdkDesktop sdk;
   std::vector<std::string> events;
   auto done = [&](const char* what) {
-    return [&events, what](int code, const std::string&) { events.push_back(std::string(what) + " " + std::to_string(code)); };
+    return [&events, what](int code, const std::string&) {
+      events.push_back(std::string(what) + " " + std::to_string(code));
+    };
   };
   sdk.setInterstitialListener([&](int s) { events.push_back("interstitial state " + std::to_string(s)); });
   sdk.initBanner("banner-id", 280, 43, done("banner init"));

@@ -143,11 +143,10 @@ TEST(Easing, CurvesArePinnedAtBothEndsAndShapedInBetween) {
 TEST_F(ActionTest, SequenceRunsInOrderAndCallbacksFireOnTheirFrame) {
   std::vector<std::string> log;
   int frame = 0;
-  node->runAction(Sequence::create({MoveBy::create(0.2f, Vec2(10, 0)),
-                                    CallFunc::create([&] { log.push_back("a@" + std::to_string(frame)); }),
-                                    DelayTime::create(0.3f),
-                                    CallFunc::create([&] { log.push_back("b@" + std::to_string(frame)); }),
-                                    MoveBy::create(0.1f, Vec2(0, 5))}));
+  node->runAction(Sequence::create(
+      {MoveBy::create(0.2f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a@" + std::to_string(frame)); }),
+       DelayTime::create(0.3f), CallFunc::create([&] { log.push_back("b@" + std::to_string(frame)); }),
+       MoveBy::create(0.1f, Vec2(0, 5))}));
   auto* am = Director::getInstance()->getActionManager();
   std::vector<Vec2> positions;
   for (frame = 1; frame <= 7; ++frame) {
@@ -170,8 +169,8 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {
 
 TEST_F(ActionTest, RepeatRestartsRelativeActionsAndRunsCallbacksEachTime) {
   int calls = 0;
-  node->runAction(Repeat::create(
-      Sequence::create({MoveBy::create(0.2f, Vec2(1, 0)), CallFunc::create([&] { ++calls; })}), 3));
+  node->runAction(
+      Repeat::create(Sequence::create({MoveBy::create(0.2f, Vec2(1, 0)), CallFunc::create([&] { ++calls; })}), 3));
   EXPECT_EQ(runToEnd(0.1f), 6);
   EXPECT_EQ(node->getPosition(), Vec2(3, 0));
   EXPECT_EQ(calls, 3);
@@ -179,8 +178,8 @@ TEST_F(ActionTest, RepeatRestartsRelativeActionsAndRunsCallbacksEachTime) {
 
 TEST_F(ActionTest, RepeatForeverCarriesLeftOverTimeIntoTheNextRun) {
   int calls = 0;
-  node->runAction(RepeatForever::create(
-      Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
+  node->runAction(
+      RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
   auto* am = Director::getInstance()->getActionManager();
   for (int i = 0; i < 10; ++i) am->update(0.1f);  // 1.0 s = 4 runs exactly
   EXPECT_EQ(calls, 4);
@@ -197,8 +196,8 @@ TEST_F(ActionTest, NestedCompositionKeepsExactTotals) {
 
 TEST_F(ActionTest, StoppingActionsFromACallbackStopsTheRestOfTheSequence) {
   bool after = false;
-  node->runAction(Sequence::create({CallFunc::create([&] { node->stopAllActions(); }),
-                                    CallFunc::create([&] { after = true; })}));
+  node->runAction(
+      Sequence::create({CallFunc::create([&] { node->stopAllActions(); }), CallFunc::create([&] { after = true; })}));
   node->runAction(MoveBy::create(1, Vec2(1, 1)));
   Director::getInstance()->getActionManager()->update(0.1f);
   EXPECT_FALSE(after);

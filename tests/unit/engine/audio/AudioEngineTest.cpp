@@ -1,11 +1,10 @@
-#include "engine/audio/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "unit/engine/io/TempDir.h"
 

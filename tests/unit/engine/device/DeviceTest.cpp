@@ -1,8 +1,8 @@
-#include "engine/device/Device.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "engine/device/Device.h"
 
 using engine::Device;
 
@@ -36,8 +36,8 @@ TEST(Device, LanguageFollowsLocaleVariablesInPrecedence) {
       {"", "", "zh_CN", engine::CHINESE},  // empty variables are skipped
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + "/" + (c.lcMessages ? c.lcMessages : "-") +
-                 "/" + (c.lang ? c.lang : "-"));
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + "/" + (c.lcMessages ? c.lcMessages : "-") + "/" +
+                 (c.lang ? c.lang : "-"));
     setOrUnset("LC_ALL", c.lcAll);
     setOrUnset("LC_MESSAGES", c.lcMessages);
     setOrUnset("LANG", c.lang);

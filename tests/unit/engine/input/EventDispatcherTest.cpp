@@ -1,14 +1,13 @@
-#include "engine/scene/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/app/Director.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/app/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -178,8 +177,7 @@ TEST_F(TouchTest, TouchKeepsItsStartPreviousAndDelta) {
   dispatcher->injectTouchBegan(3, Vec2(10, 10));
   dispatcher->injectTouchMoved(3, Vec2(12, 15));
   dispatcher->injectTouchMoved(3, Vec2(20, 15));
-  EXPECT_EQ(seen, (std::vector<Vec2>{Vec2(10, 10), Vec2(10, 10), Vec2(2, 5), Vec2(10, 10), Vec2(12, 15),
-                                     Vec2(8, 0)}));
+  EXPECT_EQ(seen, (std::vector<Vec2>{Vec2(10, 10), Vec2(10, 10), Vec2(2, 5), Vec2(10, 10), Vec2(12, 15), Vec2(8, 0)}));
   dispatcher->injectTouchMoved(9, Vec2());  // not down: ignored
   EXPECT_EQ(seen.size(), 6u);
 }

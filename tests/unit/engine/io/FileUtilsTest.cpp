@@ -1,5 +1,3 @@
-#include "engine/io/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/io/FileUtils.h"
 #include "unit/engine/io/TempDir.h"
 
 using engine::FileUtils;
@@ -83,7 +82,10 @@ TEST_F(FileUtilsTest, WritablePathDefaultsAndOverride) {
   EXPECT_EQ(fu()->getWritablePath(), dir.path() + "data/");
   EXPECT_TRUE(fu()->isDirectoryExist(dir.path() + "data"));
 
-  if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (oldXdg.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
   ::setenv("HOME", oldHome.c_str(), 1);
 }
 
@@ -102,7 +104,7 @@ TEST_F(FileUtilsTest, WritesReplaceWholeFilesAndLeaveNoTemporaries) {
   // A write that cannot happen reports failure and keeps the old content.
   ASSERT_TRUE(fu()->writeStringToFile("keep", dir.path() + "target"));
   ASSERT_TRUE(fu()->createDirectory(dir.path() + "blocked/target"));
-  EXPECT_FALSE(fu()->writeStringToFile("x", dir.path() + "blocked"));  // a directory
+  EXPECT_FALSE(fu()->writeStringToFile("x", dir.path() + "blocked"));       // a directory
   EXPECT_FALSE(fu()->writeStringToFile("x", dir.path() + "target/child"));  // parent is a file
   EXPECT_EQ(fu()->getStringFromFile(dir.path() + "target"), "keep");
   EXPECT_EQ(entriesIn(dir.path()), 3u);  // deep, target, blocked
@@ -119,7 +121,8 @@ std::string plist(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-         "<plist version=\"1.0\">" + body + "</plist>";
+         "<plist version=\"1.0\">" +
+         body + "</plist>";
 }
 }  // namespace
 

@@ -1,13 +1,10 @@
-#include "engine/io/UserDefault.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <memory>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "unit/engine/io/TempDir.h"
 
 using engine::FileUtils;
@@ -90,8 +88,7 @@ TEST_F(UserDefaultTest, ReadsAcrossKindsAreLenientAndFallBack) {
 }
 
 TEST_F(UserDefaultTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(std::string(4096, 'Z'),
-                                                          dir.path() + "UserDefault.sqlite"));
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(std::string(4096, 'Z'), dir.path() + "UserDefault.sqlite"));
   ASSERT_TRUE(ud()->isPersistent());
   ud()->setIntegerForKey("k", 1);
   reopen();
@@ -191,8 +188,9 @@ struct LockHolder {
     if (pid == 0) {
       sqlite3* db = nullptr;
       sqlite3_open(path.c_str(), &db);
-      sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                       "INSERT OR REPLACE INTO data(key, value) VALUES('holder', '1');",
+      sqlite3_exec(db,
+                   "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                   "INSERT OR REPLACE INTO data(key, value) VALUES('holder', '1');",
                    nullptr, nullptr, nullptr);
       char c = 1;
       if (::write(ready[1], &c, 1) != 1) ::_exit(1);
@@ -223,18 +221,15 @@ struct LockHolder {
 TEST_F(UserDefaultTest, AStoreThatCannotBeOpenedIsKeptAndTheRunSaysItCannotSave) {
   struct Case {
     const char* name;
-    std::function<void(const std::string& store)> obstruct, clear;
+    std::function<void(const std::string&store)> obstruct, clear;
   };
   std::unique_ptr<LockHolder> holder;
   const Case cases[] = {
-      {"folder in place of the log",
-       [](const std::string& p) { fs::create_directory(p + "-wal"); },
+      {"folder in place of the log", [](const std::string& p) { fs::create_directory(p + "-wal"); },
        [](const std::string& p) { fs::remove(p + "-wal"); }},
-      {"folder in place of the index",
-       [](const std::string& p) { fs::create_directory(p + "-shm"); },
+      {"folder in place of the index", [](const std::string& p) { fs::create_directory(p + "-shm"); },
        [](const std::string& p) { fs::remove(p + "-shm"); }},
-      {"locked by another process",
-       [&](const std::string& p) { holder = std::make_unique<LockHolder>(p); },
+      {"locked by another process", [&](const std::string& p) { holder = std::make_unique<LockHolder>(p); },
        [&](const std::string&) { holder.reset(); }},
   };
   for (const Case& c : cases) {
@@ -276,12 +271,18 @@ TEST_F(UserDefaultTest, ADamagedStoreComesBackFromItsBackupOrWhatCanStillBeRead)
   const Case cases[] = {
       {"cut off half way, with a backup", true, [&] { fs::resize_file(path, sizeOf(path) / 2); }, 200},
       {"garbage in a middle page, with a backup", true,
-       [&] { std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(static_cast<std::streamoff>(sizeOf(path) / 2 + 100)); f << std::string(200, '\xff'); },
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(sizeOf(path) / 2 + 100));
+         f << std::string(200, '\xff');
+       },
        200},
       {"garbage in a middle page, no backup", false,
-       [&] { std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(static_cast<std::streamoff>(sizeOf(path) / 2 + 100)); f << std::string(200, '\xff'); },
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(sizeOf(path) / 2 + 100));
+         f << std::string(200, '\xff');
+       },
        1},
       {"cut off half way, no backup", false, [&] { fs::resize_file(path, sizeOf(path) / 2); }, 0},
   };
@@ -413,8 +414,8 @@ TEST_F(UserDefaultTest, TheStoreAndItsFilesArePrivate) {
   ud()->setIntegerForKey("k", 2);
   ::umask(old);
   const std::string path = dir.path() + "UserDefault.sqlite";
-  for (const std::string& f : {path, path + "-wal", path + "-shm", UserDefault::backupPathFor(path),
-                               UserDefault::markerPathFor(path)}) {
+  for (const std::string& f :
+       {path, path + "-wal", path + "-shm", UserDefault::backupPathFor(path), UserDefault::markerPathFor(path)}) {
     struct stat st;
     ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
@@ -431,7 +432,9 @@ TEST_F(UserDefaultTest, AFailedWriteIsReportedAndLeavesTheStoredValues) {
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     UserDefault* store = UserDefault::getInstance();
-    struct rlimit lim{64 * 1024, 64 * 1024};
+    struct rlimit lim {
+      64 * 1024, 64 * 1024
+    };
     ::setrlimit(RLIMIT_FSIZE, &lim);
     store->setStringForKey("big", std::string(1 << 20, 'x'));
     const bool reported = !store->canSave() && !store->getProblem().empty();

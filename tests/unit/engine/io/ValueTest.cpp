@@ -1,6 +1,6 @@
-#include "engine/base/Value.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/base/Value.h"
 
 using engine::Value;
 using engine::ValueMap;

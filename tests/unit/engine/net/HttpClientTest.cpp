@@ -1,12 +1,9 @@
-#include "engine/net/HttpClient.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <poll.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -15,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
+#include "engine/net/HttpClient.h"
 #include "unit/engine/net/HostileServer.h"
 #include "unit/engine/net/TestHttpServer.h"
 
@@ -48,8 +46,7 @@ bool pumpUntil(Pred pred, int seconds = 20) {
   return true;
 }
 
-RefPtr<HttpRequest> request(const std::string& url, HttpRequest::Type type, Result* out,
-                            const std::string& tag = "") {
+RefPtr<HttpRequest> request(const std::string& url, HttpRequest::Type type, Result* out, const std::string& tag = "") {
   RefPtr<HttpRequest> r(new HttpRequest());
   r->setUrl(url);
   r->setRequestType(type);
@@ -366,8 +363,7 @@ TEST_F(HttpClientTest, AnswersLargerThanTheLimitFail) {
        false, "headers"},
       {"exactly the limit",
        [&](int fd, const std::atomic<bool>&) {
-         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n" +
-                      std::string(limit, 'z'));
+         send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n" + std::string(limit, 'z'));
        },
        true, ""},
   };

@@ -56,9 +56,7 @@ class TestHttpServer {
     ::close(_fd);
   }
   int port() const { return _port; }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
-  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
 
  private:
   void acceptLoop() {
@@ -117,8 +115,9 @@ class TestHttpServer {
     while (req.body.size() < want)
       if (!readMore(c, req.body)) return (void)::close(c);
     Response res = _handler(req);
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X\r\nContent-Length: " +
-                      std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" + res.body;
+    std::string out = "HTTP/1.1 " + std::to_string(res.status) +
+                      " X\r\nContent-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                      res.body;
     size_t off = 0;
     while (off < out.size()) {
       ssize_t n = ::send(c, out.data() + off, out.size() - off, MSG_NOSIGNAL);

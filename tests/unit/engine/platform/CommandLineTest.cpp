@@ -1,10 +1,9 @@
-#include "engine/app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/app/CommandLine.h"
 #include "engine/app/InputScript.h"
 
 using namespace engine;
@@ -18,11 +17,11 @@ CommandLineResult parse(std::vector<const char*> args, CommandLineOptions& o, st
 TEST(CommandLine, ReadsEveryOption) {
   CommandLineOptions o;
   std::string error;
-  ASSERT_EQ(parse({"--headless", "--frames", "60", "--dt=0.05", "--script", "s.txt", "--screenshot", "o.png",
-                   "--seed", "42", "--lang", "zh", "--data-dir", "/tmp/d", "--server", "http://127.0.0.1:9",
-                   "--window", "900x700"},
-                  o, error),
-            CommandLineResult::OK)
+  ASSERT_EQ(
+      parse({"--headless", "--frames", "60", "--dt=0.05", "--script", "s.txt", "--screenshot", "o.png", "--seed", "42",
+             "--lang", "zh", "--data-dir", "/tmp/d", "--server", "http://127.0.0.1:9", "--window", "900x700"},
+            o, error),
+      CommandLineResult::OK)
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 60);
@@ -68,31 +67,28 @@ TEST_P(CommandLineErrors, AreRefusedWithAMessageNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineErrors,
-    ::testing::Values(BadArgs{"unknown", {"--bogus"}, "--bogus"}, BadArgs{"stray", {"file.txt"}, "file.txt"},
-                      BadArgs{"frames_missing", {"--frames"}, "--frames"},
-                      BadArgs{"frames_zero", {"--frames", "0"}, "--frames"},
-                      BadArgs{"frames_text", {"--frames", "ten"}, "ten"},
-                      BadArgs{"frames_trailing", {"--frames", "10x"}, "10x"},
-                      BadArgs{"dt_negative", {"--dt", "-1"}, "--dt"}, BadArgs{"dt_nan", {"--dt", "nan"}, "--dt"},
-                      BadArgs{"dt_too_long", {"--dt", "5"}, "--dt"},
-                      BadArgs{"seed_negative", {"--seed", "-3"}, "--seed"},
-                      BadArgs{"lang", {"--lang", "fr"}, "fr"},
-                      BadArgs{"server_scheme", {"--server", "ftp://x"}, "--server"},
-                      BadArgs{"server_empty_host", {"--server", "http://"}, "--server"},
-                      BadArgs{"headless_value", {"--headless=1"}, "--headless"},
-                      BadArgs{"empty_file", {"--screenshot="}, "--screenshot"},
-                      BadArgs{"window_no_height", {"--window", "900"}, "900"},
-                      BadArgs{"window_zero", {"--window=0x700"}, "--window"},
-                      BadArgs{"window_words", {"--window", "wide"}, "wide"}),
+    ::testing::Values(
+        BadArgs{"unknown", {"--bogus"}, "--bogus"}, BadArgs{"stray", {"file.txt"}, "file.txt"},
+        BadArgs{"frames_missing", {"--frames"}, "--frames"}, BadArgs{"frames_zero", {"--frames", "0"}, "--frames"},
+        BadArgs{"frames_text", {"--frames", "ten"}, "ten"}, BadArgs{"frames_trailing", {"--frames", "10x"}, "10x"},
+        BadArgs{"dt_negative", {"--dt", "-1"}, "--dt"}, BadArgs{"dt_nan", {"--dt", "nan"}, "--dt"},
+        BadArgs{"dt_too_long", {"--dt", "5"}, "--dt"}, BadArgs{"seed_negative", {"--seed", "-3"}, "--seed"},
+        BadArgs{"lang", {"--lang", "fr"}, "fr"}, BadArgs{"server_scheme", {"--server", "ftp://x"}, "--server"},
+        BadArgs{"server_empty_host", {"--server", "http://"}, "--server"},
+        BadArgs{"headless_value", {"--headless=1"}, "--headless"},
+        BadArgs{"empty_file", {"--screenshot="}, "--screenshot"},
+        BadArgs{"window_no_height", {"--window", "900"}, "900"}, BadArgs{"window_zero", {"--window=0x700"}, "--window"},
+        BadArgs{"window_words", {"--window", "wide"}, "wide"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScript, ReadsCommandsCommentsAndHandsThemOutWhenDue) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(s.parse("# a tap\n0.5 down 100 200\n0.5 move 110 200 # same frame\n"
-                      "\n1 up 110 200\n1.5 key back\n2 tilt 0.5 -0.25\n2 down 1 2 3\n3 screenshot out.png\n"
-                      "4 game autoplay  on\n",
-                      error))
+  ASSERT_TRUE(
+      s.parse("# a tap\n0.5 down 100 200\n0.5 move 110 200 # same frame\n"
+              "\n1 up 110 200\n1.5 key back\n2 tilt 0.5 -0.25\n2 down 1 2 3\n3 screenshot out.png\n"
+              "4 game autoplay  on\n",
+              error))
       << error;
   ASSERT_EQ(s.getCommands().size(), 8u);
   EXPECT_TRUE(s.hasScreenshots());
@@ -128,11 +124,14 @@ TEST(InputScript, KeysAndTypedText) {
 
 TEST(InputScript, BadLinesAreReportedByNumber) {
   const std::pair<const char*, const char*> cases[] = {
-      {"x down 1 2", "line 1"},         {"1 down 1", "line 1"},        {"1 jump 1 2", "jump"},
-      {"2 down 1 2\n1 up 1 2", "line 2"}, {"1 tilt 2 0", "line 1"},     {"1 key home", "line 1"},
-      {"1 screenshot", "line 1"},       {"-1 down 0 0", "line 1"},     {"1 down 0 0 -1", "line 1"},
-      {"1e300 key back", "a day"},      {"0 down nan 1", "line 1"},     {"1 tilt inf 0", "line 1"},
-      {"1 game", "line 1"},             {"1 type", "line 1"},          {"1 key enter now", "line 1"},
+      {"x down 1 2", "line 1"},      {"1 down 1", "line 1"},
+      {"1 jump 1 2", "jump"},        {"2 down 1 2\n1 up 1 2", "line 2"},
+      {"1 tilt 2 0", "line 1"},      {"1 key home", "line 1"},
+      {"1 screenshot", "line 1"},    {"-1 down 0 0", "line 1"},
+      {"1 down 0 0 -1", "line 1"},   {"1e300 key back", "a day"},
+      {"0 down nan 1", "line 1"},    {"1 tilt inf 0", "line 1"},
+      {"1 game", "line 1"},          {"1 type", "line 1"},
+      {"1 key enter now", "line 1"},
   };
   for (const auto& c : cases) {
     InputScript s;

@@ -1,5 +1,3 @@
-#include "engine/app/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,17 +5,18 @@
 #include <vector>
 
 #include "../io/TempDir.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/device/Device.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/app/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace engine;
 
@@ -67,8 +66,8 @@ TEST_F(DirectorTest, FrameRateIsMeasuredFromFrameTimes) {
 // Frames loaded before any frame loop existed (tools, tests) go too.
 TEST_F(DirectorTest, ResetEmptiesTheFrameCacheEvenWithoutADirector) {
   ASSERT_EQ(Director::getInstanceIfExists(), nullptr);
-  SpriteFrameCache::getInstance()->addSpriteFrame(
-      SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 4, 4)).get(), "left.png");
+  SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 4, 4)).get(),
+                                                  "left.png");
   Director::reset();
   EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("left.png"), nullptr);
 }

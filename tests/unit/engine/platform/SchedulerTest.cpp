@@ -1,9 +1,9 @@
-#include "engine/scene/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/scene/Scheduler.h"
 
 using engine::Scheduler;
 
@@ -35,14 +35,14 @@ TEST_P(SchedulerIntervals, FiresOnTheExpectedFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timers, SchedulerIntervals,
-    ::testing::Values(
-        IntervalCase{"every_frame", 0, Scheduler::REPEAT_FOREVER, 0, 0.1f, 3, {1, 2, 3}},
-        IntervalCase{"every_second_at_60fps", 1, Scheduler::REPEAT_FOREVER, 0, 1 / 60.f, 180, {60, 120, 180}},
-        IntervalCase{"repeat_two_extra_runs", 0.2f, 2, 0, 0.1f, 10, {2, 4, 6}},
-        IntervalCase{"once_after_delay", 0, 0, 0.3f, 0.1f, 6, {3}},
-        IntervalCase{"delay_then_interval", 0.2f, Scheduler::REPEAT_FOREVER, 0.1f, 0.1f, 6, {1, 3, 5}},
-        IntervalCase{"once_next_frame", 0, 0, 0, 0.1f, 3, {1}},
-        IntervalCase{"stall_runs_once_not_a_burst", 0.1f, Scheduler::REPEAT_FOREVER, 0, 1.f, 2, {1, 2}}),
+    ::testing::Values(IntervalCase{"every_frame", 0, Scheduler::REPEAT_FOREVER, 0, 0.1f, 3, {1, 2, 3}},
+                      IntervalCase{
+                          "every_second_at_60fps", 1, Scheduler::REPEAT_FOREVER, 0, 1 / 60.f, 180, {60, 120, 180}},
+                      IntervalCase{"repeat_two_extra_runs", 0.2f, 2, 0, 0.1f, 10, {2, 4, 6}},
+                      IntervalCase{"once_after_delay", 0, 0, 0.3f, 0.1f, 6, {3}},
+                      IntervalCase{"delay_then_interval", 0.2f, Scheduler::REPEAT_FOREVER, 0.1f, 0.1f, 6, {1, 3, 5}},
+                      IntervalCase{"once_next_frame", 0, 0, 0, 0.1f, 3, {1}},
+                      IntervalCase{"stall_runs_once_not_a_burst", 0.1f, Scheduler::REPEAT_FOREVER, 0, 1.f, 2, {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scheduler, KeysAreOwnedSoTheSameKeyOnTwoOwnersIsTwoTimers) {
@@ -74,17 +74,21 @@ TEST(Scheduler, ChangesFromInsideCallbacksAreSafe) {
   Scheduler s;
   int owner = 0, other = 0;
   std::vector<std::string> log;
-  s.schedule([&](float) {
-    log.push_back("a");
-    s.unschedule("b", &owner);  // later in this frame: must not run
-    s.unschedule("a", &owner);  // itself
-    s.schedule([&](float) { log.push_back("c"); }, &owner, 0, false, "c");  // first runs next frame
-  }, &owner, 0, false, "a");
+  s.schedule(
+      [&](float) {
+        log.push_back("a");
+        s.unschedule("b", &owner);                                              // later in this frame: must not run
+        s.unschedule("a", &owner);                                              // itself
+        s.schedule([&](float) { log.push_back("c"); }, &owner, 0, false, "c");  // first runs next frame
+      },
+      &owner, 0, false, "a");
   s.schedule([&](float) { log.push_back("b"); }, &owner, 0, false, "b");
-  s.schedule([&](float) {
-    log.push_back("o");
-    s.unscheduleAllForTarget(&other);
-  }, &other, 0, false, "o");
+  s.schedule(
+      [&](float) {
+        log.push_back("o");
+        s.unscheduleAllForTarget(&other);
+      },
+      &other, 0, false, "o");
   s.update(0.1f);
   s.update(0.1f);
   EXPECT_EQ(log, (std::vector<std::string>{"a", "o", "c"}));
@@ -109,7 +113,8 @@ TEST(Scheduler, UpdatesRunByPriorityBeforeTimersAndPausedOwnersWait) {
   s.schedule([&](float) { order.push_back('t'); }, &a, 0, false, "timer");
   s.scheduleUpdate(&b, 5, [&](float) { order.push_back('b'); });
   s.scheduleUpdate(&a, -1, [&](float) { order.push_back('a'); });
-  s.scheduleUpdate(&c, 0, [&](float) { order.push_back('c'); }, true);  // paused owner
+  s.scheduleUpdate(
+      &c, 0, [&](float) { order.push_back('c'); }, true);  // paused owner
   s.update(0.1f);
   EXPECT_EQ(order, (std::vector<char>{'a', 'b', 't'}));
   order.clear();

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/device/Device.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/app/Application.h"
 #include "engine/platform/Platform.h"
-#include "engine/app/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -66,28 +66,30 @@ TEST(SdlPlatform, EventPumpFeedsTouchesBackKeyTiltAndQuit) {
     d->getEventDispatcher()->addEventListenerWithFixedPriority(
         EventListenerAcceleration::create([&](const Acceleration& a) { tiltX = a.x; }), 1);
     // One event batch per frame, from the game's own per-frame callback.
-    scene->schedule([&](float) {
-      ++frame;
-      if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 4, h / 4));
-      if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 4, h / 4));
-      if (frame == 3) {
-        SDL_Event k{};
-        k.type = SDL_KEYDOWN;
-        k.key.keysym.sym = SDLK_ESCAPE;
-        push(k);
-        push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, w / 4, h / 2));
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.x = w / 2;  // a quarter of the width to the right: 0.5 g
-        m.motion.y = h / 2;
-        push(m);
-      }
-      if (frame == 5) {
-        SDL_Event q{};
-        q.type = SDL_QUIT;
-        push(q);
-      }
-    }, 0, "script");
+    scene->schedule(
+        [&](float) {
+          ++frame;
+          if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 4, h / 4));
+          if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 4, h / 4));
+          if (frame == 3) {
+            SDL_Event k{};
+            k.type = SDL_KEYDOWN;
+            k.key.keysym.sym = SDLK_ESCAPE;
+            push(k);
+            push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, w / 4, h / 2));
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.x = w / 2;  // a quarter of the width to the right: 0.5 g
+            m.motion.y = h / 2;
+            push(m);
+          }
+          if (frame == 5) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            push(q);
+          }
+        },
+        0, "script");
   });
   app.setBackKeyCallback([&] { log.push_back("back"); });
   app.setQuitCallback([&] { log.push_back("quit"); });
@@ -125,19 +127,21 @@ TEST(SdlPlatform, ClicksInAWindowWithBarsLandOnTheDesignPointsUnderThem) {
       return false;
     };
     d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene.get());
-    scene->schedule([&](float) {
-      ++frame;
-      if (frame == 1) visible = Director::getInstance()->getVisibleRect();
-      if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 2, h / 4));
-      if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 2, h / 4));
-      if (frame == 3) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 20, h / 2));
-      if (frame == 4) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 20, h / 2));
-      if (frame == 5) {
-        SDL_Event q{};
-        q.type = SDL_QUIT;
-        push(q);
-      }
-    }, 0, "script");
+    scene->schedule(
+        [&](float) {
+          ++frame;
+          if (frame == 1) visible = Director::getInstance()->getVisibleRect();
+          if (frame == 1) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 2, h / 4));
+          if (frame == 2) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 2, h / 4));
+          if (frame == 3) push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w / 20, h / 2));
+          if (frame == 4) push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w / 20, h / 2));
+          if (frame == 5) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            push(q);
+          }
+        },
+        0, "script");
   });
   ASSERT_EQ(runOnPlatform(app), 0);
   ASSERT_EQ(w, 900);

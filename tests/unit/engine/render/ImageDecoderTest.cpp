@@ -1,11 +1,10 @@
-#include "engine/render/ImageDecoder.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture2D.h"
 
 using engine::DecodedImage;

@@ -2,9 +2,8 @@
 // its text: hinting at the pixel size can make a line wider than its width in
 // points times the scale, and the texture must hold it instead of cutting the
 // last letters off.
-#include <gtest/gtest.h>
-
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -12,7 +11,6 @@
 
 using engine::FontManager;
 using engine::TextDefinition;
-
 
 TEST(LabelRaster, TheTextureHoldsTheWholeLineAtEveryScale) {
   FontManager* fonts = FontManager::getInstance();
@@ -50,8 +48,12 @@ TEST(LabelRaster, LayoutIntoExistingStorageMatchesAFreshLayout) {
   struct Case {
     const char* text;
     float boxWidth;
-  } cases[] = {{"SCORE: 1700", 0},        {"MOVES: 17", 400},     {"Please check your network connection", 120},
-               {"two\nlines", 0},         {"ends in a return\r", 0}, {"", 0},
+  } cases[] = {{"SCORE: 1700", 0},
+               {"MOVES: 17", 400},
+               {"Please check your network connection", 120},
+               {"two\nlines", 0},
+               {"ends in a return\r", 0},
+               {"", 0},
                {"\xE5\x8E\x89\xE5\xAE\xB3", 0}};
   engine::TextLayout reused;
   for (const Case& c : cases) {

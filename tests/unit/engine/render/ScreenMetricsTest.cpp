@@ -1,9 +1,9 @@
 // How the design resolution meets the frame: phone shapes fill the frame and
 // crop, other shapes show the whole design between bars, and window pixels map
 // to design points (and back) through the part of the frame drawn into.
-#include "engine/render/ScreenMetrics.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/render/ScreenMetrics.h"
 
 using namespace engine;
 
@@ -31,8 +31,18 @@ class ScreenMetricsTest : public ::testing::Test {
 TEST_F(ScreenMetricsTest, PhoneShapesFillAndCropOthersShowTheWholeDesignBetweenBars) {
   const ShapeCase cases[] = {
       {"design shape", {614, 1024}, false, 0.5f, {0, 0, 1228, 2048}, {0, 0, 614, 1024}},
-      {"9:21, the narrowest phone", {900, 2100}, false, 2100.f / 2048, {614 - 450 * 2048.f / 2100, 0, 900 * 2048.f / 2100, 2048}, {0, 0, 900, 2100}},
-      {"3:4, the widest phone", {768, 1024}, false, 768.f / 1228, {0, 1024 - 1024 * 1228.f / 768 / 2, 1228, 1024 * 1228.f / 768}, {0, 0, 768, 1024}},
+      {"9:21, the narrowest phone",
+       {900, 2100},
+       false,
+       2100.f / 2048,
+       {614 - 450 * 2048.f / 2100, 0, 900 * 2048.f / 2100, 2048},
+       {0, 0, 900, 2100}},
+      {"3:4, the widest phone",
+       {768, 1024},
+       false,
+       768.f / 1228,
+       {0, 1024 - 1024 * 1228.f / 768 / 2, 1228, 1024 * 1228.f / 768},
+       {0, 0, 768, 1024}},
       {"wide window: pillarbox", {900, 700}, true, 700.f / 2048, {0, 0, 1228, 2048}, {240, 0, 420, 700}},
       {"narrow window: letterbox", {450, 1100}, true, 450.f / 1228, {0, 0, 1228, 2048}, {0, 175, 450, 750}},
   };

@@ -1,5 +1,3 @@
-#include "engine/render/SpriteFrameCache.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include "../io/TempDir.h"
 #include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -15,9 +14,9 @@ using namespace engine;
 
 namespace {
 std::string plistText(const std::string& frames, const std::string& texture = "sheet.png") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>" +
-         frames + "</dict>\n<key>metadata</key><dict><key>format</key><integer>2</integer>"
-                  "<key>textureFileName</key><string>" +
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>" + frames +
+         "</dict>\n<key>metadata</key><dict><key>format</key><integer>2</integer>"
+         "<key>textureFileName</key><string>" +
          texture + "</string></dict></dict></plist>\n";
 }
 
@@ -104,7 +103,7 @@ TEST_F(SheetTest, TrimmedFrameSitsAtItsOffsetAndFlippingMirrorsIt) {
 struct BadSheet {
   const char* name;
   std::string text;
-  bool loads;       // some frame survives
+  bool loads;  // some frame survives
   int frameCount;
 };
 // Failure messages name the case rather than dump its bytes.
@@ -130,13 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSheet{"no_frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", false, 0},
         BadSheet{"missing_texture", plistText(kGood, "nope.png"), false, 0},
         BadSheet{"bad_rect_skipped",
-                 plistText(kGood + "<key>x</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>"),
-                 true, 1},
+                 plistText(kGood + "<key>x</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>"), true, 1},
         BadSheet{"outside_texture_skipped",
-                 plistText(kGood + "<key>x</key><dict><key>frame</key><string>{{60,0},{10,10}}</string></dict>"),
-                 true, 1},
-        BadSheet{"frame_not_a_dict",
-                 plistText(kGood + "<key>x</key><string>{{0,0},{4,4}}</string>"), true, 1}),
+                 plistText(kGood + "<key>x</key><dict><key>frame</key><string>{{60,0},{10,10}}</string></dict>"), true,
+                 1},
+        BadSheet{"frame_not_a_dict", plistText(kGood + "<key>x</key><string>{{0,0},{4,4}}</string>"), true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetText, ParsesBracedNumbersStrictly) {

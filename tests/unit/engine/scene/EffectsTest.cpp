@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/Actions.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/app/Director.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"

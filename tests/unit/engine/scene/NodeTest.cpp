@@ -1,5 +1,3 @@
-#include "engine/scene/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +6,9 @@
 
 #include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace engine;
 

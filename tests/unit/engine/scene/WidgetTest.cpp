@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/EventDispatcher.h"
 #include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -65,16 +65,15 @@ TEST_P(ProgressBar, ShowsThePartGivenByMidpointRateAndPercentage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bars, ProgressBar,
-    ::testing::Values(BarCase{"from_left_half", {0, 0.5f}, {1, 0}, 50, {0, 0, 50, 20}},
-                      BarCase{"from_right_quarter", {1, 0.5f}, {1, 0}, 25, {75, 0, 25, 20}},
-                      BarCase{"from_centre", {0.5f, 0.5f}, {1, 0}, 40, {30, 0, 40, 20}},
-                      BarCase{"vertical_from_bottom", {0.5f, 0}, {0, 1}, 50, {0, 0, 100, 10}},
-                      BarCase{"empty", {0, 0.5f}, {1, 0}, 0, {0, 0, 0, 20}},
-                      BarCase{"over_100_clamps", {0, 0.5f}, {1, 0}, 250, {0, 0, 100, 20}},
-                      BarCase{"both_axes", {0, 0}, {1, 1}, 50, {0, 0, 50, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bars, ProgressBar,
+                         ::testing::Values(BarCase{"from_left_half", {0, 0.5f}, {1, 0}, 50, {0, 0, 50, 20}},
+                                           BarCase{"from_right_quarter", {1, 0.5f}, {1, 0}, 25, {75, 0, 25, 20}},
+                                           BarCase{"from_centre", {0.5f, 0.5f}, {1, 0}, 40, {30, 0, 40, 20}},
+                                           BarCase{"vertical_from_bottom", {0.5f, 0}, {0, 1}, 50, {0, 0, 100, 10}},
+                                           BarCase{"empty", {0, 0.5f}, {1, 0}, 0, {0, 0, 0, 20}},
+                                           BarCase{"over_100_clamps", {0, 0.5f}, {1, 0}, 250, {0, 0, 100, 20}},
+                                           BarCase{"both_axes", {0, 0}, {1, 1}, 50, {0, 0, 50, 10}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTest, ProgressBarEmitsOneQuadOfTheShownPart) {
   auto p = ProgressTimer::create(bar());
@@ -182,8 +181,7 @@ TEST_F(WidgetTest, LabelSizeComesFromFontMetricsAndWrapsInItsBox) {
   auto one = Label::create("Hello world", "Arial", 20);
   EXPECT_GT(one->getContentSize().width, 60);
   EXPECT_EQ(one->getStringNumLines(), 1u);
-  auto boxed = Label::create("Hello world, this text wraps", "Helvetica", 20, Size(80, 0),
-                             TextHAlignment::CENTER);
+  auto boxed = Label::create("Hello world, this text wraps", "Helvetica", 20, Size(80, 0), TextHAlignment::CENTER);
   EXPECT_EQ(boxed->getContentSize().width, 80);
   EXPECT_GT(boxed->getStringNumLines(), 2u);
   EXPECT_GT(boxed->getContentSize().height, one->getContentSize().height * 2);
