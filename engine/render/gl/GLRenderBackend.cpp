@@ -313,7 +313,8 @@ void GLRenderBackend::bindTarget(const TargetState& t) {
   _projection = t.projection;
   _batcher->setProjection(_projection.m);
   // Render targets have no depth buffer.
-  _batcher->setDepthAvailable(_opaquePassEnabled && _screenHasDepth && _targetStack.empty());
+  _batcher->setDepthAvailable(_opaquePassOn && _targetStack.empty());
+  _batcher->setCoverageCounted(_targetStack.empty());
   // A target that could not be made swallows what is drawn for it.
   const GLboolean write = t.discard ? GL_FALSE : GL_TRUE;
   glColorMask(write, write, write, write);
@@ -365,13 +366,16 @@ void GLRenderBackend::beginFrame(const FrameInfo& frame) {
     _screenDepthBits = bits;
   }
   _screenHasDepth = _screenDepthBits >= 24;
+  // Decided from the frame before, which the screen mostly repeats.
+  _opaquePassOn = _opaquePassEnabled && _screenHasDepth && _batcher->takeCoverage() >= _opaquePassMinCoverage;
   bindTarget(_screen);
-  // Colour and depth together, every frame: after a swap both are undefined
-  // (a tiling GPU never even writes its depth out), and a buffer cleared at
-  // the frame's start is one the GPU need not read back.
+  // Colour and, when the frame uses it, depth together: after a swap both
+  // are undefined (a tiling GPU never even writes its depth out), and a
+  // buffer cleared at the frame's start is one the GPU need not read back. A
+  // frame without the opaque pass leaves the depth buffer alone.
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   GLbitfield clear = GL_COLOR_BUFFER_BIT;
-  if (_screenHasDepth) {
+  if (_opaquePassOn) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     clear |= GL_DEPTH_BUFFER_BIT;

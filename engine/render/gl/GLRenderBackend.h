@@ -83,6 +83,14 @@ class GLRenderBackend : public RenderBackend {
   // With false every quad is drawn in order with blending, as where there
   // is no depth buffer (see QuadBatcher); the picture is the same.
   void setOpaquePassEnabled(bool enabled) { _opaquePassEnabled = enabled; }
+  // The opaque pass clears and tests a depth buffer for the whole screen and
+  // adds draws; it pays only where quads overlap a lot. A frame uses it when
+  // the frame before covered the screen at least this many times over
+  // (0: always, where there is a depth buffer).
+  static constexpr float DEFAULT_OPAQUE_PASS_MIN_COVERAGE = 4.0f;
+  void setOpaquePassMinCoverage(float screens) { _opaquePassMinCoverage = screens; }
+  // Whether the frame being drawn uses the opaque pass.
+  bool isOpaquePassOn() const { return _opaquePassOn; }
 
   // Draw calls issued by the last execute().
   int getLastDrawCalls() const { return _lastDrawCalls; }
@@ -109,7 +117,9 @@ class GLRenderBackend : public RenderBackend {
   std::unique_ptr<GLProgram> _dualProgram;
   bool _screenHasDepth = false;
   bool _opaquePassEnabled = true;
-  int _screenDepthBits = -1;  // asked once
+  float _opaquePassMinCoverage = DEFAULT_OPAQUE_PASS_MIN_COVERAGE;
+  bool _opaquePassOn = false;  // in the frame being drawn
+  int _screenDepthBits = -1;   // asked once
   unsigned _whiteTexture = 0;
   // Keyed by GL name; the owner tells a live entry from a name reused after
   // an earlier back end went away.

@@ -31,6 +31,8 @@ void QuadBatcher::setProjection(const float matrix[16]) {
   if (std::memcmp(matrix, _projection, sizeof(_projection)) == 0) return;
   flush();
   std::memcpy(_projection, matrix, sizeof(_projection));
+  // Clip space is 2 x 2 across the framebuffer.
+  _coverageScale = std::fabs(matrix[0] * matrix[5] - matrix[1] * matrix[4]) / 4.0f;
 }
 
 void QuadBatcher::setDepthAvailable(bool available) {
@@ -101,6 +103,11 @@ void QuadBatcher::add(const BatchKey& key, const Quad* quads, size_t count, cons
   for (size_t k = 0; k < count; ++k) {
     const Quad& q = quads[k];
     const SpriteMesh* mesh = meshes ? meshes[k].get() : nullptr;
+    if (_coverageCounted) {
+      const float ax = q.br.position.x - q.bl.position.x, ay = q.br.position.y - q.bl.position.y;
+      const float bx = q.tl.position.x - q.bl.position.x, by = q.tl.position.y - q.bl.position.y;
+      _coverage += std::fabs(ax * by - ay * bx) * _coverageScale;
+    }
     const bool fullColour = q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
     Part part = Part::BLENDED;
     if (mayHide && (overwrite || (fullColour && textureOpaque)))

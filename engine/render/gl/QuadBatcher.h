@@ -17,7 +17,9 @@
 //   neither shaded nor blended, and the picture is the one drawing every
 //   quad in order gives. A quad's own opaque part stops it at equal depth.
 //   The frame clears the depth buffer with its colour, and the steps start
-//   again from the far end.
+//   again from the far end. The batcher adds up how much of the screen the
+//   frame's quads cover (coverage()); the back end uses it to leave the
+//   opaque pass out of frames that cover too little for it to pay.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -59,6 +61,16 @@ class QuadBatcher {
   // Each quad is drawn a step nearer than the one before; the frame clears
   // the depth buffer and calls this to start again from the far end.
   void depthCleared() { _depthSteps = 0; }
+  // Whether quads added from now on count towards coverage() (the screen's
+  // do, a render target's do not).
+  void setCoverageCounted(bool counted) { _coverageCounted = counted; }
+  // The area of the counted quads added since the last takeCoverage(), in
+  // framebuffers (2.0: twice the framebuffer's area); restarts from 0.
+  float takeCoverage() {
+    const float c = _coverage;
+    _coverage = 0;
+    return c;
+  }
 
   // `meshes`, when given, holds one mesh (or null) per quad. `textureOpaque`:
   // every texel of the texture is opaque.
@@ -102,6 +114,9 @@ class QuadBatcher {
   size_t _quadsPending = 0;
   float _projection[16];
   bool _depthAvailable = false;
+  bool _coverageCounted = false;
+  float _coverage = 0;
+  float _coverageScale = 0.25f;  // framebuffers per square world unit, from the projection
   // Steps of 2^-20 in clip space: 24-bit depth keeps them apart.
   static constexpr int kDepthSteps = 1 << 21;
   int _depthSteps = kDepthSteps;  // a clear is due before the first frame

@@ -168,6 +168,44 @@ TEST_F(GLRenderBackendTest, OpaquePartsDrawnFirstGiveThePictureOfDrawingInOrder)
   EXPECT_EQ(differing, 0) << first;
 }
 
+// The opaque pass is left out of a frame when the frame before covered the
+// screen fewer times over than the threshold: one draw instead of two, and
+// the picture is the same.
+TEST_F(GLRenderBackendTest, TheOpaquePassRunsOnlyAfterFramesThatCoverTheScreenOftenEnough) {
+  _backend->setOpaquePassMinCoverage(3);
+  auto a = sheet();
+  // Each square covers 1/256 of the screen at scale 1.
+  auto scene = [&](int squares) {
+    auto root = Node::create();
+    for (int i = 0; i < squares; ++i) {
+      auto s = square(a.get(), 0, float((i * 4) % 60), float((i * 12) % 60));
+      s->setOpacity(i % 2 ? 128 : 255);
+      root->addChild(s);
+    }
+    return root;
+  };
+  struct Step {
+    int squares;      // drawn this frame
+    bool opaquePass;  // decided by the frame before
+    int drawCalls;
+  };
+  const Step steps[] = {
+      {900, false, 1},  // the first frame knows of nothing before it
+      {900, true, 2},   // 900 / 256 > 3 screens
+      {100, true, 2},
+      {100, false, 1},  // 100 / 256 < 3
+  };
+  std::vector<uint8_t> small[2];
+  int smallFrames = 0;
+  for (const Step& s : steps) {
+    auto pixels = drawFrame(scene(s.squares).get());
+    EXPECT_EQ(_backend->isOpaquePassOn(), s.opaquePass) << s.squares;
+    EXPECT_EQ(_backend->getLastDrawCalls(), s.drawCalls) << s.squares;
+    if (s.squares == 100) small[smallFrames++] = std::move(pixels);
+  }
+  EXPECT_EQ(small[0], small[1]) << "the same picture with and without the opaque pass";
+}
+
 // A sprite whose texture is the second of its draw shows the texels it
 // shows when drawn alone, even from a large texture, where coarse texture
 // coordinates would land on the neighbouring texels.

@@ -28,6 +28,9 @@ class RenderFixture : public ::testing::Test {
     auto backend = engine::gl::createOffscreenRenderBackend(kSize, kSize, &error);
     ASSERT_TRUE(backend) << "no off-screen GL ES context: " << error;
     _backend = backend.get();
+    // Every frame with the opaque pass, whatever it covers: the tests check
+    // its pictures and draws; the choice by coverage has its own test.
+    _backend->setOpaquePassMinCoverage(0);
     renderer().setBackend(std::move(backend));
     // Visits see the frame they are drawn into (labels compose their glyphs
     // at its scale), as the Director sets it before every visit.
