@@ -618,7 +618,12 @@ void Player::uploadGross(const std::string& key) {
   if (isGuest()) {
     engine::UserDefault* ud = store();
     engine::UserDefault::Transaction together(ud);
-    for (const auto& e : _gross) ud->setIntegerForKey(e.first, e.second);
+    // Only what differs from the stored value is written: each match start
+    // syncs every counter, and a write of the same value would still be a
+    // commit, and a checkpoint of the store's log a little later.
+    for (const auto& e : _gross)
+      if (!ud->hasKey(e.first) || ud->getIntegerForKey(e.first, e.second) != e.second)
+        ud->setIntegerForKey(e.first, e.second);
     return;
   }
   std::map<std::string, int> part;
