@@ -48,6 +48,15 @@ void SpriteFrameCache::destroyInstance() {
   g_cache = nullptr;
 }
 
+void SpriteFrameCache::cutMeshesOf(Texture2D* texture) {
+  if (!g_cache) return;  // the cache ended first, and its frames with it
+  auto it = g_cache->_uncut.find(texture);
+  if (it == g_cache->_uncut.end()) return;
+  const std::vector<RefPtr<SpriteFrame>> frames = std::move(it->second);
+  g_cache->_uncut.erase(it);
+  for (const auto& frame : frames) frame->cutMesh();
+}
+
 bool SpriteFrameCache::parseVec2(const std::string& text, Vec2& out) {
   float v[2];
   if (!scanAll(text, "{%f,%f}%n", v, 2)) return false;
@@ -117,10 +126,19 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textur
     ++added;
   }
   // The sheet may still be decoding: the meshes are cut when its pixels are in.
-  if (texture && !cut.empty())
-    texture->whenDecoded([cut = std::move(cut)](Texture2D&) {
+  // The cache, not the texture, holds the frames meanwhile: a frame holds its
+  // texture, so a texture holding its frames would keep both alive for ever
+  // when it is never decoded.
+  if (texture && !cut.empty()) {
+    if (!texture->isDecoding()) {
       for (const auto& frame : cut) frame->cutMesh();
-    });
+    } else {
+      std::vector<RefPtr<SpriteFrame>>& waiting = _uncut[texture];
+      const bool first = waiting.empty();
+      waiting.insert(waiting.end(), cut.begin(), cut.end());
+      if (first) texture->whenDecoded([](Texture2D& decoded) { cutMeshesOf(&decoded); });
+    }
+  }
   return added;
 }
 

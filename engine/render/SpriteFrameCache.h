@@ -37,7 +37,12 @@ class SpriteFrameCache {
   static bool parseRect(const std::string& text, Rect& out);
 
  private:
+  // Cuts the tight meshes of the frames that waited for this texture's pixels.
+  static void cutMeshesOf(Texture2D* texture);
+
   std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
+  // Frames of sheets still being decoded, by texture, until their meshes are cut.
+  std::unordered_map<Texture2D*, std::vector<RefPtr<SpriteFrame>>> _uncut;
   std::set<std::string> _loadedFiles;
 };
 }  // namespace engine

@@ -102,6 +102,13 @@ Registry& registry() {
 }
 }  // namespace
 
+void JavaBridge::resetMethods() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.methods.clear();
+  for (const auto& m : JavaBridgeDesktop::methods()) insert(r, m);
+}
+
 bool JavaBridge::registerMethod(const std::string& cls, const std::string& method, const std::string& sig,
                                 Method impl) {
   Registry& r = registry();

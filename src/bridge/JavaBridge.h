@@ -50,6 +50,9 @@ class JavaBridge {
   static bool registerMethod(const std::string& cls, const std::string& method, const std::string& sig, Method impl);
   static void unregisterMethod(const std::string& cls, const std::string& method, const std::string& sig);
   static bool hasMethod(const std::string& cls, const std::string& method, const std::string& sig);
+  // Back to the platform's own methods only, as at start: what was
+  // registered or unregistered since is forgotten. Tests only.
+  static void resetMethods();
 
   template <class... A>
   static bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& sig,

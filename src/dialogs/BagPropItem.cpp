@@ -75,7 +75,8 @@ BagPropItem::BagPropItem(Prop* prop, int count, BagDialog* bag, Node* parent)
 }
 
 BagPropItem::~BagPropItem() {
-  player()->removePropListener(this);
+  // Tiles on the scene when the game ends outlive the record.
+  if (Player* record = Singleton<Player>::getInstanceIfExists()) record->removePropListener(this);
   if (_detailListener) Director::getInstance()->getEventDispatcher()->removeEventListener(_detailListener.get());
   if (_detailNode && _detailNode->getParent()) _detailNode->removeFromParent();
 }

@@ -66,8 +66,12 @@ RecoverGasDialog::RecoverGasDialog() {
 }
 
 RecoverGasDialog::~RecoverGasDialog() {
-  player()->removePropListener(this);
-  player()->removePropertyListener(this);
+  // A dialog still on the scene when the game ends outlives the record: it
+  // must not make a new one just to leave it.
+  if (Player* record = Singleton<Player>::getInstanceIfExists()) {
+    record->removePropListener(this);
+    record->removePropertyListener(this);
+  }
   unschedule(SCHEDULE_KEY);
   _destroyGasButtons();
 }

@@ -38,7 +38,10 @@ HudPropButton::HudPropButton(const std::string& propName, const std::string& fra
   });
 }
 
-HudPropButton::~HudPropButton() { Singleton<Player>::getInstance()->removePropListener(this); }
+HudPropButton::~HudPropButton() {
+  // The HUD can outlive the record when the game ends.
+  if (Player* record = Singleton<Player>::getInstanceIfExists()) record->removePropListener(this);
+}
 
 void HudPropButton::_setNumber(int n) {
   if (n < 0) return;

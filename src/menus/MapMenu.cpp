@@ -107,7 +107,8 @@ MapMenu::MapMenu() {
 }
 
 MapMenu::~MapMenu() {
-  player()->removePropertyListener(this);
+  // The map can outlive the record when the game ends.
+  if (Player* record = Singleton<Player>::getInstanceIfExists()) record->removePropertyListener(this);
   Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
   _sprite->unschedule(UPDATE_KEY);
   for (auto& button : _levelButtons) button->removeAllUpCallbacks();

@@ -1,10 +1,12 @@
 #include "support/FreshState.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bridge/AdSdk.h"
+#include "bridge/JavaBridge.h"
 #include "core/Installable.h"
 #include "core/Random.h"
 #include "core/Singleton.h"
@@ -59,11 +61,19 @@ void startFresh() {
   JellySimulation::resetAccelerationFilter();
   SphereShaderNode::resetTiltFilter();
   Random::reset();
+  JavaBridge::resetMethods();
   // The game's instances before the engine's: their destructors unschedule
   // timers and leave the scene (the ad SDK's placeholders too).
   SingletonRegistry::destroyAll();
   AdSdk::setInstance(nullptr);
   engine::destroyAllInstances();
+  // A node the engine's ending destroyed may have made a game instance again
+  // (a destructor reaching for one that is gone); it would carry this case's
+  // state into the next case, so it goes too, and says so.
+  if (const size_t again = SingletonRegistry::count()) {
+    std::fprintf(stderr, "fresh state: %zu game instance(s) made again while the engine ended\n", again);
+    SingletonRegistry::destroyAll();
+  }
   restoreEnvironment();
 }
 }  // namespace testsupport

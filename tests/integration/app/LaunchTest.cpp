@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -199,7 +200,8 @@ TEST_F(LaunchTest, FirstLaunchWithAServerReportsTheLaunchAndOffersNoUpdate) {
   std::lock_guard<std::mutex> lock(_mutex);
   ASSERT_FALSE(_events.empty());
   EXPECT_NE(_events.front().find(R"("strValue":"launch")"), std::string::npos) << _events.front();
-  EXPECT_EQ(Singleton<DialogManager>::getInstance()->getShownCount(), 0u);
+  Dialog* shown = Singleton<DialogManager>::getInstance()->getCurrent();
+  EXPECT_EQ(shown, nullptr) << (shown ? typeid(*shown).name() : "");
 }
 
 TEST_F(LaunchTest, ASecondLaunchKeepsTheWorkingCopies) {

@@ -140,8 +140,13 @@ TEST_F(ShareTest, OnADesktopTheLinkGoesOnTheClipboardAndTheToastSaysSo) {
     const char* toast;
   } cases[] = {{"with a clipboard", true, "Link copied to the clipboard"},
                {"without one", false, "The link could not be copied"}};
+  // A process that has made a GL context keeps the video subsystem up to the
+  // end (the GL library stays loaded), and with it a clipboard: there the
+  // case without one cannot be made, and is left to the case's own process.
+  const bool videoPinned = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.clipboard && videoPinned) continue;
     if (c.clipboard) {
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -170,14 +170,17 @@ TEST(SocialSdkDesktop, ShareBoardPicksTheFirstTargetAndPutsTheLinkOnTheClipboard
   const std::string copied = "result 1 " + std::to_string(SocialSdk::STATUS_LINK_COPIED);
   const std::string notCopied = "result 1 " + std::to_string(SocialSdk::STATUS_LINK_NOT_COPIED);
 
-  // Without a video subsystem there is no clipboard: the copy fails and says so.
-  ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
-  sdk.openShare({1, 2, 11, 0}, "text", "title", "assets/share.png", "http://127.0.0.1/x", result, choice);
-  EXPECT_TRUE(events.empty());
-  drain();
-  EXPECT_EQ(events, (std::vector<std::string>{"choice 1", notCopied}));
-  ASSERT_TRUE(sdk.lastShare());
-  EXPECT_EQ(sdk.lastShare()->imagePath, "assets/share.png");
+  // Without a video subsystem there is no clipboard: the copy fails and says
+  // so. A process that has made a GL context keeps video up to the end (the
+  // GL library stays loaded); there this half is left to the case's own process.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    sdk.openShare({1, 2, 11, 0}, "text", "title", "assets/share.png", "http://127.0.0.1/x", result, choice);
+    EXPECT_TRUE(events.empty());
+    drain();
+    EXPECT_EQ(events, (std::vector<std::string>{"choice 1", notCopied}));
+    ASSERT_TRUE(sdk.lastShare());
+    EXPECT_EQ(sdk.lastShare()->imagePath, "assets/share.png");
+  }
 
   // With one (a window, or the off-screen context), the link is on the clipboard.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
