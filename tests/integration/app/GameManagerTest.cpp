@@ -351,6 +351,9 @@ TEST_F(GameManagerTest, OnceAMatchIsDecidedTheBackKeyNeitherPausesNorWarnsAndGas
 // Every button of the map and of the settings opens what it names, and a tap
 // on the current level without gas opens the gas dialog: none is a dead end.
 TEST_F(GameManagerTest, EveryMapAndSettingsButtonOpensWhatItNames) {
+  // An interstitial drawn at random (one in ten) would come before the ads
+  // offer; this case is about where each button leads, so none is drawn.
+  setenv("GUMMYRACE_AD_INTERSTITIAL_RATE", "0", 1);
   toTheMap();
   auto* dialogs = Singleton<DialogManager>::getInstance();
   auto* map = dynamic_cast<MapMenu*>(Singleton<MenuManager>::getInstance()->getMenu(MenuManager::MENU_MAP));
