@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/app/RunLog.h"
 #include "e2e/app/ScreenshotCompare.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_P(ScreensE2E, LookAsChecked) {
                               " --headless --seed 7 --dt 0.05 --lang " + r.lang + window +
                               " --server http://127.0.0.1:9 --data-dir " + dir + "/data --script " + HERE +
                               "screens.script > " + dir + "/log.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/log.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << e2e::lastLines(dir + "/log.txt");
   for (const char* shot :
        {"map.png", "share_toast.png", "map_after_back.png", "pick_hint.png", "lose.png", "lose_after_back.png"})
     e2e::expectLooksAsChecked(dir + "/" + shot, HERE + "expected/screens_" + r.name + "/" + shot);
