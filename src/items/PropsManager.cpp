@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "items/CatalogueCheck.h"
 #include "items/ItemClasses.h"
 #include "items/Prop.h"
 #include "items/PropAssist.h"
@@ -49,48 +50,25 @@ PropsManager::~PropsManager() {
 PropsManager::PropsManager() : _store(FILE_NAME, checkCatalogue) {}
 
 bool PropsManager::checkCatalogue(const std::string& text, std::string& why) {
-  rapidjson::Document doc;
-  if (!Json::parse(doc, text) || !doc.IsObject()) {
-    why = "not a JSON object";
-    return false;
-  }
-  auto list = doc.FindMember("props");
-  if (list == doc.MemberEnd() || !list->value.IsArray()) {
-    why = "no \"props\" array";
-    return false;
-  }
-  static const char* const kTexts[] = {"name",    "class",   "icon",       "title_cn",   "title_en",
-                                       "desc_cn", "desc_en", "attribute1", "attribute2", "usage"};
   std::map<std::string, std::string> classOf;
-  rapidjson::SizeType index = 0;
-  for (const auto& entry : list->value.GetArray()) {
-    const std::string where = "prop entry " + std::to_string(index++);
-    if (!entry.IsObject()) {
-      why = where + " is not an object";
-      return false;
-    }
-    for (const char* key : kTexts) {
-      auto it = entry.FindMember(key);
-      if (it == entry.MemberEnd() || !it->value.IsString()) {
-        why = where + " has no text \"" + key + "\"";
-        return false;
-      }
-    }
-    auto price = entry.FindMember("price");
-    if (price == entry.MemberEnd() || !price->value.IsInt()) {
-      why = where + " has no integer \"price\"";
-      return false;
-    }
-    const std::string name = stringMember(entry, "name");
-    const std::string cls = stringMember(entry, "class");
-    Prop* prop = name.empty() ? nullptr : Class::newInstance<Prop>(cls);
-    if (!prop) {
-      why = where + " (\"" + name + "\") names no prop class: \"" + cls + "\"";
-      return false;
-    }
-    delete prop;
-    classOf[name] = cls;
-  }
+  const bool entriesWhole = CatalogueCheck::check(
+      text, "props", "prop",
+      {"name", "class", "icon", "title_cn", "title_en", "desc_cn", "desc_en", "attribute1", "attribute2", "usage"},
+      {"price"},
+      [&classOf](const rapidjson::Value& entry, const std::string& where, std::string& why) {
+        const std::string name = stringMember(entry, "name");
+        const std::string cls = stringMember(entry, "class");
+        Prop* prop = name.empty() ? nullptr : Class::newInstance<Prop>(cls);
+        if (!prop) {
+          why = where + " (\"" + name + "\") names no prop class: \"" + cls + "\"";
+          return false;
+        }
+        delete prop;
+        classOf[name] = cls;
+        return true;
+      },
+      why);
+  if (!entriesWhole) return false;
   for (const char* car : Player::STARTER_CARS) {
     auto it = classOf.find(car);
     if (it == classOf.end() || it->second != "PropCar") {

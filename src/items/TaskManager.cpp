@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "items/CatalogueCheck.h"
 #include "items/ItemClasses.h"
 #include "items/Task.h"
 #include "items/Task3StarsLevel.h"
@@ -35,64 +36,37 @@ TaskManager::~TaskManager() {
 TaskManager::TaskManager() : _store(FILE_NAME, checkCatalogue) {}
 
 bool TaskManager::checkCatalogue(const std::string& text, std::string& why) {
-  rapidjson::Document doc;
-  if (!Json::parse(doc, text) || !doc.IsObject()) {
-    why = "not a JSON object";
-    return false;
-  }
-  auto list = doc.FindMember("tasks");
-  if (list == doc.MemberEnd() || !list->value.IsArray()) {
-    why = "no \"tasks\" array";
-    return false;
-  }
-  static const char* const kTexts[] = {"id", "name", "class", "type", "attribute1", "attribute2", "desc_cn", "desc_en"};
-  rapidjson::SizeType index = 0;
-  for (const auto& entry : list->value.GetArray()) {
-    const std::string where = "task entry " + std::to_string(index++);
-    if (!entry.IsObject()) {
-      why = where + " is not an object";
-      return false;
-    }
-    for (const char* key : kTexts) {
-      auto it = entry.FindMember(key);
-      if (it == entry.MemberEnd() || !it->value.IsString()) {
-        why = where + " has no text \"" + key + "\"";
-        return false;
-      }
-    }
-    for (const char* key : {"rewards_gold", "target"}) {
-      auto it = entry.FindMember(key);
-      if (it == entry.MemberEnd() || !it->value.IsInt()) {
-        why = where + " has no integer \"" + key + "\"";
-        return false;
-      }
-    }
-    auto rewards = entry.FindMember("rewards_props");
-    if (rewards == entry.MemberEnd() || !rewards->value.IsArray()) {
-      why = where + " has no \"rewards_props\" array";
-      return false;
-    }
-    for (const auto& r : rewards->value.GetArray()) {
-      bool whole = r.IsObject();
-      if (whole) {
-        auto prop = r.FindMember("prop");
-        auto number = r.FindMember("number");
-        whole = prop != r.MemberEnd() && prop->value.IsString() && number != r.MemberEnd() && number->value.IsInt();
-      }
-      if (!whole) {
-        why = where + " has a reward that is not {\"prop\": text, \"number\": integer}";
-        return false;
-      }
-    }
-    const std::string id = stringMember(entry, "id");
-    Task* task = id.empty() ? nullptr : Class::newInstance<Task>(stringMember(entry, "class"));
-    if (!task) {
-      why = where + " (\"" + id + "\") names no task class: \"" + stringMember(entry, "class") + "\"";
-      return false;
-    }
-    delete task;
-  }
-  return true;
+  return CatalogueCheck::check(
+      text, "tasks", "task", {"id", "name", "class", "type", "attribute1", "attribute2", "desc_cn", "desc_en"},
+      {"rewards_gold", "target"},
+      [](const rapidjson::Value& entry, const std::string& where, std::string& why) {
+        auto rewards = entry.FindMember("rewards_props");
+        if (rewards == entry.MemberEnd() || !rewards->value.IsArray()) {
+          why = where + " has no \"rewards_props\" array";
+          return false;
+        }
+        for (const auto& r : rewards->value.GetArray()) {
+          bool whole = r.IsObject();
+          if (whole) {
+            auto prop = r.FindMember("prop");
+            auto number = r.FindMember("number");
+            whole = prop != r.MemberEnd() && prop->value.IsString() && number != r.MemberEnd() && number->value.IsInt();
+          }
+          if (!whole) {
+            why = where + " has a reward that is not {\"prop\": text, \"number\": integer}";
+            return false;
+          }
+        }
+        const std::string id = stringMember(entry, "id");
+        Task* task = id.empty() ? nullptr : Class::newInstance<Task>(stringMember(entry, "class"));
+        if (!task) {
+          why = where + " (\"" + id + "\") names no task class: \"" + stringMember(entry, "class") + "\"";
+          return false;
+        }
+        delete task;
+        return true;
+      },
+      why);
 }
 
 void TaskManager::prepareLocal(bool appUpdated) { _store.prepareLocal(appUpdated); }
