@@ -347,7 +347,13 @@ void JellyObject::playJellyIdleAnimation() {
   playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
 }
 
+void JellyObject::setMoving(bool moving) {
+  _moving = moving;
+  if (_cell) _cell->wake();
+}
+
 void JellyObject::moveTo(engine::Vec2 point, bool linear) {
+  if (_cell) _cell->wake();
   _moving = true;
   _idleTime = 0.0f;
   const int k = std::max(0, std::min(_moveCount, 4));

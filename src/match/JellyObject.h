@@ -72,6 +72,11 @@ class JellyObject {
   void moveTo(engine::Vec2 point, bool linear);
   void stopMove();
   void update(float dt);
+  // What update() changes of an idle piece (isIdle()): only its idle time.
+  void passIdle(float dt) { _idleTime += dt; }
+  // Standing still with its moves counted out, not leaving and, without
+  // looks, nothing else to advance.
+  bool isIdle() const { return !_looks && !_moving && !_leaving && !(_forceCountdown > 0.0f) && _moveCount == 0; }
   // Seconds until its move or its leaving the board ends (infinity when neither runs).
   float timeToNextEvent() const;
 
@@ -79,7 +84,7 @@ class JellyObject {
   CellObject* getCell() const { return _cell; }
   void setCell(CellObject* cell) { _cell = cell; }
   bool isMoving() const { return _moving; }
-  void setMoving(bool moving) { _moving = moving; }
+  void setMoving(bool moving);
   bool isLeaving() const { return _leaving; }
   int getMoveCount() const { return _moveCount; }
   float getIdleTime() const { return _idleTime; }

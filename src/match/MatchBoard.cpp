@@ -21,7 +21,13 @@ void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool
   _cellSize = static_cast<int>((visibleSize.width - 2.0f * OFFSET_X) / W);
   _cells.assign(W, std::vector<CellObject*>(H, nullptr));
   for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) _cells[x][y] = new CellObject(x, y, looks);
+    for (int y = 0; y < H; ++y) {
+      _cells[x][y] = new CellObject(x, y, looks);
+      _cells[x][y]->setWakeWord(&_awake);
+      _flat[x * H + y] = _cells[x][y];
+    }
+  _awake = ~uint64_t{0};
+  _skipIdle = !looks;
   if (!looks) return;
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
@@ -292,25 +298,33 @@ bool MatchBoard::changeJellyTypeAtCell(CellObject* cell, float delay, JellyType 
 bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
   bool busy = false;
   anyEmpty = false;
-  for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) {
-      CellObject* c = _cells[x][y];
+  if (_cells.empty()) return false;
+  for (int i = 0; i < W * H; ++i) {
+    CellObject* c = _flat[i];
+    const uint64_t bit = uint64_t{1} << i;
+    // The word is read again for every cell: an update may set later cells going.
+    if (!_skipIdle || (_awake & bit)) {
       c->update(dt);
-      if (!c->jelly && !c->isBlock()) anyEmpty = true;
-      if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
+      if (_skipIdle && c->isIdle()) _awake &= ~bit;
+    } else if (c->jelly) {
+      c->jelly->passIdle(dt);
     }
+    if (!c->jelly && !c->isBlock()) anyEmpty = true;
+    if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
+  }
   return busy;
 }
 
 float MatchBoard::timeToNextEvent(float& clear) const {
   float t = std::numeric_limits<float>::infinity();
   clear = t;
-  for (const auto& col : _cells)
-    for (const CellObject* c : col) {
-      float cellClear;
-      t = std::min(t, c->timeToNextEvent(cellClear));
-      clear = std::min(clear, cellClear);
-    }
+  if (_cells.empty()) return t;
+  // An idle cell has nothing pending.
+  for (uint64_t left = _skipIdle ? _awake : ~uint64_t{0}; left; left &= left - 1) {
+    float cellClear;
+    t = std::min(t, _flat[__builtin_ctzll(left)]->timeToNextEvent(cellClear));
+    clear = std::min(clear, cellClear);
+  }
   return t;
 }
 
