@@ -225,6 +225,7 @@ void CellObject::update(float dt) {
 }
 
 void CellObject::_clearCell(bool spread) {
+  wake();
   GameLevel* gl = GameLevel::getInstance();
   bool cleared = false;
   bool absorbed = false;

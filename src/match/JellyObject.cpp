@@ -367,6 +367,7 @@ void JellyObject::moveTo(engine::Vec2 point, bool linear) {
 }
 
 void JellyObject::stopMove() {
+  if (_cell) _cell->wake();
   _moving = false;
   _idleTime = 0.0f;
   if (_type != JELLY_AVATAR) {

@@ -161,10 +161,10 @@ int MatchBoard::pushJellys() {
   int moved = 0;
   for (int x = 0; x < W; ++x) {
     for (int y = H - 1; y >= 0; --y) {
-      CellObject* c = _cells[x][y];
+      CellObject* c = _flat[x * H + y];
       if (c->isBlock() || c->jelly) continue;
       for (int yy = y - 1; yy >= 0; --yy) {
-        CellObject* above = _cells[x][yy];
+        CellObject* above = _flat[x * H + yy];
         if (above->isBlock() || above->clearTimer > 0.0f) break;
         if (!above->jelly || above->jelly->isMoving()) continue;
         JellyObject* j = above->jelly;
@@ -179,7 +179,7 @@ int MatchBoard::pushJellys() {
   for (int x = 0; x < W; ++x) {
     bool covered = false;
     for (int y = 0; y < H; ++y) {
-      CellObject* c = _cells[x][y];
+      CellObject* c = _flat[x * H + y];
       if (c->isBlock()) {
         covered = true;
         continue;
@@ -301,14 +301,17 @@ bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
   if (_cells.empty()) return false;
   for (int i = 0; i < W * H; ++i) {
     CellObject* c = _flat[i];
-    const uint64_t bit = uint64_t{1} << i;
     // The word is read again for every cell: an update may set later cells going.
-    if (!_skipIdle || (_awake & bit)) {
-      c->update(dt);
-      if (_skipIdle && c->isIdle()) _awake &= ~bit;
-    } else if (c->jelly) {
-      c->jelly->passIdle(dt);
+    if (_skipIdle && !((_awake >> i) & 1)) {
+      // Idle: nothing of it moves, clears or changes.
+      if (c->jelly)
+        c->jelly->passIdle(dt);
+      else if (!c->isBlock())
+        anyEmpty = true;
+      continue;
     }
+    c->update(dt);
+    if (_skipIdle && c->isIdle()) _awake &= ~(uint64_t{1} << i);
     if (!c->jelly && !c->isBlock()) anyEmpty = true;
     if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
   }
