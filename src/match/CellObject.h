@@ -26,9 +26,8 @@ class CellObject {
 
   void reset();
   void update(float dt);
-  // Nothing of it changes with time: no countdown runs and its jelly (if
-  // any) stands still with its moves counted out and nothing to show; all a
-  // frame does to it is add to the jelly's idle time.
+  // Nothing of it changes with time but its jelly's idle time: no countdown
+  // runs and its jelly (if any) stands still with nothing to show.
   bool isIdle() const;
   // The board keeps a word with one bit per cell (x * 8 + y) for the cells
   // that may not be idle; a cell sets its bit whenever it or its jelly is

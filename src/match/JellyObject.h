@@ -72,11 +72,14 @@ class JellyObject {
   void moveTo(engine::Vec2 point, bool linear);
   void stopMove();
   void update(float dt);
-  // What update() changes of an idle piece (isIdle()): only its idle time.
-  void passIdle(float dt) { _idleTime += dt; }
-  // Standing still with its moves counted out, not leaving and, without
-  // looks, nothing else to advance.
-  bool isIdle() const { return !_looks && !_moving && !_leaving && !(_forceCountdown > 0.0f) && _moveCount == 0; }
+  // What update() does to an idle piece (isIdle()): its idle time grows, and
+  // after half a second still its moves are counted out.
+  void passIdle(float dt) {
+    _idleTime += dt;
+    if (_idleTime >= 0.5f) _moveCount = 0;
+  }
+  // Standing still, not leaving and, without looks, nothing else to advance.
+  bool isIdle() const { return !_looks && !_moving && !_leaving && !(_forceCountdown > 0.0f); }
   // Seconds until its move or its leaving the board ends (infinity when neither runs).
   float timeToNextEvent() const;
 

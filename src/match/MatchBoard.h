@@ -80,8 +80,8 @@ class MatchBoard {
 
   // One frame of every cell. `anyEmpty`: a cell that is neither block nor
   // holds a jelly. Returns true when something still moves, clears or changes.
-  // Without looks an idle cell (CellObject::isIdle) is not updated: only its
-  // jelly's idle time grows, which is all its update would do.
+  // Without looks an idle cell (CellObject::isIdle) is not updated; its jelly
+  // only passes the time still (JellyObject::passIdle), all its update does.
   bool updateCells(float dt, bool& anyEmpty);
   // Nothing on the board moves, clears, changes, cracks or is held.
   bool isStill() const;
