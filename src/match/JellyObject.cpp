@@ -158,6 +158,7 @@ void JellyObject::init(CellObject* cell, engine::Vec2 point) {
 }
 
 void JellyObject::reset() {
+  _idleFrames = nullptr;
   _idleTime = 0.0f;
   _cell = nullptr;
   _moving = false;
@@ -354,6 +355,7 @@ void JellyObject::setMoving(bool moving) {
 
 void JellyObject::moveTo(engine::Vec2 point, bool linear) {
   if (_cell) _cell->wake();
+  _catchUp(true);  // only its move count is read: the idle time starts again
   _moving = true;
   _idleTime = 0.0f;
   const int k = std::max(0, std::min(_moveCount, 4));
@@ -368,6 +370,7 @@ void JellyObject::moveTo(engine::Vec2 point, bool linear) {
 
 void JellyObject::stopMove() {
   if (_cell) _cell->wake();
+  _idleFrames = nullptr;  // a moving piece has none
   _moving = false;
   _idleTime = 0.0f;
   if (_type != JELLY_AVATAR) {
@@ -390,7 +393,35 @@ float JellyObject::timeToNextEvent() const {
   return t;
 }
 
+int JellyObject::getMoveCount() const {
+  if (!_idleFrames || _moveCount == 0) return _moveCount;
+  float idle = _idleTime;
+  for (size_t i = _idleFrom; i < _idleFrames->size(); ++i) {
+    idle += (*_idleFrames)[i];
+    if (idle >= 0.5f) return 0;
+  }
+  return _moveCount;
+}
+
+float JellyObject::getIdleTime() const {
+  float idle = _idleTime;
+  if (_idleFrames)
+    for (size_t i = _idleFrom; i < _idleFrames->size(); ++i) idle += (*_idleFrames)[i];
+  return idle;
+}
+
+void JellyObject::_addIdleFrames(bool untilCounted) {
+  const std::vector<float>& frames = *_idleFrames;
+  _idleFrames = nullptr;
+  for (size_t i = _idleFrom; i < frames.size(); ++i) {
+    if (untilCounted && _moveCount == 0) return;
+    _idleTime += frames[i];
+    if (_idleTime >= 0.5f) _moveCount = 0;
+  }
+}
+
 void JellyObject::update(float dt) {
+  _catchUp();
   _advanceLooks(dt);
   if (_leaving) {
     _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);

@@ -28,6 +28,7 @@ void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool
     }
   _awake = ~uint64_t{0};
   _skipIdle = !looks;
+  if (_skipIdle) _frames.reserve(4096);
   if (!looks) return;
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
@@ -78,6 +79,7 @@ int MatchBoard::jellyCode(const std::string& layout, int x, int y) {
 
 void MatchBoard::reset(engine::Node* tileLayer) {
   forEachCell([](CellObject* c) { c->reset(); });
+  _frames.clear();  // every jelly has left the board
   tileLayer->removeAllChildren();
 }
 
@@ -299,22 +301,42 @@ bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
   bool busy = false;
   anyEmpty = false;
   if (_cells.empty()) return false;
-  for (int i = 0; i < W * H; ++i) {
-    CellObject* c = _flat[i];
-    // The word is read again for every cell: an update may set later cells going.
-    if (_skipIdle && !((_awake >> i) & 1)) {
-      // Idle: nothing of it moves, clears or changes.
-      if (c->jelly)
-        c->jelly->passIdle(dt);
-      else if (!c->isBlock())
-        anyEmpty = true;
-      continue;
+  if (!_skipIdle) {
+    for (CellObject* c : _flat) {
+      c->update(dt);
+      if (!c->jelly && !c->isBlock()) anyEmpty = true;
+      if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
     }
-    c->update(dt);
-    if (_skipIdle && c->isIdle()) _awake &= ~(uint64_t{1} << i);
-    if (!c->jelly && !c->isBlock()) anyEmpty = true;
-    if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
+    return busy;
   }
+  // The cells not idle, in board order. The word is read again after every
+  // update: an update may set later cells going, which then run in this
+  // frame, as they would visited one by one. This frame's time goes to the
+  // log after the loop, so that cells idle throughout (and those set going
+  // after their turn) count it, and a cell coming to rest now, which has it
+  // already, is handed the log from after it.
+  const size_t next = _frames.size();
+  uint64_t visited = 0;
+  for (int i = 0; i < W * H; ++i) {
+    const uint64_t rest = (_awake >> i) << i;
+    if (!rest) break;
+    i = __builtin_ctzll(rest);
+    const uint64_t bit = uint64_t{1} << i;
+    CellObject* c = _flat[i];
+    visited |= bit;
+    c->update(dt);
+    const bool empty = !c->jelly && !c->isBlock();
+    if (empty) anyEmpty = true;
+    if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
+    if (c->isIdle()) {
+      _awake &= ~bit;
+      _idleEmpty = empty ? (_idleEmpty | bit) : (_idleEmpty & ~bit);
+      if (c->jelly) c->jelly->passIdleFrames(&_frames, next + 1);
+    }
+  }
+  // The idle cells passed over: as they came to rest.
+  if (_idleEmpty & ~visited) anyEmpty = true;
+  _frames.push_back(dt);
   return busy;
 }
 

@@ -80,8 +80,8 @@ class MatchBoard {
 
   // One frame of every cell. `anyEmpty`: a cell that is neither block nor
   // holds a jelly. Returns true when something still moves, clears or changes.
-  // Without looks an idle cell (CellObject::isIdle) is not updated; its jelly
-  // only passes the time still (JellyObject::passIdle), all its update does.
+  // Without looks an idle cell (CellObject::isIdle) is not visited: its jelly
+  // is handed the frame times to add when next read (passIdleFrames).
   bool updateCells(float dt, bool& anyEmpty);
   // Nothing on the board moves, clears, changes, cracks or is held.
   bool isStill() const;
@@ -104,5 +104,10 @@ class MatchBoard {
   // when set going, updateCells clears it when a cell has come to rest.
   uint64_t _awake = ~uint64_t{0};
   bool _skipIdle = false;
+  // The cells among the idle ones that are empty (no jelly, no block), noted
+  // when each came to rest.
+  uint64_t _idleEmpty = 0;
+  // Every frame time of the level so far, for the idle jellies.
+  std::vector<float> _frames;
   std::vector<engine::RefPtr<engine::Node>> _tiles;  // one per cell, made once
 };
