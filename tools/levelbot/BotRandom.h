@@ -10,6 +10,9 @@
 // and so a fixed seed still plays the plays it played before.
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace levelbot {
 
@@ -23,12 +26,7 @@ class BotRandom {
 
   uint32_t operator()() {
     if (_i >= N) _twist();
-    uint32_t y = _x[_i++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return _out[_i++];
   }
 
   // Uniform in 0 .. n - 1 (n >= 1) from one word, drawing again only in the
@@ -79,19 +77,63 @@ class BotRandom {
     b = t;
   }
 
+  static uint32_t temper(uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    return y ^ (y >> 18);
+  }
+  static uint32_t mix(uint32_t hi, uint32_t lo, uint32_t far) {
+    const uint32_t y = (hi & 0x80000000u) | (lo & 0x7fffffffu);
+    return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+  }
+#if defined(__SSE2__)
+  // Four new words of state from k on, and their tempered outputs: each new
+  // word reads only the old word after it and one `far` away that is final.
+  void _mix4(uint32_t k, int far) {
+    const __m128i upper = _mm_set1_epi32(int(0x80000000u)), lower = _mm_set1_epi32(0x7fffffff);
+    const __m128i matrix = _mm_set1_epi32(int(0x9908b0dfu));
+    const __m128i b = _mm_set1_epi32(int(0x9d2c5680u)), c = _mm_set1_epi32(int(0xefc60000u));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_x + k));
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_x + k + 1));
+    const __m128i fa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_x + int(k) + far));
+    const __m128i y = _mm_or_si128(_mm_and_si128(hi, upper), _mm_and_si128(lo, lower));
+    const __m128i odd = _mm_srai_epi32(_mm_slli_epi32(y, 31), 31);
+    const __m128i v = _mm_xor_si128(_mm_xor_si128(fa, _mm_srli_epi32(y, 1)), _mm_and_si128(odd, matrix));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(_x + k), v);
+    __m128i t = _mm_xor_si128(v, _mm_srli_epi32(v, 11));
+    t = _mm_xor_si128(t, _mm_and_si128(_mm_slli_epi32(t, 7), b));
+    t = _mm_xor_si128(t, _mm_and_si128(_mm_slli_epi32(t, 15), c));
+    t = _mm_xor_si128(t, _mm_srli_epi32(t, 18));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(_out + k), t);
+  }
+#endif
+
   void _twist() {
-    auto mix = [](uint32_t hi, uint32_t lo, uint32_t far) {
-      const uint32_t y = (hi & 0x80000000u) | (lo & 0x7fffffffu);
-      return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
-    };
     uint32_t k = 0;
-    for (; k < N - M; ++k) _x[k] = mix(_x[k], _x[k + 1], _x[k + M]);
-    for (; k < N - 1; ++k) _x[k] = mix(_x[k], _x[k + 1], _x[k + M - N]);
+#if defined(__SSE2__)
+    for (; k + 4 <= N - M; k += 4) _mix4(k, int(M));
+#endif
+    for (; k < N - M; ++k) {
+      _x[k] = mix(_x[k], _x[k + 1], _x[k + M]);
+      _out[k] = temper(_x[k]);
+    }
+#if defined(__SSE2__)
+    static_assert((N - 1 - (N - M)) % 4 == 0, "the second run is whole fours");
+    for (; k + 4 <= N - 1; k += 4) _mix4(k, int(M) - int(N));
+#else
+    for (; k < N - 1; ++k) {
+      _x[k] = mix(_x[k], _x[k + 1], _x[k + M - N]);
+      _out[k] = temper(_x[k]);
+    }
+#endif
     _x[N - 1] = mix(_x[N - 1], _x[0], _x[M - 1]);
+    _out[N - 1] = temper(_x[N - 1]);
     _i = 0;
   }
 
   uint32_t _x[N];
+  uint32_t _out[N];  // the tempered words handed out
   uint32_t _i = N;
 };
 
