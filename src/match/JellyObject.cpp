@@ -411,17 +411,28 @@ float JellyObject::getIdleTime() const {
 }
 
 void JellyObject::_addIdleFrames(bool untilCounted) {
-  const std::vector<float>& frames = *_idleFrames;
+  const float* frame = _idleFrames->data() + _idleFrom;
+  const float* const end = _idleFrames->data() + _idleFrames->size();
   _idleFrames = nullptr;
-  for (size_t i = _idleFrom; i < frames.size(); ++i) {
-    if (untilCounted && _moveCount == 0) return;
-    _idleTime += frames[i];
-    if (_idleTime >= 0.5f) _moveCount = 0;
+  float idle = _idleTime;
+  int moves = _moveCount;
+  for (; frame < end && moves != 0; ++frame) {
+    idle += *frame;
+    if (idle >= 0.5f) moves = 0;
   }
+  _moveCount = moves;
+  if (!untilCounted)
+    for (; frame < end; ++frame) idle += *frame;
+  _idleTime = idle;
 }
 
 void JellyObject::update(float dt) {
-  _catchUp();
+  if (_idleFrames) {
+    // Standing still with its moves counted out, all this frame would do is
+    // add its time, which the log holds as well.
+    if (isIdle() && _moveCount == 0) return;
+    _catchUp();
+  }
   _advanceLooks(dt);
   if (_leaving) {
     _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);

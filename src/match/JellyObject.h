@@ -79,8 +79,10 @@ class JellyObject {
   bool isIdle() const { return !_looks && !_moving && !_leaving && !(_forceCountdown > 0.0f); }
   // From now on its frames are not run one by one: the frame times from
   // entry `from` of `frames` on are its own, added when it is next read or
-  // run, in the same order and so to the same sums. Only an idle piece.
+  // run, in the same order and so to the same sums. Only an idle piece; one
+  // passing them already keeps its entry.
   void passIdleFrames(const std::vector<float>* frames, size_t from) {
+    if (_idleFrames) return;
     _idleFrames = frames;
     _idleFrom = from;
   }
