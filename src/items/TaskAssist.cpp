@@ -8,27 +8,27 @@
 #include "player/Player.h"
 
 namespace {
-// The counters a cleared jelly adds to, made once: a chain clears dozens of
-// jellies and each would otherwise build its keys anew.
+// The counters a cleared jelly adds to, named once: a chain clears dozens of
+// jellies and each would otherwise build and search its keys anew.
 struct ClearKeys {
-  std::string jellyCleared = "jellyCleared", jellyClearedDaily = "jellyClearedDaily";
-  std::string colourCleared[5], colourClearedDaily[5];
-  std::string maxOnce = "maxJellyClearedOnce", maxOnceDaily = "maxJellyClearedOnceDaily";
+  Player::GrossSlot jellyCleared{"jellyCleared"}, jellyClearedDaily{"jellyClearedDaily"};
+  Player::GrossSlot colourCleared[5] = {Player::GrossSlot("redCleared"), Player::GrossSlot("yellowCleared"),
+                                        Player::GrossSlot("blueCleared"), Player::GrossSlot("whiteCleared"),
+                                        Player::GrossSlot("orangeCleared")};
+  Player::GrossSlot colourClearedDaily[5] = {
+      Player::GrossSlot("redClearedDaily"), Player::GrossSlot("yellowClearedDaily"),
+      Player::GrossSlot("blueClearedDaily"), Player::GrossSlot("whiteClearedDaily"),
+      Player::GrossSlot("orangeClearedDaily")};
+  Player::GrossSlot maxOnce{"maxJellyClearedOnce"}, maxOnceDaily{"maxJellyClearedOnceDaily"};
   std::string collectColour = "TaskCollectColor", numClearedOnce = "TaskNumClearedOnce";
-  ClearKeys() {
-    const char* const words[] = {"red", "yellow", "blue", "white", "orange"};
-    for (int i = 0; i < 5; ++i) {
-      colourCleared[i] = std::string(words[i]) + "Cleared";
-      colourClearedDaily[i] = std::string(words[i]) + "ClearedDaily";
-    }
-  }
 };
 
-const ClearKeys& clearKeys() {
-  static const ClearKeys keys;
+ClearKeys& clearKeys() {
+  static ClearKeys keys;
   return keys;
 }
 
+void add(Player* player, Player::GrossSlot& slot, int n) { player->increaseGrossValue(slot, n, false); }
 void add(Player* player, const std::string& key, int n) { player->increaseGrossValue(key, n, false); }
 
 void updateClass(const std::string& className) { Singleton<TaskManager>::getInstance()->updateTasksOfClass(className); }
@@ -84,7 +84,7 @@ void TaskAssist::_addPlayerGrossDataKey(const std::string& key) const {
 
 void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const {
   Player* player = Singleton<Player>::getInstance();
-  const ClearKeys& keys = clearKeys();
+  ClearKeys& keys = clearKeys();
   add(player, keys.jellyCleared, count);
   add(player, keys.jellyClearedDaily, count);
   if (jellyType >= 1 && jellyType <= 5) {
@@ -101,11 +101,11 @@ void TaskAssist::notifyJellyCleared(int jellyType, int count, int clearId) const
     _clearedInBatch = count;
   }
   if (_clearedInBatch > player->getGrossValue(keys.maxOnce)) {
-    player->setGrossValue(keys.maxOnce, _clearedInBatch, false);
+    player->setGrossValue(keys.maxOnce.key(), _clearedInBatch, false);
     updateClass(keys.numClearedOnce);
   }
   if (_clearedInBatch > player->getGrossValue(keys.maxOnceDaily)) {
-    player->setGrossValue(keys.maxOnceDaily, _clearedInBatch, false);
+    player->setGrossValue(keys.maxOnceDaily.key(), _clearedInBatch, false);
     updateClass(keys.numClearedOnce);
   }
 }

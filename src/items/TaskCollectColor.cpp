@@ -1,5 +1,6 @@
 #include "items/TaskCollectColor.h"
 
+#include "core/Singleton.h"
 #include "core/Util.h"
 #include "items/ItemClasses.h"
 
@@ -14,12 +15,13 @@ void TaskCollectColor::initFromRawData(const RawData& raw) {
 void TaskCollectColor::_updateImpl() {
   // An unknown colour gives the key "Cleared", which nothing increments.
   // The key is made once per colour and kind: every jelly cleared asks again.
-  if (_keyColor != _color || _keyMain != _main || _key.empty()) {
-    _key = Util::jellyTypeToStr(static_cast<JellyType>(_color), false) + (_main ? "Cleared" : "ClearedDaily");
+  if (_keyColor != _color || _keyMain != _main || _key.key().empty()) {
+    _key = Player::GrossSlot(Util::jellyTypeToStr(static_cast<JellyType>(_color), false) +
+                             (_main ? "Cleared" : "ClearedDaily"));
     _keyColor = _color;
     _keyMain = _main;
   }
-  _progress = _counter(_key);
+  _progress = Singleton<Player>::getInstance()->getGrossValue(_key);
 }
 
 GR_REGISTER_CLASS(TaskCollectColor, Task)

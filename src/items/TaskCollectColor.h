@@ -1,6 +1,7 @@
 // Clear jellies of one colour (attribute1 names the colour).
 #pragma once
 #include "items/Task.h"
+#include "player/Player.h"
 
 class TaskCollectColor : public Task {
  public:
@@ -13,7 +14,7 @@ class TaskCollectColor : public Task {
 
  private:
   int _color = 0;
-  std::string _key;  // the counter's key, made for _keyColor and _keyMain
+  Player::GrossSlot _key{std::string()};  // the counter, named for _keyColor and _keyMain
   int _keyColor = 0;
   bool _keyMain = false;
 };

@@ -161,10 +161,18 @@ int MatchBoard::addJellys(const std::string& layout, bool generated, float shiel
 
 int MatchBoard::pushJellys() {
   int moved = 0;
+  // Only a column with a block in it can have a cell the slides below fill:
+  // the first pass looks at every cell's block anyway, and moving jellies
+  // does not change which cells are blocks.
+  bool hasBlock[W] = {};
   for (int x = 0; x < W; ++x) {
     for (int y = H - 1; y >= 0; --y) {
       CellObject* c = _flat[x * H + y];
-      if (c->isBlock() || c->jelly) continue;
+      if (c->isBlock()) {
+        hasBlock[x] = true;
+        continue;
+      }
+      if (c->jelly) continue;
       for (int yy = y - 1; yy >= 0; --yy) {
         CellObject* above = _flat[x * H + yy];
         if (above->isBlock() || above->clearTimer > 0.0f) break;
@@ -179,6 +187,7 @@ int MatchBoard::pushJellys() {
     }
   }
   for (int x = 0; x < W; ++x) {
+    if (!hasBlock[x]) continue;
     bool covered = false;
     for (int y = 0; y < H; ++y) {
       CellObject* c = _flat[x * H + y];

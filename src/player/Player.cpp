@@ -124,6 +124,7 @@ void Player::login(int type, const std::string& username, const std::string& pwd
   }
   toast(toastText.empty() ? toastText : localized(toastText), 2.0f);
   _unsyncedGross.clear();
+  _unsyncedListed = nextGeneration();
 
   auto loaded = [this](bool ok) {
     spinnerOff();
@@ -203,6 +204,7 @@ void Player::_downloadGuest() {
     _levelStars = std::move(v.levelStars);
     _props = std::move(v.props);
     _gross = std::move(v.gross);
+    _grossEntries = nextGeneration();
     _adPaid = ud->getIntegerForKey("adPaid", 0) != 0;
     PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
     Serialization::deserializeTasks(ud->getStringForKey("tasks", ""), tasks);
@@ -264,6 +266,7 @@ void Player::_loadAccountRecord(const AccountRecord& record) {
   PlayerItems::Tasks tasks = PlayerItems::get().dailyTasks();
   Serialization::deserializeTasks(record.tasks, tasks);
   _gross = std::move(v.gross);
+  _grossEntries = nextGeneration();
 }
 
 // --- queries ---------------------------------------------------------------
@@ -495,6 +498,47 @@ int Player::increaseGrossValue(const std::string& key, int n, bool sync) {
   return result;
 }
 
+unsigned Player::nextGeneration() {
+  static unsigned generation = 0;
+  return ++generation;
+}
+
+int* Player::_slotValue(GrossSlot& slot, bool create) {
+  if (slot._entries == _grossEntries) return slot._value;
+  if (create) {
+    slot._value = &_gross[slot._key];
+  } else {
+    auto it = _gross.find(slot._key);
+    if (it == _gross.end()) return nullptr;  // not made by a read; looked up again next time
+    slot._value = &it->second;
+  }
+  slot._entries = _grossEntries;
+  return slot._value;
+}
+
+int Player::getGrossValue(GrossSlot& slot) {
+  const int* value = _slotValue(slot, false);
+  return value ? *value : 0;
+}
+
+int Player::increaseGrossValue(GrossSlot& slot, int n, bool sync) {
+  int& value = *_slotValue(slot, true);
+  if (n <= 0) return value;
+  value += n;
+  const int result = value;
+  if (sync || (_loggedIn && isGuest() && !_inMatch)) {
+    _grossChanged(slot._key, sync);
+    return result;
+  }
+  // Inside a match only the unsynced list changes, and the key stays in it
+  // until a sync takes keys out.
+  if (slot._listed != _unsyncedListed) {
+    _markUnsyncGross(slot._key);
+    slot._listed = _unsyncedListed;
+  }
+  return result;
+}
+
 int Player::decreaseGrossValue(const std::string& key, int n, bool sync) {
   auto it = _gross.find(key);
   const int current = it == _gross.end() ? 0 : it->second;
@@ -655,6 +699,7 @@ void Player::_syncGrossAccount() {
       return it != changed.end() && it->second == getGrossValue(key);
     };
     _unsyncedGross.erase(std::remove_if(_unsyncedGross.begin(), _unsyncedGross.end(), sent), _unsyncedGross.end());
+    _unsyncedListed = nextGeneration();
   });
 }
 

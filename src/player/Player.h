@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/JellyType.h"
@@ -134,6 +135,25 @@ class Player {
   void setGrossValue(const std::string& key, int value, bool sync);
   int increaseGrossValue(const std::string& key, int n, bool sync);
   int decreaseGrossValue(const std::string& key, int n, bool sync);
+  // A counter named once and then reached without searching its key: the
+  // slot keeps where the counter's value lives while the set of counters
+  // stays the same, and whether its key is already listed as unsynced.
+  // Reading and increasing through a slot store exactly what the keyed
+  // calls store.
+  class GrossSlot {
+   public:
+    explicit GrossSlot(std::string key) : _key(std::move(key)) {}
+    const std::string& key() const { return _key; }
+
+   private:
+    friend class Player;
+    std::string _key;
+    int* _value = nullptr;
+    unsigned _entries = 0;  // the counters' generation _value belongs to
+    unsigned _listed = 0;   // the unsynced list's generation the key is known in
+  };
+  int getGrossValue(GrossSlot& slot);
+  int increaseGrossValue(GrossSlot& slot, int n, bool sync);
   void setActiveCar(JellyType type, const std::string& carName, bool sync);
   void setAdPaid(bool paid, bool sync);
   void setAdAllowed(bool allowed);
@@ -159,7 +179,10 @@ class Player {
   int getLastLoginType() const;
 
   // Used by the counters' set-up, which replaces every key at once.
-  void _clearGross() { _gross.clear(); }
+  void _clearGross() {
+    _gross.clear();
+    _grossEntries = nextGeneration();
+  }
   void _setGrossEntry(const std::string& key, int value) { _gross[key] = value; }
   void _markUnsyncGross(const std::string& key);
   void _ensureMustHaveProps() {}
@@ -178,6 +201,10 @@ class Player {
   void _updateRecovery();
   void _syncGrossAccount();
   void _grossChanged(const std::string& key, bool sync);
+  int* _slotValue(GrossSlot& slot, bool create);
+  // Generations are unique across every Player made in the process, so a
+  // slot filled by one player is never taken for valid by another.
+  static unsigned nextGeneration();
 
   int _loginType = LOGIN_GUEST;
   std::string _username;
@@ -192,6 +219,10 @@ class Player {
   std::map<std::string, int> _props;
   std::map<std::string, int> _gross;
   std::vector<std::string> _unsyncedGross;
+  // Renewed whenever _gross may drop entries (the slots' value pointers go
+  // stale) and whenever a key may leave _unsyncedGross.
+  unsigned _grossEntries = nextGeneration();
+  unsigned _unsyncedListed = nextGeneration();
   std::map<JellyType, std::string> _activeCars;
   bool _loggedIn = false;
   std::string _nick;

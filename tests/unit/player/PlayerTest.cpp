@@ -125,6 +125,35 @@ TEST_F(PlayerRecord, CountersMarkUnsyncedKeysOnce) {
   EXPECT_EQ(player->getUnsyncedGross().size(), 2u);
 }
 
+// A slot reaches its counter without searching the key: it has to follow the
+// record when the counters are replaced and when the unsynced list empties.
+TEST_F(PlayerRecord, CounterSlotsFollowReplacedCountersAndTheUnsyncedList) {
+  Player::GrossSlot slot("dirtCleared");
+  player->setInMatch(true);
+  EXPECT_EQ(player->increaseGrossValue(slot, 2, false), 2);
+  EXPECT_EQ(player->increaseGrossValue(slot, 1, false), 3);
+  EXPECT_EQ(player->getGrossValue("dirtCleared"), 3);
+  EXPECT_EQ(player->getUnsyncedGross(), std::vector<std::string>{"dirtCleared"});
+
+  player->_clearGross();  // the entry the slot pointed into is gone
+  Player::GrossSlot absent("notACounter");
+  EXPECT_EQ(player->getGrossValue(absent), 0);
+  EXPECT_EQ(player->getGross().count("notACounter"), 0u);  // a read makes no counter
+  player->_setGrossEntry("dirtCleared", 7);
+  EXPECT_EQ(player->getGrossValue(slot), 7);
+  EXPECT_EQ(player->increaseGrossValue(slot, 1, false), 8);
+  EXPECT_EQ(player->getGrossValue("dirtCleared"), 8);
+
+  player->logout();
+  env.loginGuest();  // a login reads the counters anew and empties the unsynced list
+  player->setInMatch(true);
+  ASSERT_TRUE(player->getUnsyncedGross().empty());
+  const int loaded = player->getGrossValue("dirtCleared");
+  EXPECT_EQ(player->increaseGrossValue(slot, 1, false), loaded + 1);
+  EXPECT_EQ(player->getGrossValue("dirtCleared"), loaded + 1);
+  EXPECT_EQ(player->getUnsyncedGross(), std::vector<std::string>{"dirtCleared"});
+}
+
 TEST_F(PlayerRecord, GoldEventsCarryValueOrAmount) {
   PropertyRecorder rec;
   player->addPropertyListener(&rec);
