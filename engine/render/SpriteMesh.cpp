@@ -133,8 +133,7 @@ RefPtr<SpriteMesh> SpriteMesh::cut(const uint8_t* rgba, int width, int height, c
     polyArea += p.x * q.y - q.x * p.y;
   }
   polyArea = std::fabs(polyArea) * 0.5f;
-  if (poly.size() >= 3 && poly.size() <= size_t(MAX_OUTLINE) &&
-      polyArea <= (1.0f - MIN_OUTLINE_SAVING) * regionArea) {
+  if (poly.size() >= 3 && poly.size() <= size_t(MAX_OUTLINE) && polyArea <= (1.0f - MIN_OUTLINE_SAVING) * regionArea) {
     mesh->_hasOutline = true;
     mesh->_outlineSaving = 1.0f - polyArea / regionArea;
   } else {

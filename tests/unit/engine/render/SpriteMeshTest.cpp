@@ -121,16 +121,14 @@ TEST(SpriteMesh, OutlinesHoldEverySampleThatShowsAndTheirTrianglesCoverOnce) {
       {"discs filling their cells of a sheet, neighbours touching the region",
        Sheet(64, 64, [](int x, int y) { return disc(16, 16, 14)(x % 32, y % 32); }), Rect(32, 0, 32, 32), true, true},
       {"a half disc: too little opaque for a rectangle",
-       Sheet(32, 32, [](int x, int y) { return y >= 16 ? disc(16, 16, 15)(x, y) : uint8_t(0); }),
-       Rect(0, 0, 32, 32), true, false},
-      {"a small dot: an outline without a rectangle", Sheet(32, 32, disc(16, 16, 2)), Rect(8, 8, 16, 16), true,
-       false},
-      {"an opaque square: a rectangle, nothing to cut", Sheet(16, 16, [](int, int) { return 255; }),
-       Rect(0, 0, 16, 16), false, true},
+       Sheet(32, 32, [](int x, int y) { return y >= 16 ? disc(16, 16, 15)(x, y) : uint8_t(0); }), Rect(0, 0, 32, 32),
+       true, false},
+      {"a small dot: an outline without a rectangle", Sheet(32, 32, disc(16, 16, 2)), Rect(8, 8, 16, 16), true, false},
+      {"an opaque square: a rectangle, nothing to cut", Sheet(16, 16, [](int, int) { return 255; }), Rect(0, 0, 16, 16),
+       false, true},
       {"a disc filling its region: too little to cut", Sheet(32, 32, disc(16, 16, 15.5)), Rect(0, 0, 32, 32), false,
        true},
-      {"a picture at the texture's edge, read clamped", Sheet(32, 32, disc(3, 16, 6)), Rect(0, 8, 16, 16), true,
-       false},
+      {"a picture at the texture's edge, read clamped", Sheet(32, 32, disc(3, 16, 6)), Rect(0, 8, 16, 16), true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
