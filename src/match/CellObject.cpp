@@ -24,7 +24,11 @@ int g_cellsCreated = 0;
 
 int CellObject::createdCount() { return g_cellsCreated; }
 
-CellObject::CellObject(int cx, int cy, bool looks) : x(cx), y(cy), _looks(looks) {
+CellObject::CellObject(int cx, int cy, bool looks)
+    : x(cx),
+      y(cy),
+      _looks(looks),
+      _wakeBit(cx >= 0 && cy >= 0 && cx < 8 && cy < 8 ? uint64_t{1} << (cx * 8 + cy) : 0) {
   ++g_cellsCreated;
   GameLevel::assertNotPlaying("CellObject");
   if (_looks) {
@@ -39,6 +43,7 @@ CellObject::CellObject(int cx, int cy, bool looks) : x(cx), y(cy), _looks(looks)
 CellObject::~CellObject() = default;
 
 void CellObject::reset() {
+  wake();
   block = false;
   tempBlock = false;
   mark = 0;
@@ -72,17 +77,20 @@ engine::Vec2 CellObject::getPosInStage() const {
 bool CellObject::hasBlockSprite() const { return _blockShown; }
 
 void CellObject::setJellyObject(JellyObject* j) {
+  wake();
   jelly = j;
   if (j) j->setCell(this);
 }
 
 void CellObject::setTempBlock(bool on, float seconds) {
+  wake();
   tempBlock = on;
   tempBlockTimer = seconds;
 }
 
 void CellObject::setBlock(int newHp, bool net, bool hidden) {
   GameLevel* gl = GameLevel::getInstance();
+  wake();
   hp = net ? 0 : newHp;
   block = true;
   if (net) {
@@ -137,6 +145,7 @@ void CellObject::setMark(int layers) {
 }
 
 void CellObject::prepareToClear(float delay, bool spread) {
+  wake();
   spreadOnClear = spreadOnClear || spread;
   if (clearTimer > 0.0f && clearTimer <= delay) return;
   clearTimer = delay;
@@ -144,6 +153,7 @@ void CellObject::prepareToClear(float delay, bool spread) {
 
 void CellObject::prepareToChangeType(float seconds, JellyType type) {
   if (!jelly || jelly->getType() != type) {
+    wake();
     changeTimer = seconds;
     nextType = type;
   }
@@ -183,6 +193,11 @@ float CellObject::timeToNextEvent(float& clear) const {
   return t;
 }
 
+bool CellObject::isIdle() const {
+  return !tempBlock && !(clearTimer > 0.0f) && !(crackTimer > 0.0f) && !(changeTimer > 0.0f) &&
+         (!jelly || jelly->isIdle());
+}
+
 void CellObject::update(float dt) {
   if (tempBlock) {
     tempBlockTimer -= dt;
@@ -210,6 +225,7 @@ void CellObject::update(float dt) {
 }
 
 void CellObject::_clearCell(bool spread) {
+  wake();
   GameLevel* gl = GameLevel::getInstance();
   bool cleared = false;
   bool absorbed = false;
@@ -253,6 +269,7 @@ void CellObject::_clearCell(bool spread) {
   for (int i = 0; i < 4; ++i) {
     CellObject* n = gl->getCell(x + dx[i], y + dy[i]);
     if (!n || !n->block || n->hp <= 0) continue;
+    n->wake();
     n->crackTimer = 0.01f;
     float t = n->tempBlockTimer > tempBlockTimer ? n->tempBlockTimer : tempBlockTimer;
     if (!(t > 0.0f)) t = GameLevel::JELLY_KILL_DELAY * 1.1f;

@@ -26,6 +26,16 @@ class CellObject {
 
   void reset();
   void update(float dt);
+  // Nothing of it changes with time but its jelly's idle time: no countdown
+  // runs and its jelly (if any) stands still with nothing to show.
+  bool isIdle() const;
+  // The board keeps a word with one bit per cell (x * 8 + y) for the cells
+  // that may not be idle; a cell sets its bit whenever it or its jelly is
+  // set going. Without a word (a cell on its own) nothing is kept.
+  void setWakeWord(uint64_t* word) { _wakeWord = word; }
+  void wake() {
+    if (_wakeWord) *_wakeWord |= _wakeBit;
+  }
   // Seconds until the next of its countdowns (or its jelly's move) ends;
   // infinity when none runs. `clear`: until its clear, infinity when none is pending.
   float timeToNextEvent(float& clear) const;
@@ -76,6 +86,8 @@ class CellObject {
 
  private:
   bool _looks;
+  uint64_t* _wakeWord = nullptr;
+  uint64_t _wakeBit = 0;
   // The block is on the board as a picture (its sprite is shown, or would be).
   bool _blockShown = false;
 };

@@ -158,6 +158,7 @@ void JellyObject::init(CellObject* cell, engine::Vec2 point) {
 }
 
 void JellyObject::reset() {
+  _idleFrames = nullptr;
   _idleTime = 0.0f;
   _cell = nullptr;
   _moving = false;
@@ -347,7 +348,14 @@ void JellyObject::playJellyIdleAnimation() {
   playBody(r1 - 0.5f, r2 - 0.5f, FORCE_DIRECTION, 0.2f);
 }
 
+void JellyObject::setMoving(bool moving) {
+  _moving = moving;
+  if (_cell) _cell->wake();
+}
+
 void JellyObject::moveTo(engine::Vec2 point, bool linear) {
+  if (_cell) _cell->wake();
+  _catchUp(true);  // only its move count is read: the idle time starts again
   _moving = true;
   _idleTime = 0.0f;
   const int k = std::max(0, std::min(_moveCount, 4));
@@ -361,6 +369,8 @@ void JellyObject::moveTo(engine::Vec2 point, bool linear) {
 }
 
 void JellyObject::stopMove() {
+  if (_cell) _cell->wake();
+  _idleFrames = nullptr;  // a moving piece has none
   _moving = false;
   _idleTime = 0.0f;
   if (_type != JELLY_AVATAR) {
@@ -383,7 +393,46 @@ float JellyObject::timeToNextEvent() const {
   return t;
 }
 
+int JellyObject::getMoveCount() const {
+  if (!_idleFrames || _moveCount == 0) return _moveCount;
+  float idle = _idleTime;
+  for (size_t i = _idleFrom; i < _idleFrames->size(); ++i) {
+    idle += (*_idleFrames)[i];
+    if (idle >= 0.5f) return 0;
+  }
+  return _moveCount;
+}
+
+float JellyObject::getIdleTime() const {
+  float idle = _idleTime;
+  if (_idleFrames)
+    for (size_t i = _idleFrom; i < _idleFrames->size(); ++i) idle += (*_idleFrames)[i];
+  return idle;
+}
+
+void JellyObject::_addIdleFrames(bool untilCounted) {
+  const float* frame = _idleFrames->data() + _idleFrom;
+  const float* const end = _idleFrames->data() + _idleFrames->size();
+  _idleFrames = nullptr;
+  float idle = _idleTime;
+  int moves = _moveCount;
+  for (; frame < end && moves != 0; ++frame) {
+    idle += *frame;
+    if (idle >= 0.5f) moves = 0;
+  }
+  _moveCount = moves;
+  if (!untilCounted)
+    for (; frame < end; ++frame) idle += *frame;
+  _idleTime = idle;
+}
+
 void JellyObject::update(float dt) {
+  if (_idleFrames) {
+    // Standing still with its moves counted out, all this frame would do is
+    // add its time, which the log holds as well.
+    if (isIdle() && _moveCount == 0) return;
+    _catchUp();
+  }
   _advanceLooks(dt);
   if (_leaving) {
     _leaveElapsed = std::min(_leaveElapsed + dt, LEAVE_DURATION);

@@ -7,6 +7,7 @@
 // rules read (position, moves, flags, bonus types).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/BonusType.h"
 #include "core/JellyType.h"
@@ -72,6 +73,19 @@ class JellyObject {
   void moveTo(engine::Vec2 point, bool linear);
   void stopMove();
   void update(float dt);
+  // Standing still, not leaving and, without looks, nothing else to advance:
+  // all a frame does to it is add to its idle time (and count its moves out
+  // after half a second still).
+  bool isIdle() const { return !_looks && !_moving && !_leaving && !(_forceCountdown > 0.0f); }
+  // From now on its frames are not run one by one: the frame times from
+  // entry `from` of `frames` on are its own, added when it is next read or
+  // run, in the same order and so to the same sums. Only an idle piece; one
+  // passing them already keeps its entry.
+  void passIdleFrames(const std::vector<float>* frames, size_t from) {
+    if (_idleFrames) return;
+    _idleFrames = frames;
+    _idleFrom = from;
+  }
   // Seconds until its move or its leaving the board ends (infinity when neither runs).
   float timeToNextEvent() const;
 
@@ -79,10 +93,10 @@ class JellyObject {
   CellObject* getCell() const { return _cell; }
   void setCell(CellObject* cell) { _cell = cell; }
   bool isMoving() const { return _moving; }
-  void setMoving(bool moving) { _moving = moving; }
+  void setMoving(bool moving);
   bool isLeaving() const { return _leaving; }
-  int getMoveCount() const { return _moveCount; }
-  float getIdleTime() const { return _idleTime; }
+  int getMoveCount() const;
+  float getIdleTime() const;
   float getSize() const { return _size; }
   const TweenHelper& getTween() const { return *_tween; }
 
@@ -121,6 +135,14 @@ class JellyObject {
   bool _shielded = false;
   float _idleTime = 0.0f;
   int _moveCount = 0;
+  // Frames passed idle and not yet added (passIdleFrames).
+  const std::vector<float>* _idleFrames = nullptr;
+  size_t _idleFrom = 0;
+  // Adds the frames passed idle; `untilCounted` stops once its moves are counted out.
+  void _catchUp(bool untilCounted = false) {
+    if (_idleFrames) _addIdleFrames(untilCounted);
+  }
+  void _addIdleFrames(bool untilCounted);
   TweenHelper* _tween;
   float _size = 0.0f;
   engine::RefPtr<JellyShaderNode> _body;

@@ -21,7 +21,14 @@ void MatchBoard::init(engine::Vec2 visibleOrigin, engine::Size visibleSize, bool
   _cellSize = static_cast<int>((visibleSize.width - 2.0f * OFFSET_X) / W);
   _cells.assign(W, std::vector<CellObject*>(H, nullptr));
   for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) _cells[x][y] = new CellObject(x, y, looks);
+    for (int y = 0; y < H; ++y) {
+      _cells[x][y] = new CellObject(x, y, looks);
+      _cells[x][y]->setWakeWord(&_awake);
+      _flat[x * H + y] = _cells[x][y];
+    }
+  _awake = ~uint64_t{0};
+  _skipIdle = !looks;
+  if (_skipIdle) _frames.reserve(4096);
   if (!looks) return;
   for (int x = 0; x < W; ++x)
     for (int y = 0; y < H; ++y) {
@@ -72,6 +79,7 @@ int MatchBoard::jellyCode(const std::string& layout, int x, int y) {
 
 void MatchBoard::reset(engine::Node* tileLayer) {
   forEachCell([](CellObject* c) { c->reset(); });
+  _frames.clear();  // every jelly has left the board
   tileLayer->removeAllChildren();
 }
 
@@ -155,10 +163,10 @@ int MatchBoard::pushJellys() {
   int moved = 0;
   for (int x = 0; x < W; ++x) {
     for (int y = H - 1; y >= 0; --y) {
-      CellObject* c = _cells[x][y];
+      CellObject* c = _flat[x * H + y];
       if (c->isBlock() || c->jelly) continue;
       for (int yy = y - 1; yy >= 0; --yy) {
-        CellObject* above = _cells[x][yy];
+        CellObject* above = _flat[x * H + yy];
         if (above->isBlock() || above->clearTimer > 0.0f) break;
         if (!above->jelly || above->jelly->isMoving()) continue;
         JellyObject* j = above->jelly;
@@ -173,7 +181,7 @@ int MatchBoard::pushJellys() {
   for (int x = 0; x < W; ++x) {
     bool covered = false;
     for (int y = 0; y < H; ++y) {
-      CellObject* c = _cells[x][y];
+      CellObject* c = _flat[x * H + y];
       if (c->isBlock()) {
         covered = true;
         continue;
@@ -292,25 +300,56 @@ bool MatchBoard::changeJellyTypeAtCell(CellObject* cell, float delay, JellyType 
 bool MatchBoard::updateCells(float dt, bool& anyEmpty) {
   bool busy = false;
   anyEmpty = false;
-  for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) {
-      CellObject* c = _cells[x][y];
+  if (_cells.empty()) return false;
+  if (!_skipIdle) {
+    for (CellObject* c : _flat) {
       c->update(dt);
       if (!c->jelly && !c->isBlock()) anyEmpty = true;
       if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
     }
+    return busy;
+  }
+  // The cells not idle, in board order. The word is read again after every
+  // update: an update may set later cells going, which then run in this
+  // frame, as they would visited one by one. This frame's time goes to the
+  // log after the loop, so that cells idle throughout (and those set going
+  // after their turn) count it, and a cell coming to rest now, which has it
+  // already, is handed the log from after it.
+  const size_t next = _frames.size();
+  uint64_t visited = 0;
+  for (int i = 0; i < W * H; ++i) {
+    const uint64_t rest = (_awake >> i) << i;
+    if (!rest) break;
+    i = __builtin_ctzll(rest);
+    const uint64_t bit = uint64_t{1} << i;
+    CellObject* c = _flat[i];
+    visited |= bit;
+    c->update(dt);
+    const bool empty = !c->jelly && !c->isBlock();
+    if (empty) anyEmpty = true;
+    if (!busy && ((c->jelly && c->jelly->isMoving()) || c->clearTimer > 0.0f || c->changeTimer > 0.0f)) busy = true;
+    if (c->isIdle()) {
+      _awake &= ~bit;
+      _idleEmpty = empty ? (_idleEmpty | bit) : (_idleEmpty & ~bit);
+      if (c->jelly) c->jelly->passIdleFrames(&_frames, next + 1);
+    }
+  }
+  // The idle cells passed over: as they came to rest.
+  if (_idleEmpty & ~visited) anyEmpty = true;
+  _frames.push_back(dt);
   return busy;
 }
 
 float MatchBoard::timeToNextEvent(float& clear) const {
   float t = std::numeric_limits<float>::infinity();
   clear = t;
-  for (const auto& col : _cells)
-    for (const CellObject* c : col) {
-      float cellClear;
-      t = std::min(t, c->timeToNextEvent(cellClear));
-      clear = std::min(clear, cellClear);
-    }
+  if (_cells.empty()) return t;
+  // An idle cell has nothing pending.
+  for (uint64_t left = _skipIdle ? _awake : ~uint64_t{0}; left; left &= left - 1) {
+    float cellClear;
+    t = std::min(t, _flat[__builtin_ctzll(left)]->timeToNextEvent(cellClear));
+    clear = std::min(clear, cellClear);
+  }
   return t;
 }
 

@@ -3,6 +3,7 @@
 // screen, the codes of the level's layout, the first filling, the refill from
 // the top, the falls and diagonal slides, and the searches over the board (a
 // possible chain, the cells a bonus reaches, the cell under a touch).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ class MatchBoard {
 
   // One frame of every cell. `anyEmpty`: a cell that is neither block nor
   // holds a jelly. Returns true when something still moves, clears or changes.
+  // Without looks an idle cell (CellObject::isIdle) is not visited: its jelly
+  // is handed the frame times to add when next read (passIdleFrames).
   bool updateCells(float dt, bool& anyEmpty);
   // Nothing on the board moves, clears, changes, cracks or is held.
   bool isStill() const;
@@ -96,5 +99,15 @@ class MatchBoard {
   int _cellSize = 0;
   engine::Vec2 _visibleOrigin{0, 0};
   std::vector<std::vector<CellObject*>> _cells;
+  CellObject* _flat[W * H] = {};  // the same cells, index x * H + y
+  // One bit (x * H + y) per cell that may not be idle; the cells set theirs
+  // when set going, updateCells clears it when a cell has come to rest.
+  uint64_t _awake = ~uint64_t{0};
+  bool _skipIdle = false;
+  // The cells among the idle ones that are empty (no jelly, no block), noted
+  // when each came to rest.
+  uint64_t _idleEmpty = 0;
+  // Every frame time of the level so far, for the idle jellies.
+  std::vector<float> _frames;
   std::vector<engine::RefPtr<engine::Node>> _tiles;  // one per cell, made once
 };

@@ -5,7 +5,6 @@
 // program and the content tests use the same code.
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "match/MatchDriver.h"
 #include "match/MatchSupport.h"
 #include "services/Analytics.h"
+#include "tools/levelbot/BotRandom.h"
 
 namespace levelbot {
 
@@ -232,7 +232,7 @@ class Bot {
         for (int attempt = 0; attempt < 2; ++attempt) {
           walk(x, y, attempt == 1, path);
           if (path.size < GameLevel::MIN_MATCH_SIZE) continue;
-          const double v = value(level, path) + std::uniform_real_distribution<double>(0, 0.5)(_rng);
+          const double v = value(level, path) + _rng.uniform(0, 0.5);
           if (v > bestValue) {
             bestValue = v;
             best = path;
@@ -248,7 +248,7 @@ class Bot {
     int size = 0;
   };
 
-  std::mt19937 _rng;
+  BotRandom _rng;
   float _think;
   MatchDriver::Stepping _stepping;
   BoardSnapshot _board;
@@ -264,20 +264,27 @@ class Bot {
     path.cells[path.size++] = {x, y};
     int order[9] = {0, 1, 2, 3, 5, 6, 7, 8, 4};
     for (;;) {
-      if (shuffled) std::shuffle(order, order + 8, _rng);
-      // Prefer the neighbour with the fewest onward options, so the walk
-      // does not strand cells it could have collected.
-      int best = -1, bestFree = 99;
-      for (int j = 0; j < 8; ++j) {
-        const int n = steps.to[at][order[j]];
-        if (n < 0 || !((open >> n) & 1)) continue;
-        const int free = bitCount(steps.around[n] & open);
-        if (free < bestFree) {
-          bestFree = free;
-          best = n;
+      if (shuffled) _rng.shuffle8(order);
+      const uint64_t next = steps.around[at] & open;
+      if (!next) break;
+      int best = -1;
+      if (!(next & (next - 1))) {
+        best = __builtin_ctzll(next);  // one way on
+      } else {
+        // Prefer the neighbour with the fewest onward options, so the walk
+        // does not strand cells it could have collected; the first in the
+        // order among equals.
+        int bestFree = 99;
+        for (int j = 0; j < 8; ++j) {
+          const int n = steps.to[at][order[j]];
+          if (n < 0 || !((next >> n) & 1)) continue;
+          const int free = bitCount(steps.around[n] & open);
+          if (free < bestFree) {
+            bestFree = free;
+            best = n;
+          }
         }
       }
-      if (best < 0) break;
       at = best;
       open &= ~(uint64_t{1} << at);
       path.cells[path.size++] = {at / 8, at % 8};

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <random>
+
 #include "ContentFiles.h"
 #include "tools/levelbot/LevelBot.h"
 
@@ -64,5 +67,31 @@ TEST(ContentLevelBot, FirstLevelGuidedChainsLineUpAfterEachFall) {
       driver.settle(20.0f);
     }
     gl->finish();
+  }
+}
+
+// The bot's inline draws give the library's numbers from the same generator
+// state, and leave the generator where the library's leave it: words, the
+// real draw, small ranges (among them ones whose rejection step is reached)
+// and shuffles of eight, interleaved as the bot interleaves them, over many
+// seeds and past the generator's refill.
+TEST(ContentLevelBot, InlineDrawsMatchTheLibrary) {
+  for (uint32_t seed : {0u, 1u, 2u, 7919u, 1000003u, 4294967295u, 123456789u, 2024u}) {
+    levelbot::BotRandom mine(seed);
+    std::mt19937 theirs(seed);
+    int a[8] = {0, 1, 2, 3, 5, 6, 7, 8}, b[8] = {0, 1, 2, 3, 5, 6, 7, 8};
+    for (int round = 0; round < 3000; ++round) {
+      ASSERT_EQ(mine(), theirs()) << "seed " << seed << " round " << round;
+      ASSERT_EQ(mine.uniform(0, 0.5), std::uniform_real_distribution<double>(0, 0.5)(theirs))
+          << "seed " << seed << " round " << round;
+      mine.shuffle8(a);
+      std::shuffle(b, b + 8, theirs);
+      ASSERT_TRUE(std::equal(a, a + 8, b)) << "seed " << seed << " round " << round;
+      // Ranges near 2^32 reject often; 1 never draws twice.
+      for (uint32_t n : {1u, 2u, 12u, 56u, 3000000000u, 4294967295u}) {
+        ASSERT_EQ(mine.below(n), std::uniform_int_distribution<unsigned long>(0, n - 1)(theirs))
+            << "seed " << seed << " round " << round << " range " << n;
+      }
+    }
   }
 }
