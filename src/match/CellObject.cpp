@@ -25,10 +25,7 @@ int g_cellsCreated = 0;
 int CellObject::createdCount() { return g_cellsCreated; }
 
 CellObject::CellObject(int cx, int cy, bool looks)
-    : x(cx),
-      y(cy),
-      _looks(looks),
-      _wakeBit(cx >= 0 && cy >= 0 && cx < 8 && cy < 8 ? uint64_t{1} << (cx * 8 + cy) : 0) {
+    : x(cx), y(cy), _looks(looks), _wakeBit(cx >= 0 && cy >= 0 && cx < 8 && cy < 8 ? uint64_t{1} << (cx * 8 + cy) : 0) {
   ++g_cellsCreated;
   GameLevel::assertNotPlaying("CellObject");
   if (_looks) {

@@ -86,6 +86,52 @@ void main() {
 }
 )";
 
+// The same two without the vertex colour, for draws of untinted quads only.
+const char* kPlainVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec2 v_texCoord;
+void main() {
+  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
+  gl_Position.z = a_position.z * gl_Position.w;
+  v_texCoord = a_texCoord;
+}
+)";
+const char* kPlainFrag = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+const char* kPlainVert2 = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec2 v_texCoord;
+varying float v_second;
+void main() {
+  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
+  gl_Position.z = a_position.z * gl_Position.w;
+  v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
+  v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
+}
+)";
+const char* kPlainFrag2 = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying float v_second;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture1;
+void main() {
+  vec4 first = texture2D(u_texture, v_texCoord);
+  vec4 second = texture2D(u_texture1, v_texCoord);
+  gl_FragColor = v_second > 0.5 ? second : first;
+}
+)";
+
 GLRenderBackend* gCurrent = nullptr;
 
 void setBlend(const BlendFunc& blend) {
@@ -121,7 +167,10 @@ GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(
   std::string log;
   _defaultProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite");
   _dualProgram = GLProgram::create(kSpriteVert2, kSpriteFrag2, &log, "sprite, two textures");
-  _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get());
+  _plainProgram = GLProgram::create(kPlainVert, kPlainFrag, &log, "sprite, untinted");
+  _plainDualProgram = GLProgram::create(kPlainVert2, kPlainFrag2, &log, "sprite, two textures, untinted");
+  _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get(), _plainProgram.get(),
+                                           _plainDualProgram.get());
   const uint8_t white[4] = {255, 255, 255, 255};
   _whiteTexture = createTexture(1, 1, white, TextureFilter::Nearest);
   _batcher->applyUniforms = [this](const BatchKey& key) {
@@ -135,6 +184,8 @@ GLRenderBackend::~GLRenderBackend() {
   _batcher.reset();
   _defaultProgram.reset();
   _dualProgram.reset();
+  _plainProgram.reset();
+  _plainDualProgram.reset();
   _programs.clear();
   _targets.clear();
   deleteTexture(_whiteTexture);
@@ -305,6 +356,8 @@ void GLRenderBackend::applyUniforms(const GLProgram& program, const ProgramState
   glActiveTexture(GL_TEXTURE0);
 }
 
+void GLRenderBackend::setOutlinePixelsPerTriangle(float pixels) { _batcher->setOutlinePixelsPerTriangle(pixels); }
+
 // --- frames ------------------------------------------------------------------
 
 void GLRenderBackend::bindTarget(const TargetState& t) {
@@ -312,6 +365,7 @@ void GLRenderBackend::bindTarget(const TargetState& t) {
   glViewport(t.x, t.y, t.width, t.height);
   _projection = t.projection;
   _batcher->setProjection(_projection.m);
+  _batcher->setFramebufferPixels(float(t.width) * float(t.height));
   // Render targets have no depth buffer.
   _batcher->setDepthAvailable(_opaquePassOn && _targetStack.empty());
   _batcher->setCoverageCounted(_targetStack.empty());

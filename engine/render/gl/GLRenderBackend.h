@@ -92,6 +92,10 @@ class GLRenderBackend : public RenderBackend {
   // Whether the frame being drawn uses the opaque pass.
   bool isOpaquePassOn() const { return _opaquePassOn; }
 
+  // Screen pixels a picture's outline must leave out, for each triangle it
+  // adds to its quad's two, to be drawn instead of the quad (0: always).
+  void setOutlinePixelsPerTriangle(float pixels);
+
   // Draw calls issued by the last execute().
   int getLastDrawCalls() const { return _lastDrawCalls; }
   GLContext* getContext() const { return _context.get(); }
@@ -115,6 +119,8 @@ class GLRenderBackend : public RenderBackend {
   std::unique_ptr<QuadBatcher> _batcher;
   std::unique_ptr<GLProgram> _defaultProgram;
   std::unique_ptr<GLProgram> _dualProgram;
+  std::unique_ptr<GLProgram> _plainProgram;  // both without the vertex colour
+  std::unique_ptr<GLProgram> _plainDualProgram;
   bool _screenHasDepth = false;
   bool _opaquePassEnabled = true;
   float _opaquePassMinCoverage = DEFAULT_OPAQUE_PASS_MIN_COVERAGE;

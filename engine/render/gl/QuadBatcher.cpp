@@ -15,7 +15,9 @@ constexpr size_t kMaxVertices = 65536;
 constexpr float kDepthStep = 1.0f / (1 << 20);  // in clip space, -1..1
 }  // namespace
 
-QuadBatcher::QuadBatcher(const GLProgram* single, const GLProgram* dual) : _single(single), _dual(dual) {
+QuadBatcher::QuadBatcher(const GLProgram* single, const GLProgram* dual, const GLProgram* plainSingle,
+                         const GLProgram* plainDual)
+    : _single(single), _dual(dual), _plainSingle(plainSingle), _plainDual(plainDual) {
   static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::memcpy(_projection, identity, sizeof(_projection));
   glGenBuffers(1, &_vbo);
@@ -99,30 +101,46 @@ void QuadBatcher::add(const BatchKey& key, const Quad* quads, size_t count, cons
       (key.blendSrc == GL_SRC_ALPHA || key.blendSrc == GL_ONE) && key.blendDst == GL_ONE_MINUS_SRC_ALPHA;
   const bool overwrite = key.blendSrc == GL_ONE && key.blendDst == GL_ZERO;
   const bool mayHide = _depthAvailable && key.program == _single && !key.uniforms && (normal || overwrite);
+  // Outside a picture's outline its samples are fully transparent, which
+  // leaves the framebuffer as it is when the source is weighted by its alpha
+  // and the destination kept.
+  const bool outlineHides =
+      key.blendSrc == GL_SRC_ALPHA && (key.blendDst == GL_ONE_MINUS_SRC_ALPHA || key.blendDst == GL_ONE);
   const float u = slot ? 2.0f : 0.0f;
   for (size_t k = 0; k < count; ++k) {
     const Quad& q = quads[k];
     const SpriteMesh* mesh = meshes ? meshes[k].get() : nullptr;
-    if (_coverageCounted) {
-      const float ax = q.br.position.x - q.bl.position.x, ay = q.br.position.y - q.bl.position.y;
-      const float bx = q.tl.position.x - q.bl.position.x, by = q.tl.position.y - q.bl.position.y;
-      _coverage += std::fabs(ax * by - ay * bx) * _coverageScale;
-    }
+    const float ax = q.br.position.x - q.bl.position.x, ay = q.br.position.y - q.bl.position.y;
+    const float bx = q.tl.position.x - q.bl.position.x, by = q.tl.position.y - q.bl.position.y;
+    const float screens = std::fabs(ax * by - ay * bx) * _coverageScale;
+    if (_coverageCounted) _coverage += screens;
     const bool fullColour = q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
     Part part = Part::BLENDED;
-    if (mayHide && (overwrite || (fullColour && textureOpaque)))
+    if (mayHide && (overwrite || (fullColour && textureOpaque))) {
       part = Part::OPAQUE;
-    else if (mayHide && fullColour && mesh)
+    } else if (mayHide && fullColour && mesh && mesh->hasOpaqueRectangle()) {
       part = Part::OPAQUE_RECTANGLE;
+    } else if (mesh && outlineHides && mesh->getOutlineSize() > 0 && q.bl.color == q.br.color &&
+               q.bl.color == q.tl.color && q.bl.color == q.tr.color) {
+      // The outline's triangles carry one colour. Each one past the quad's
+      // two adds edges that the rasteriser shades twice, and setup work that
+      // is not shared out among its threads: only a cut that leaves enough
+      // of the screen out pays for them.
+      const float saved = screens * _framebufferPixels * mesh->getOutlineSaving();
+      if (saved >= _outlinePixelsPerTriangle * float(mesh->getOutlineTriangleCount() - 2)) part = Part::OUTLINE;
+    }
     // A flush on the way (out of depth steps or vertex room) keeps the key
     // and the textures: the quads go on in the next draw.
-    addPiece(q, u, nextDepth(), part == Part::OPAQUE_RECTANGLE ? mesh : nullptr, part);
+    addPiece(q, u, nextDepth(), part == Part::BLENDED || part == Part::OPAQUE ? nullptr : mesh, part);
   }
 }
 
 void QuadBatcher::addPiece(const Quad& q, float u, float z, const SpriteMesh* mesh, Part part) {
   ++_quadsPending;
-  reserveVertices(8);
+  reserveVertices(SpriteMesh::MAX_OUTLINE + 4);
+  // After any flush above: whether the draw can leave the vertex colour out.
+  const Color4B white(255, 255, 255, 255);
+  _allWhite = _allWhite && q.bl.color == white && q.br.color == white && q.tl.color == white && q.tr.color == white;
   auto put = [&](const Vertex& from, float x, float y, float tu, float tv) {
     Vertex v;
     v.position = Vec3(x, y, z);
@@ -137,33 +155,54 @@ void QuadBatcher::addPiece(const Quad& q, float u, float z, const SpriteMesh* me
     into.insert(into.end(), tri, tri + 6);
   };
   const GLushort b = static_cast<GLushort>(_vertices.size());
-  for (const Vertex* c : {&q.bl, &q.br, &q.tl, &q.tr}) put(*c, c->position.x, c->position.y, c->u, c->v);
-  if (part == Part::OPAQUE) {
-    _opaqueStarts.push_back(uint32_t(_opaque.size()));
-    quadIndices(b, _opaque);
-    return;
+  if (part != Part::OUTLINE) {
+    for (const Vertex* c : {&q.bl, &q.br, &q.tl, &q.tr}) put(*c, c->position.x, c->position.y, c->u, c->v);
+    if (part == Part::OPAQUE) {
+      _opaqueStarts.push_back(uint32_t(_opaque.size()));
+      quadIndices(b, _opaque);
+      return;
+    }
+    // The whole quad, blended; what its own opaque rectangle already drew
+    // stops it at equal depth.
+    quadIndices(b, _translucent);
+    if (part != Part::OPAQUE_RECTANGLE || !mesh) return;
   }
-  // The whole quad, blended; what its own opaque rectangle already drew
-  // stops it at equal depth.
-  quadIndices(b, _translucent);
-  if (part != Part::OPAQUE_RECTANGLE || !mesh) return;
-  // The rectangle is in texture coordinates; the quad maps them to
-  // positions by the affine map through its corners bl, br and tl.
+  // The mesh is in texture coordinates; the quad maps them to positions by
+  // the affine map through its corners bl, br and tl (a point on a corner
+  // takes the corner's own position, so that quads meeting there still meet).
   const float du1 = q.br.u - q.bl.u, dv1 = q.br.v - q.bl.v, du2 = q.tl.u - q.bl.u, dv2 = q.tl.v - q.bl.v;
   const float det = du1 * dv2 - du2 * dv1;
-  if (std::fabs(det) < 1e-12f) return;
+  if (std::fabs(det) < 1e-12f) {
+    if (part == Part::OUTLINE) {
+      for (const Vertex* c : {&q.bl, &q.br, &q.tl, &q.tr}) put(*c, c->position.x, c->position.y, c->u, c->v);
+      quadIndices(b, _translucent);
+    }
+    return;
+  }
   const float px1 = q.br.position.x - q.bl.position.x, py1 = q.br.position.y - q.bl.position.y;
   const float px2 = q.tl.position.x - q.bl.position.x, py2 = q.tl.position.y - q.bl.position.y;
   // position = bl + M * (uv - bl.uv), M = P * T^-1
   const float i00 = dv2 / det, i01 = -du2 / det, i10 = -dv1 / det, i11 = du1 / det;
   const float m00 = px1 * i00 + px2 * i10, m01 = px1 * i01 + px2 * i11;
   const float m10 = py1 * i00 + py2 * i10, m11 = py1 * i01 + py2 * i11;
-  const GLushort o = static_cast<GLushort>(_vertices.size());
-  for (int i = 0; i < 4; ++i) {
-    const Vec2& t = mesh->getOpaqueCorners()[i];
+  const float du = std::fabs(du1) + std::fabs(du2), dv = std::fabs(dv1) + std::fabs(dv2);
+  auto putPoint = [&](const Vec2& t) {
+    for (const Vertex* c : {&q.bl, &q.br, &q.tl, &q.tr})
+      if (std::fabs(t.x - c->u) <= 1e-4f * du && std::fabs(t.y - c->v) <= 1e-4f * dv) {
+        put(q.bl, c->position.x, c->position.y, t.x, t.y);
+        return;
+      }
     const float a = t.x - q.bl.u, c = t.y - q.bl.v;
     put(q.bl, q.bl.position.x + m00 * a + m01 * c, q.bl.position.y + m10 * a + m11 * c, t.x, t.y);
+  };
+  if (part == Part::OUTLINE) {
+    for (int i = 0; i < mesh->getOutlineSize(); ++i) putPoint(mesh->getOutline()[i]);
+    for (int i = 0; i < 3 * mesh->getOutlineTriangleCount(); ++i)
+      _translucent.push_back(GLushort(b + mesh->getOutlineTriangles()[i]));
+    return;
   }
+  const GLushort o = static_cast<GLushort>(_vertices.size());
+  for (int i = 0; i < 4; ++i) putPoint(mesh->getOpaqueCorners()[i]);
   _opaqueStarts.push_back(uint32_t(_opaque.size()));
   quadIndices(o, _opaque);
 }
@@ -176,7 +215,10 @@ void QuadBatcher::flush() {
     _translucent.clear();
     return;
   }
-  const GLProgram& program = _textures[1] ? *_dual : *_key.program;
+  // Untinted quads of the engine's program skip the vertex colour (one
+  // varying less to interpolate and a product less for every pixel).
+  const bool plain = _allWhite && _key.program == _single && _plainSingle && _plainDual;
+  const GLProgram& program = _textures[1] ? (plain ? *_plainDual : *_dual) : plain ? *_plainSingle : *_key.program;
   glUseProgram(program.id());
   GLint mvp = program.uniformLocation("u_MVPMatrix");
   if (mvp >= 0) glUniformMatrix4fv(mvp, 1, GL_FALSE, _projection);
@@ -258,6 +300,7 @@ void QuadBatcher::flush() {
 
   _quadsDrawn += static_cast<int>(_quadsPending);
   _quadsPending = 0;
+  _allWhite = true;
   _vertices.clear();
   _opaque.clear();
   _opaqueStarts.clear();

@@ -20,6 +20,10 @@
 //   again from the far end. The batcher adds up how much of the screen the
 //   frame's quads cover (coverage()); the back end uses it to leave the
 //   opaque pass out of frames that cover too little for it to pay.
+// - Blended quads of pictures with an outline (see SpriteMesh) are drawn as
+//   the outline where it leaves enough of the screen out.
+// - A draw whose quads are all untinted (opaque white) uses the engine's
+//   program without the vertex colour.
 #pragma once
 #include <GLES2/gl2.h>
 
@@ -49,13 +53,23 @@ class QuadBatcher {
  public:
   // `single` and `dual` are the engine's own program with one and with two
   // textures; quads of other programs keep to one texture per draw.
-  QuadBatcher(const GLProgram* single, const GLProgram* dual);
+  // `plainSingle` and `plainDual`, when given, are the same without the
+  // vertex colour, for draws whose quads are all opaque white.
+  QuadBatcher(const GLProgram* single, const GLProgram* dual, const GLProgram* plainSingle = nullptr,
+              const GLProgram* plainDual = nullptr);
+
+  // Screen pixels an outline must leave out for each triangle it adds to
+  // the quad's two (see SpriteMesh).
+  static constexpr float DEFAULT_OUTLINE_PIXELS_PER_TRIANGLE = 1024.0f;
+  void setOutlinePixelsPerTriangle(float pixels) { _outlinePixelsPerTriangle = pixels; }
   ~QuadBatcher();
   QuadBatcher(const QuadBatcher&) = delete;
   QuadBatcher& operator=(const QuadBatcher&) = delete;
 
   // Column-major 4x4; takes effect for quads added after the call.
   void setProjection(const float matrix[16]);
+  // Pixels of the framebuffer drawn now (the projection spans it).
+  void setFramebufferPixels(float pixels) { _framebufferPixels = pixels; }
   // Whether the framebuffer drawn now has a depth buffer to hide with.
   void setDepthAvailable(bool available);
   // Each quad is drawn a step nearer than the one before; the frame clears
@@ -99,11 +113,17 @@ class QuadBatcher {
     BLENDED,           // the whole quad in the blended pass
     OPAQUE,            // the whole quad in the opaque pass
     OPAQUE_RECTANGLE,  // the picture's opaque rectangle in the opaque pass, the quad blended
+    OUTLINE,           // the picture's outline in the blended pass
   };
   void addPiece(const Quad& q, float u, float z, const SpriteMesh* mesh, Part part);
 
   const GLProgram* _single;
   const GLProgram* _dual;
+  const GLProgram* _plainSingle;
+  const GLProgram* _plainDual;
+  bool _allWhite = true;  // every vertex pending is opaque white
+  float _framebufferPixels = 0;
+  float _outlinePixelsPerTriangle = DEFAULT_OUTLINE_PIXELS_PER_TRIANGLE;
   std::vector<Vertex> _vertices;
   std::vector<GLushort> _translucent;   // triangles in drawing order
   std::vector<GLushort> _opaque;        // triangles, quad after quad

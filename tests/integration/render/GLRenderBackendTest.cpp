@@ -17,6 +17,7 @@
 #include "engine/render/ProgramState.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteMesh.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -107,65 +108,111 @@ TEST_F(GLRenderBackendTest, QuadsBatchByTextureProgramAndBlend) {
   }
 }
 
-// Opaque parts drawn first (unblended, hiding what they cover) give the very
-// picture that drawing every quad in order with blending gives: rotated,
-// scaled, tinted, faded and additive sprites of round pictures with opaque
-// middles, opaque squares, colour layers and a second texture, overlapping.
-TEST_F(GLRenderBackendTest, OpaquePartsDrawnFirstGiveThePictureOfDrawingInOrder) {
-  // Four 16 x 16 discs: opaque inside, a soft rim, transparent corners.
+// Opaque parts drawn first (unblended, hiding what they cover), pictures
+// drawn as their outlines and untinted draws without the vertex colour give
+// the very picture that drawing every whole quad in order with blending
+// gives: rotated, scaled, tinted, faded, additive and premultiplied sprites
+// of round pictures with opaque middles, opaque squares, colour layers and a
+// second texture, overlapping.
+TEST_F(GLRenderBackendTest, MeshesAndOpaquePartsDrawnFirstGiveThePictureOfDrawingWholeQuadsInOrder) {
+  // Four 16 x 16 discs: opaque inside, a soft rim, transparent corners whose
+  // texels still have colour (so that drawing them shows under any blending
+  // that adds the source's colour). The upper two are large, with opaque
+  // middles; the lower two small, with outlines.
   auto discs = makeTexture(32, 32, [](int x, int y) {
     const Rgba colours[4] = {{250, 40, 40, 255}, {40, 220, 60, 255}, {60, 80, 250, 255}, {240, 220, 40, 255}};
     Rgba c = colours[(y / 16) * 2 + x / 16];
-    const float d = std::hypot(x % 16 + 0.5f - 8, y % 16 + 0.5f - 8);
-    c.a = d <= 7 ? 255 : d <= 7.9f ? 120 : 0;
+    const float d = std::hypot(x % 16 + 0.5f - 8, y % 16 + 0.5f - 8), r = y < 16 ? 7.0f : 4.5f;
+    c.a = d <= r ? 255 : d <= r + 0.9f ? 120 : 0;
     c.r = uint8_t(c.r - (x % 16) * 3);  // texels differ, so misplaced samples show
     return c;
   });
   auto squares = sheet();
-  std::vector<RefPtr<SpriteFrame>> frames;
+  std::vector<RefPtr<SpriteFrame>> frames, bare;
   for (int i = 0; i < 4; ++i) {
-    frames.push_back(SpriteFrame::createWithTexture(discs.get(), Rect((i % 2) * 16, (i / 2) * 16, 16, 16)));
+    const Rect region((i % 2) * 16, (i / 2) * 16, 16, 16);
+    frames.push_back(SpriteFrame::createWithTexture(discs.get(), region));
     frames.back()->cutMesh();
-    ASSERT_TRUE(frames.back()->getMesh()) << "disc " << i << " has an opaque middle";
+    SpriteMesh* mesh = frames.back()->getMesh();
+    ASSERT_TRUE(mesh);
+    if (i < 2)
+      ASSERT_TRUE(mesh->hasOpaqueRectangle()) << "disc " << i << " has an opaque middle";
+    else
+      ASSERT_GT(mesh->getOutlineSize(), 4) << "disc " << i << " has an outline";
+    bare.push_back(SpriteFrame::createWithTexture(discs.get(), region));
   }
-  auto root = Node::create();
-  auto ground = LayerColor::create(Color4B(30, 30, 30, 255), 40, 64);
-  root->addChild(ground);
-  for (int i = 0; i < 24; ++i) {
-    RefPtr<Sprite> s =
-        i % 5 == 4 ? square(squares.get(), i % 4, 0, 0) : Sprite::createWithSpriteFrame(frames[i % 4].get());
-    s->setAnchorPoint(Vec2(0.5f, 0.5f));
-    s->setPosition(8 + (i * 13) % 48, 8 + (i * 29) % 48);
-    s->setRotation(float(i * 37 % 360));
-    s->setScale(1.5f + (i % 3) * 0.5f);
-    if (i % 7 == 3) s->setOpacity(150);
-    if (i % 6 == 1) s->setColor(Color3B(200, 120, 255));
-    if (i % 11 == 5) s->setBlendFunc(BlendFunc::ADDITIVE);
-    root->addChild(s);
-    if (i == 12) root->addChild(LayerColor::create(Color4B(90, 10, 120, 160), 30, 20));
-  }
-  const auto inOrder = [&] {
-    _backend->setOpaquePassEnabled(false);
-    auto f = drawFrame(root.get());
+  auto scene = [&](const std::vector<RefPtr<SpriteFrame>>& pictures) {
+    auto root = Node::create();
+    auto ground = LayerColor::create(Color4B(30, 30, 30, 255), 40, 64);
+    root->addChild(ground);
+    for (int i = 0; i < 24; ++i) {
+      RefPtr<Sprite> s =
+          i % 5 == 4 ? square(squares.get(), i % 4, 0, 0) : Sprite::createWithSpriteFrame(pictures[i % 4].get());
+      s->setAnchorPoint(Vec2(0.5f, 0.5f));
+      s->setPosition(8 + (i * 13) % 48, 8 + (i * 29) % 48);
+      s->setRotation(float(i * 37 % 360));
+      s->setScale(1.5f + (i % 3) * 0.5f);
+      if (i % 7 == 3) s->setOpacity(150);
+      if (i % 6 == 1) s->setColor(Color3B(200, 120, 255));
+      if (i % 11 == 5) s->setBlendFunc(BlendFunc::ADDITIVE);
+      if (i % 9 == 7) s->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+      root->addChild(s);
+      if (i == 12) root->addChild(LayerColor::create(Color4B(90, 10, 120, 160), 30, 20));
+    }
+    return root;
+  };
+  auto draw = [&](const std::vector<RefPtr<SpriteFrame>>& pictures, bool opaquePass) {
+    _backend->setOpaquePassEnabled(opaquePass);
+    auto f = drawFrame(scene(pictures).get());
     _backend->setOpaquePassEnabled(true);
     return f;
-  }();
+  };
+  // Outlines drawn however little they save.
+  _backend->setOutlinePixelsPerTriangle(0);
+  const auto wholeQuads = draw(bare, false);
   const int drawCallsInOrder = _backend->getLastDrawCalls();
-  const auto withOpaquePass = drawFrame(root.get());
-  EXPECT_GT(_backend->getLastDrawCalls(), drawCallsInOrder) << "the opaque pass ran";
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const Rgba a = pixelAt(inOrder, kSize, x, y), b = pixelAt(withOpaquePass, kSize, x, y);
-      if (a == b) continue;
-      if (differing++ == 0) {
-        std::ostringstream os;
-        os << "(" << x << "," << y << ") in order " << a << ", with the opaque pass " << b;
-        first = os.str();
-      }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> frame;
+  };
+  // Untinted sprites alone: their draws leave the vertex colour out.
+  auto untinted = [&](const std::vector<RefPtr<SpriteFrame>>& pictures) {
+    auto root = Node::create();
+    for (int i = 0; i < 12; ++i) {
+      auto s = Sprite::createWithSpriteFrame(pictures[i % 4].get());
+      s->setPosition(8 + (i * 13) % 48, 8 + (i * 29) % 48);
+      s->setRotation(float(i * 41 % 360));
+      s->setScale(2.0f);
+      root->addChild(s);
     }
-  EXPECT_EQ(differing, 0) << first;
+    return drawFrame(root.get());
+  };
+  _backend->setOpaquePassEnabled(false);
+  const auto untintedWhole = untinted(bare);
+  const auto untintedOutlines = untinted(frames);
+  _backend->setOpaquePassEnabled(true);
+  const Case cases[] = {
+      {"outlines", draw(frames, false)},
+      {"whole quads with the opaque pass", draw(bare, true)},
+      {"outlines with the opaque pass", draw(frames, true)},
+  };
+  EXPECT_GT(_backend->getLastDrawCalls(), drawCallsInOrder) << "the opaque pass ran";
+  for (const Case& c : cases) {
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const Rgba a = pixelAt(wholeQuads, kSize, x, y), b = pixelAt(c.frame, kSize, x, y);
+        if (a == b) continue;
+        if (differing++ == 0) {
+          std::ostringstream os;
+          os << "(" << x << "," << y << ") whole quads in order " << a << ", " << c.name << " " << b;
+          first = os.str();
+        }
+      }
+    EXPECT_EQ(differing, 0) << c.name << ": " << first;
+  }
+  EXPECT_TRUE(untintedWhole == untintedOutlines) << "untinted sprites, whole quads and outlines";
 }
 
 // The opaque pass is left out of a frame when the frame before covered the
