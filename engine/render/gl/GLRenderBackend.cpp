@@ -27,27 +27,41 @@ namespace {
 // without a program state of its own is drawn with. Custom quad programs use
 // the same attribute and uniform names. The position's z is the quad's depth
 // in clip space, set by the batcher (it orders opaque parts, see QuadBatcher).
+// Each source is compiled twice: with TINTED defined, and without it for
+// draws of untinted quads only (one varying less to interpolate and a product
+// less for every pixel).
+const char* kTinted = "#define TINTED\n";
 const char* kSpriteVert = R"(
 attribute vec4 a_position;
-attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform mat4 u_MVPMatrix;
-varying vec4 v_color;
 varying vec2 v_texCoord;
+#ifdef TINTED
+attribute vec4 a_color;
+varying vec4 v_color;
+#endif
 void main() {
   gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
   gl_Position.z = a_position.z * gl_Position.w;
+#ifdef TINTED
   v_color = a_color;
+#endif
   v_texCoord = a_texCoord;
 }
 )";
 const char* kSpriteFrag = R"(
 precision mediump float;
-varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
+#ifdef TINTED
+varying vec4 v_color;
+#endif
 void main() {
+#ifdef TINTED
   gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+#else
+  gl_FragColor = texture2D(u_texture, v_texCoord);
+#endif
 }
 )";
 // The same with a second texture, whose quads carry u + 2. The vertex stage
@@ -56,79 +70,43 @@ void main() {
 // coarser), and tells it which texture to show.
 const char* kSpriteVert2 = R"(
 attribute vec4 a_position;
-attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform mat4 u_MVPMatrix;
-varying vec4 v_color;
 varying vec2 v_texCoord;
 varying float v_second;
+#ifdef TINTED
+attribute vec4 a_color;
+varying vec4 v_color;
+#endif
 void main() {
   gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
   gl_Position.z = a_position.z * gl_Position.w;
+#ifdef TINTED
   v_color = a_color;
+#endif
   v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
   v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
 }
 )";
 const char* kSpriteFrag2 = R"(
 precision mediump float;
-varying vec4 v_color;
 varying vec2 v_texCoord;
 varying float v_second;
 uniform sampler2D u_texture;
 uniform sampler2D u_texture1;
+#ifdef TINTED
+varying vec4 v_color;
+#endif
 void main() {
   // Both looked up outside any branch: a lookup needs its neighbours'
   // coordinates, which a branch taken by some pixels of a quad would not give.
   vec4 first = texture2D(u_texture, v_texCoord);
   vec4 second = texture2D(u_texture1, v_texCoord);
+#ifdef TINTED
   gl_FragColor = v_color * (v_second > 0.5 ? second : first);
-}
-)";
-
-// The same two without the vertex colour, for draws of untinted quads only.
-const char* kPlainVert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec2 v_texCoord;
-void main() {
-  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
-  gl_Position.z = a_position.z * gl_Position.w;
-  v_texCoord = a_texCoord;
-}
-)";
-const char* kPlainFrag = R"(
-precision mediump float;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-  gl_FragColor = texture2D(u_texture, v_texCoord);
-}
-)";
-const char* kPlainVert2 = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec2 v_texCoord;
-varying float v_second;
-void main() {
-  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
-  gl_Position.z = a_position.z * gl_Position.w;
-  v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
-  v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
-}
-)";
-const char* kPlainFrag2 = R"(
-precision mediump float;
-varying vec2 v_texCoord;
-varying float v_second;
-uniform sampler2D u_texture;
-uniform sampler2D u_texture1;
-void main() {
-  vec4 first = texture2D(u_texture, v_texCoord);
-  vec4 second = texture2D(u_texture1, v_texCoord);
+#else
   gl_FragColor = v_second > 0.5 ? second : first;
+#endif
 }
 )";
 
@@ -165,10 +143,11 @@ GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(
   keepGLLibraryLoaded();
   if (_context) _context->makeCurrent();
   std::string log;
-  _defaultProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite");
-  _dualProgram = GLProgram::create(kSpriteVert2, kSpriteFrag2, &log, "sprite, two textures");
-  _plainProgram = GLProgram::create(kPlainVert, kPlainFrag, &log, "sprite, untinted");
-  _plainDualProgram = GLProgram::create(kPlainVert2, kPlainFrag2, &log, "sprite, two textures, untinted");
+  const std::string tinted = kTinted;
+  _defaultProgram = GLProgram::create(tinted + kSpriteVert, tinted + kSpriteFrag, &log, "sprite");
+  _dualProgram = GLProgram::create(tinted + kSpriteVert2, tinted + kSpriteFrag2, &log, "sprite, two textures");
+  _plainProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite, untinted");
+  _plainDualProgram = GLProgram::create(kSpriteVert2, kSpriteFrag2, &log, "sprite, two textures, untinted");
   _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get(), _plainProgram.get(),
                                            _plainDualProgram.get());
   const uint8_t white[4] = {255, 255, 255, 255};
