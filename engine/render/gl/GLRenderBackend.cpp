@@ -27,10 +27,15 @@ namespace {
 // without a program state of its own is drawn with. Custom quad programs use
 // the same attribute and uniform names. The position's z is the quad's depth
 // in clip space, set by the batcher (it orders opaque parts, see QuadBatcher).
-// Each source is compiled twice: with TINTED defined, and without it for
-// draws of untinted quads only (one varying less to interpolate and a product
-// less for every pixel).
+// The sources are compiled four times: with TINTED defined or not (untinted
+// quads only: one varying less to interpolate and a product less for every
+// pixel), and with TWO_TEXTURES defined or not. With two textures, quads of
+// the second carry u + 2; the vertex stage takes the offset off, so that the
+// fragment stage's coordinates keep their precision in [0, 1] (at medium
+// precision, [2, 3] would be four times coarser), and tells it which texture
+// to show.
 const char* kTinted = "#define TINTED\n";
+const char* kTwoTextures = "#define TWO_TEXTURES\n";
 const char* kSpriteVert = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
@@ -40,13 +45,21 @@ varying vec2 v_texCoord;
 attribute vec4 a_color;
 varying vec4 v_color;
 #endif
+#ifdef TWO_TEXTURES
+varying float v_second;
+#endif
 void main() {
   gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
   gl_Position.z = a_position.z * gl_Position.w;
 #ifdef TINTED
   v_color = a_color;
 #endif
+#ifdef TWO_TEXTURES
+  v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
+  v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
+#else
   v_texCoord = a_texCoord;
+#endif
 }
 )";
 const char* kSpriteFrag = R"(
@@ -56,56 +69,24 @@ uniform sampler2D u_texture;
 #ifdef TINTED
 varying vec4 v_color;
 #endif
-void main() {
-#ifdef TINTED
-  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
-#else
-  gl_FragColor = texture2D(u_texture, v_texCoord);
-#endif
-}
-)";
-// The same with a second texture, whose quads carry u + 2. The vertex stage
-// takes the offset off, so that the fragment stage's coordinates keep their
-// precision in [0, 1] (at medium precision, [2, 3] would be four times
-// coarser), and tells it which texture to show.
-const char* kSpriteVert2 = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec2 v_texCoord;
+#ifdef TWO_TEXTURES
 varying float v_second;
-#ifdef TINTED
-attribute vec4 a_color;
-varying vec4 v_color;
-#endif
-void main() {
-  gl_Position = u_MVPMatrix * vec4(a_position.xy, 0.0, 1.0);
-  gl_Position.z = a_position.z * gl_Position.w;
-#ifdef TINTED
-  v_color = a_color;
-#endif
-  v_second = a_texCoord.x > 1.5 ? 1.0 : 0.0;
-  v_texCoord = vec2(a_texCoord.x - 2.0 * v_second, a_texCoord.y);
-}
-)";
-const char* kSpriteFrag2 = R"(
-precision mediump float;
-varying vec2 v_texCoord;
-varying float v_second;
-uniform sampler2D u_texture;
 uniform sampler2D u_texture1;
-#ifdef TINTED
-varying vec4 v_color;
 #endif
 void main() {
+#ifdef TWO_TEXTURES
   // Both looked up outside any branch: a lookup needs its neighbours'
   // coordinates, which a branch taken by some pixels of a quad would not give.
   vec4 first = texture2D(u_texture, v_texCoord);
   vec4 second = texture2D(u_texture1, v_texCoord);
-#ifdef TINTED
-  gl_FragColor = v_color * (v_second > 0.5 ? second : first);
+  vec4 picture = v_second > 0.5 ? second : first;
 #else
-  gl_FragColor = v_second > 0.5 ? second : first;
+  vec4 picture = texture2D(u_texture, v_texCoord);
+#endif
+#ifdef TINTED
+  gl_FragColor = v_color * picture;
+#else
+  gl_FragColor = picture;
 #endif
 }
 )";
@@ -143,11 +124,12 @@ GLRenderBackend::GLRenderBackend(std::unique_ptr<GLContext> context) : _context(
   keepGLLibraryLoaded();
   if (_context) _context->makeCurrent();
   std::string log;
-  const std::string tinted = kTinted;
+  const std::string tinted = kTinted, two = kTwoTextures;
   _defaultProgram = GLProgram::create(tinted + kSpriteVert, tinted + kSpriteFrag, &log, "sprite");
-  _dualProgram = GLProgram::create(tinted + kSpriteVert2, tinted + kSpriteFrag2, &log, "sprite, two textures");
+  _dualProgram =
+      GLProgram::create(tinted + two + kSpriteVert, tinted + two + kSpriteFrag, &log, "sprite, two textures");
   _plainProgram = GLProgram::create(kSpriteVert, kSpriteFrag, &log, "sprite, untinted");
-  _plainDualProgram = GLProgram::create(kSpriteVert2, kSpriteFrag2, &log, "sprite, two textures, untinted");
+  _plainDualProgram = GLProgram::create(two + kSpriteVert, two + kSpriteFrag, &log, "sprite, two textures, untinted");
   _batcher = std::make_unique<QuadBatcher>(_defaultProgram.get(), _dualProgram.get(), _plainProgram.get(),
                                            _plainDualProgram.get());
   const uint8_t white[4] = {255, 255, 255, 255};
