@@ -26,12 +26,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,25 +53,8 @@
 #include "menus/MenuManager.h"
 #include "net/HttpHelper.h"
 #include "player/Player.h"
+#include "support/AllocationCount.h"
 #include "ui/DialogManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-// Only the main thread's allocations count: the frame runs there, and worker
-// threads (HTTP requests, picture decoding) allocate on their own time.
-thread_local bool g_counting = false;
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using engine::Director;
 
@@ -400,11 +381,7 @@ void BM_GameSettledMatchFrame(benchmark::State& state) {
   int maxDrawCalls = 0;
   CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
-    const long before = g_allocations.load();
-    g_counting = true;
-    platformFrame();
-    g_counting = false;
-    allocations += g_allocations.load() - before;
+    allocations += benchsupport::countAllocations([] { platformFrame(); });
     ++frames;
     drawCalls += g_backend->getLastDrawCalls();
     maxDrawCalls = std::max(maxDrawCalls, g_backend->getLastDrawCalls());
@@ -450,15 +427,13 @@ void BM_GameMatchMove(benchmark::State& state) {
       state.SkipWithError("no chain on the board");
       break;
     }
-    const long before = g_allocations.load();
-    g_counting = true;
-    const bool played = playChain(chain, frame);
-    g_counting = false;
+    bool played = false;
+    const long made = benchsupport::countAllocations([&] { played = playChain(chain, frame); });
     if (!played) {
       state.SkipWithError("the match refused a chain: the benchmark would count moves that are not played");
       break;
     }
-    allocations += g_allocations.load() - before;
+    allocations += made;
     ++moves;
   }
   const double m = double(std::max(1L, moves));

@@ -8,9 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "core/Singleton.h"
@@ -20,26 +17,7 @@
 #include "match/LevelTarget.h"
 #include "match/MatchDriver.h"
 #include "services/Audio.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-// Only the main thread's allocations count: the frame runs there, and worker
-// threads (HTTP requests, picture decoding) allocate on their own time.
-thread_local bool g_counting = false;
-}  // namespace
-
-// GCC cannot see that these replace the global pair and warns about free()
-// on memory from operator new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCount.h"
 
 namespace {
 constexpr int kMoves = 60;
@@ -182,14 +160,14 @@ void BM_MatchLogicAllocationsPerMove(benchmark::State& state) {
       match.driver().step(1);
       chain = match.driver().findChain();
     }
-    const long before = g_allocations.load();
-    g_counting = true;
-    const bool ok = match.releaseChain(state, chain);
-    match.driver().settle(30.0f);
-    match.driver().waitForTouch(30.0f);
-    g_counting = false;
+    bool ok = false;
+    const long made = benchsupport::countAllocations([&] {
+      ok = match.releaseChain(state, chain);
+      match.driver().settle(30.0f);
+      match.driver().waitForTouch(30.0f);
+    });
     if (!ok) break;
-    allocations += g_allocations.load() - before;
+    allocations += made;
     ++moves;
   }
   state.counters["allocs_per_move"] = moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0.0;
@@ -204,11 +182,7 @@ void BM_MatchLogicAllocationsPerSettledFrame(benchmark::State& state) {
   GameLevel* gl = GameLevel::getInstance();
   long frames = 0, allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
-    g_counting = true;
-    gl->frame(GameLevel::FRAME_TIME);
-    g_counting = false;
-    allocations += g_allocations.load() - before;
+    allocations += benchsupport::countAllocations([&] { gl->frame(GameLevel::FRAME_TIME); });
     ++frames;
   }
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
